@@ -1,0 +1,40 @@
+// The program's entry: the error log, the choice of the game and the hand-over
+// to the run. The game list is filled as the board drivers are built.
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+
+#include "core/cpuintrf.h"
+#include "core/driver.h"
+#include "frontend/errorlog.h"
+#include "frontend/options.h"
+
+int main(int argc, char **argv)
+{
+    run_options = RunOptions{};
+    ignore_config = 0;
+    const char *game = nullptr;
+    for (int i = 1; i < argc; i++) {
+        if (strcasecmp(argv[i], "-ignorecfg") == 0)
+            ignore_config = 1;
+        else if (strcasecmp(argv[i], "-log") == 0)
+            errorlog_open();
+        else if (argv[i][0] != '-' && !game)
+            game = argv[i];
+    }
+    cpuintrf_install_cores();
+
+    int result = 0;
+    if (!game) {
+        std::printf("Usage:  KIZO gamename [options]\n");
+    } else {
+        result = 1;
+        for (int i = 0; drivers[i]; i++)
+            if (strcasecmp(drivers[i]->name, game) == 0)
+                result = 0;
+        if (result)
+            std::printf("Game \"%s\" not supported\n", game);
+    }
+    errorlog_close();
+    return result;
+}

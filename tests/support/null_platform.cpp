@@ -1,0 +1,215 @@
+// The headless platform behind the osd_ display, pen, input and audio calls.
+#include "support/null_platform.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "osd/osdepend.h"
+
+NullPlatform null_platform;
+
+namespace {
+
+// Keyboard list in the platform's order: codes 0-101 are also the standard
+// codes; the Windows keys have none.
+constexpr const char *key_names[] = {
+    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
+    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
+    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
+    "0 PAD", "1 PAD", "2 PAD", "3 PAD", "4 PAD", "5 PAD", "6 PAD", "7 PAD", "8 PAD", "9 PAD",
+    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
+    "ESC", "~", "-", "=", "BKSPACE", "TAB", "[", "]", "ENTER", ";", ":", "\\", "<", ",", ".", "/",
+    "SPACE", "INS", "DEL", "HOME", "END", "PGUP", "PGDN", "LEFT", "RIGHT", "UP", "DOWN",
+    "/ PAD", "* PAD", "- PAD", "+ PAD", ". PAD", "ENTER PAD", "PRTSCR", "PAUSE",
+    "LSHIFT", "RSHIFT", "LCTRL", "RCTRL", "ALT", "ALTGR", "SCRLOCK", "NUMLOCK", "CAPSLOCK",
+    "LWIN", "RWIN", "MENU",
+};
+constexpr int key_count = int(sizeof key_names / sizeof key_names[0]);
+static_assert(key_count == 105);
+
+KeyboardInfo key_list[key_count + 1];
+
+// Joystick list: joysticks 1-4, each left, right, up, down and buttons 1-6,
+// standard codes 105-144.
+constexpr int joy_count = 40;
+JoystickInfo joy_list[joy_count + 1];
+char joy_names[joy_count][16];
+
+void build_lists()
+{
+    for (int i = 0; i < key_count; i++)
+        key_list[i] = {key_names[i], uint32_t(i), i < 102 ? uint32_t(i) : CODE_OTHER};
+    key_list[key_count] = {nullptr, 0, 0};
+    static const char *const parts[10] = {"Left", "Right", "Up", "Down", "B1", "B2", "B3", "B4", "B5", "B6"};
+    for (int i = 0; i < joy_count; i++) {
+        std::snprintf(joy_names[i], sizeof joy_names[i], "J%d %s", i / 10 + 1, parts[i % 10]);
+        joy_list[i] = {joy_names[i], uint32_t(i), uint32_t(105 + i)};
+    }
+    joy_list[joy_count] = {nullptr, 0, 0};
+}
+
+}  // namespace
+
+void null_platform_reset()
+{
+    std::memset(&null_platform, 0, sizeof null_platform);
+}
+
+int null_platform_key_code(const char *name)
+{
+    for (int i = 0; i < key_count; i++)
+        if (std::strcmp(key_names[i], name) == 0)
+            return i;
+    return -1;
+}
+
+void null_platform_press(const char *keyname, bool down)
+{
+    const int code = null_platform_key_code(keyname);
+    if (code >= 0)
+        null_platform.keys[code] = down;
+}
+
+int osd_init() { return null_platform.init_fails ? 1 : 0; }
+void osd_exit() {}
+
+int osd_create_display(int width, int height, int depth, int fps, int attributes, int orientation)
+{
+    if (null_platform.display_fails)
+        return 1;
+    NullPlatform &p = null_platform;
+    p.display_open = 1;
+    p.width = width;
+    p.height = height;
+    p.depth = depth;
+    p.fps = fps;
+    p.attributes = attributes;
+    p.orientation = orientation;
+    gfx_display_columns = width;
+    gfx_display_lines = height;
+    return 0;
+}
+
+void osd_close_display() { null_platform.display_open = 0; }
+
+void osd_set_visible_area(int min_x, int max_x, int min_y, int max_y)
+{
+    NullPlatform &p = null_platform;
+    p.visible_min_x = min_x;
+    p.visible_max_x = max_x;
+    p.visible_min_y = min_y;
+    p.visible_max_y = max_y;
+}
+
+int osd_allocate_colors(unsigned totalcolors, const uint8_t *palette, pen_t *pens, int, pen_t *debug_pens)
+{
+    const int depth = null_platform.depth;
+    if (depth == 15 || depth == 32) {
+        // Direct colour: the three calls' colours are pure red, green, blue.
+        static const pen_t pure15[3] = {0x7c00, 0x03e0, 0x001f};
+        static const pen_t pure32[3] = {0xff0000, 0x00ff00, 0x0000ff};
+        for (unsigned i = 0; i < totalcolors && i < 3 && pens; i++)
+            pens[i] = depth == 15 ? pure15[i] : pure32[i];
+        return 0;
+    }
+    for (unsigned i = 0; i < totalcolors && i < 65536; i++) {
+        if (pens)
+            pens[i] = i;
+        if (palette)
+            std::memcpy(null_platform.pen_rgb[i], palette + 3 * i, 3);
+    }
+    if (debug_pens)
+        for (int i = 0; i < 16; i++)
+            debug_pens[i] = i;
+    return 0;
+}
+
+void osd_modify_pen(int pen, unsigned char red, unsigned char green, unsigned char blue)
+{
+    if (pen >= 0 && pen < 65536) {
+        null_platform.pen_rgb[pen][0] = red;
+        null_platform.pen_rgb[pen][1] = green;
+        null_platform.pen_rgb[pen][2] = blue;
+    }
+}
+
+void osd_get_pen(int pen, unsigned char *red, unsigned char *green, unsigned char *blue)
+{
+    if (pen >= 0 && pen < 65536) {
+        *red = null_platform.pen_rgb[pen][0];
+        *green = null_platform.pen_rgb[pen][1];
+        *blue = null_platform.pen_rgb[pen][2];
+    }
+}
+
+int osd_skip_this_frame()
+{
+    if (null_platform.skip_frames > 0) {
+        null_platform.skip_frames--;
+        return 1;
+    }
+    return 0;
+}
+
+void osd_frame_output(osd_bitmap *, osd_bitmap *, int) { null_platform.frames++; }
+
+namespace {
+int samples_per_frame()
+{
+    const BoardSpec *drv = Machine->drv;
+    const double fps = drv && drv->frames_per_second > 0 ? drv->frames_per_second : 60.0;
+    return int(Machine->sample_rate / fps);
+}
+int master_volume;
+}  // namespace
+
+int osd_start_audio_stream(int) { return samples_per_frame(); }
+int osd_update_audio_stream(int16_t *) { return samples_per_frame(); }
+void osd_stop_audio_stream() {}
+void osd_set_mastervolume(int attenuation) { master_volume = attenuation; }
+int osd_get_mastervolume() { return master_volume; }
+void osd_sound_enable(int) {}
+
+const KeyboardInfo *osd_get_key_list()
+{
+    if (!key_list[0].name)
+        build_lists();
+    return key_list;
+}
+
+const JoystickInfo *osd_get_joy_list()
+{
+    if (!joy_list[0].name)
+        build_lists();
+    return joy_list;
+}
+
+int osd_is_key_pressed(int keycode)
+{
+    return keycode >= 0 && keycode < 256 ? null_platform.keys[keycode] : 0;
+}
+
+int osd_is_joy_pressed(int joycode)
+{
+    return joycode >= 0 && joycode < 256 ? null_platform.joys[joycode] : 0;
+}
+
+void osd_analogjoy_read(int player, int *analog_x, int *analog_y)
+{
+    const bool ok = player >= 0 && player < 4;
+    *analog_x = ok ? null_platform.analog_x[player] : 0;
+    *analog_y = ok ? null_platform.analog_y[player] : 0;
+}
+
+void osd_trak_read(int player, int *deltax, int *deltay)
+{
+    const bool ok = player >= 0 && player < 4;
+    *deltax = ok ? null_platform.trak_dx[player] : 0;
+    *deltay = ok ? null_platform.trak_dy[player] : 0;
+    if (ok)
+        null_platform.trak_dx[player] = null_platform.trak_dy[player] = 0;
+}
+
+void osd_customize_inputport_defaults(InputPortDefault *) {}
+int osd_readkey_unicode(int) { return 0; }
+void osd_pause(int) {}
