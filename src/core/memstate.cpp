@@ -180,21 +180,43 @@ void register_ram_range(int cpu, unsigned data_bits, uint32_t start, uint32_t en
     register_units("memory", cpu, name, data_bits, memory, uint64_t(end) - start + 1);
 }
 
-void register_ram_and_banks(const std::vector<RamCpuSpace> &cpus, ram_find_base_func find_base)
+void register_ram_and_banks(const std::vector<RamCpuSpace> &cpus, const RamMemoryInfo &memory)
 {
     uint32_t bank_size[25] = {};
     int bank_cpu[25] = {};
     memstate_reset_bank_latches();
-    for (size_t cpu = 0; cpu < cpus.size(); cpu++) {
-        const RamCpuSpace &space = cpus[cpu];
-        for (const RamRange &run : ram_runs_of_space(int(cpu), space, bank_size, bank_cpu))
-            register_ram_range(int(cpu), space.data_bits, run.start, run.end, find_base(int(cpu), run.start));
+    for (size_t n = 0; n < cpus.size(); n++) {
+        const int cpu = int(n);
+        const RamCpuSpace &space = cpus[n];
+        for (const RamRange &run : ram_runs_of_space(cpu, space, bank_size, bank_cpu)) {
+            // A run whose rows lie in two blocks (the region and a block
+            // beyond it) is registered per block, so that no entry reaches
+            // past the memory it points into.
+            uint64_t start = run.start;
+            while (start <= run.end) {
+                uint64_t available = 0;
+                uint8_t *host = memory.locate(cpu, uint32_t(start), &available);
+                if (!host || available == 0) {
+                    errorlog_write("No memory behind save state range (cpu %d, %08x-%08x)\n", cpu,
+                                   uint32_t(start), run.end);
+                    break;
+                }
+                const uint64_t end = std::min<uint64_t>(run.end, start + available - 1);
+                register_ram_range(cpu, space.data_bits, uint32_t(start), uint32_t(end), host);
+                start = end + 1;
+            }
+        }
     }
     for (int bank = int(kBankFirst); bank <= int(kBankLast); bank++) {
         if (bank_size[bank] == 0)
             continue;
         const unsigned bits = cpus[size_t(bank_cpu[bank])].data_bits;
-        register_units("bank", bank, "ram", bits, cpu_bankbase[bank], bank_size[bank]);
+        uint8_t *host = cpu_bankbase[bank];
+        if (!host || memory.extent(host) < bank_size[bank]) {
+            errorlog_write("No memory behind save state bank %d\n", bank);
+            continue;
+        }
+        register_units("bank", bank, "ram", bits, host, bank_size[bank]);
     }
 }
 

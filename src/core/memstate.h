@@ -47,9 +47,16 @@ struct RamCpuSpace {
     std::vector<RamMapRow> write;
 };
 
-// The host address behind a program address of a CPU (the memory system's
-// memory_find_base).
-using ram_find_base_func = uint8_t *(*)(int cpu, uint32_t address);
+// Where the memory behind the entries lies: the memory system answers, and
+// an entry is never registered over more bytes than the block it starts in.
+struct RamMemoryInfo {
+    // The host address behind a program address of a CPU (as memory_find_base)
+    // and the bytes of its block from there on; null and 0 where there is none.
+    uint8_t *(*locate)(int cpu, uint32_t address, uint64_t *available);
+    // The bytes of known memory (a region or a block) from a host address on;
+    // 0 when it lies in none.
+    uint64_t (*extent)(const uint8_t *host);
+};
 
 // The RAM ranges of one space, merged into maximal runs; records into
 // bank_size / bank_cpu (indexed 1-24) every bank the maps name.
@@ -57,7 +64,7 @@ std::vector<RamRange> ram_runs_of_space(int cpu, const RamCpuSpace &space, uint3
 
 // Registers every RAM run of every CPU ("memory", instance the CPU) and then
 // every bank a map names ("bank", instance the bank, entry "ram").
-void register_ram_and_banks(const std::vector<RamCpuSpace> &cpus, ram_find_base_func find_base);
+void register_ram_and_banks(const std::vector<RamCpuSpace> &cpus, const RamMemoryInfo &memory);
 
 // One RAM run of a CPU as a "memory" entry named "%08x-%08x", in units of the
 // CPU's data width.

@@ -110,24 +110,49 @@ std::vector<uint8_t> description_of(const std::vector<Entry> &entries)
     return d;
 }
 
-// Host memory of the test machines: each CPU's region, and for the 68000 one
-// block outside it, as the memory system would hand them out.
+// Host memory of the test machines, as the memory system would hand it out:
+// each CPU's region from address 0, blocks beyond it, and memory that only a
+// bank points into (cpu -1).
+struct Block {
+    int cpu;
+    uint32_t start;
+    uint8_t *data;
+    uint64_t bytes;
+};
+std::vector<Block> blocks;
+
 uint8_t region0[0x10000];
 uint8_t region1[0x10000];
 uint8_t ext_block[0x4002];
 constexpr uint32_t kExtStart = 0x660000;
 
-uint8_t *find_base(int cpu, uint32_t address)
+uint8_t *locate(int cpu, uint32_t address, uint64_t *available)
 {
-    if (cpu == 1 && address >= kExtStart && address < kExtStart + sizeof ext_block)
-        return ext_block + (address - kExtStart);
-    return (cpu == 0 ? region0 : region1) + (address & 0xffff);
+    for (const Block &b : blocks)
+        if (b.cpu == cpu && address >= b.start && address - b.start < b.bytes) {
+            *available = b.bytes - (address - b.start);
+            return b.data + (address - b.start);
+        }
+    *available = 0;
+    return nullptr;
 }
+
+uint64_t extent(const uint8_t *host)
+{
+    for (const Block &b : blocks)
+        if (host >= b.data && host < b.data + b.bytes)
+            return b.bytes - uint64_t(host - b.data);
+    return 0;
+}
+
+const RamMemoryInfo test_memory = {locate, extent};
 
 class MemStateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        blocks = {{0, 0, region0, sizeof region0}, {1, 0, region1, sizeof region1},
+                  {1, kExtStart, ext_block, sizeof ext_block}};
         state_save_reset();
         memstate_reset_bank_latches();
         for (uint8_t *&b : cpu_bankbase)
@@ -187,8 +212,9 @@ RamCpuSpace m68000_example()
 TEST_F(MemStateTest, SoundCpuExampleGivesOneRunAndItsBank)
 {
     uint8_t bank_memory[0x4000];
+    blocks.push_back({-1, 0, bank_memory, sizeof bank_memory});
     cpu_bankbase[1] = bank_memory;
-    register_ram_and_banks({z80_example()}, find_base);
+    register_ram_and_banks({z80_example()}, test_memory);
     EXPECT_EQ(state_save_registry_description(),
               description_of({{"bank", 1, "ram", SS_UINT8, 16384},
                               {"memory", 0, "0000c000-0000ffff", SS_UINT8, 16384}}));
@@ -210,7 +236,7 @@ TEST_F(MemStateTest, SoundCpuExampleGivesOneRunAndItsBank)
 TEST_F(MemStateTest, MainCpuExampleGivesOneRunOf16BitUnitsInItsBlock)
 {
     RamCpuSpace none{16, 8, 0, {}, {}};  // CPU 0: no region, no maps, no entries
-    register_ram_and_banks({none, m68000_example()}, find_base);
+    register_ram_and_banks({none, m68000_example()}, test_memory);
     EXPECT_EQ(state_save_registry_description(),
               description_of({{"memory", 1, "00660000-00664001", SS_UINT16, 8193}}));
 
@@ -240,7 +266,7 @@ TEST_P(MemStateHalves, RangeIsSavedWhenEitherHalfIsRam)
     const HalfCase &c = GetParam();
     // A region too small to reach the range: only the rows decide.
     RamCpuSpace cpu{c.address_bits, 8, 0x100, {c.read}, {c.write}};
-    register_ram_and_banks({cpu}, find_base);
+    register_ram_and_banks({cpu}, test_memory);
     std::vector<uint8_t> d = state_save_registry_description();
     const std::string text(d.begin(), d.end());
     EXPECT_EQ(text.find("00001000-00001fff") != std::string::npos, c.saved) << text;
@@ -261,20 +287,39 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MemStateTest, ABankNamedByTwoCpusIsSavedOnceWithTheLargerSizeInTheLaterWidth)
 {
     uint8_t bank_memory[0x2000];
+    blocks.push_back({-1, 0, bank_memory, sizeof bank_memory});
     cpu_bankbase[2] = bank_memory;
     RamCpuSpace a{24, 16, 0x100, {{0x100000, 0x101fff, BANK2, false}}, {}};
     RamCpuSpace b{16, 8, 0x100, {{0x8000, 0x8fff, BANK2, false}}, {{0x8000, 0x8fff, BANK2, false}}};
     RamCpuSpace c{24, 16, 0x100, {}, {}};
-    register_ram_and_banks({a, b, c}, find_base);
+    register_ram_and_banks({a, b, c}, test_memory);
     EXPECT_EQ(state_save_registry_description(),
               description_of({{"bank", 2, "ram", SS_UINT8, 0x2000},
                               {"memory", 1, "00000000-000000ff", SS_UINT8, 0x100}}));
 }
 
+TEST_F(MemStateTest, RunOverTwoBlocksIsRegisteredPerBlockAndNothingBeyondMemory)
+{
+    ErrorLogCapture log;
+    uint8_t above[0x100];
+    uint8_t small_bank[0x80];
+    blocks = {{0, 0, region0, 0x100}, {0, 0x100, above, sizeof above}, {-1, 0, small_bank, sizeof small_bank}};
+    cpu_bankbase[3] = small_bank;
+    // RAM in the region, adjoining RAM in a block beyond it, adjoining RAM
+    // behind which no memory lies; a bank row longer than the bank's memory.
+    RamCpuSpace cpu{24, 8, 0x100, {{0x000, 0x2ff, RAM, false}, {0x8000, 0x80ff, 3, false}}, {}};
+    register_ram_and_banks({cpu}, test_memory);
+    EXPECT_EQ(state_save_registry_description(),
+              description_of({{"memory", 0, "00000000-000000ff", SS_UINT8, 0x100},
+                              {"memory", 0, "00000100-000001ff", SS_UINT8, 0x100}}));
+    EXPECT_EQ(log.text(), "No memory behind save state range (cpu 0, 00000200-000002ff)\n"
+                          "No memory behind save state bank 3\n");
+}
+
 TEST_F(MemStateTest, ACpuOfAnotherWidthGetsNoEntries)
 {
     RamCpuSpace odd{16, 12, 0x1000, {}, {}};
-    register_ram_and_banks({odd}, find_base);
+    register_ram_and_banks({odd}, test_memory);
     EXPECT_TRUE(state_save_registry_description().empty());
 }
 
@@ -283,14 +328,14 @@ class MemStateFaultyRow : public MemStateTest, public ::testing::WithParamInterf
 TEST_P(MemStateFaultyRow, StopsTheProgram)
 {
     RamCpuSpace cpu{16, 8, 0x100, {{0x0000, 0x00ff, RAM, false}}, {{0x0000, 0x00ff, GetParam(), false}}};
-    EXPECT_DEATH(register_ram_and_banks({cpu}, find_base), "");
+    EXPECT_DEATH(register_ram_and_banks({cpu}, test_memory), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Numbers, MemStateFaultyRow, ::testing::Values(0u, 29u, 30u, 31u));
 
 // ---- bank latches --------------------------------------------------------------------
 
-uint8_t banked_rom[4][0x100];
+uint8_t banked_rom[4][0x4000];
 int sound_latch;
 
 uint8_t *sound_bank_base(int latch) { return banked_rom[latch & 3]; }
@@ -301,7 +346,9 @@ TEST_F(MemStateTest, BankLatchIsSavedAndReselectedAfterALoad)
                              "Capcom", nullptr, nullptr, nullptr, nullptr, ROT0};
     Machine->gamedrv = &game;
     Machine->sample_rate = 1;
-    register_ram_and_banks({z80_example()}, find_base);
+    blocks.push_back({-1, 0, banked_rom[0], sizeof banked_rom});
+    cpu_bankbase[1] = banked_rom[0];
+    register_ram_and_banks({z80_example()}, test_memory);
     memstate_register_bank_latch(1, &sound_latch, sound_bank_base);
 
     sound_latch = 2;
