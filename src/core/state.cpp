@@ -4,6 +4,7 @@
 // the order in which the parts of the machine registered it.
 #include "core/state.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -206,26 +207,28 @@ void free_buffer()
     ss.swap = false;
 }
 
-// Reads the whole file; false when it could not be read completely.
-bool read_file(FakeFileHandle *file)
+// Reads the file, but never more than a file for this registry can hold: a
+// longer one is refused on its size anyway. False when the read fell short.
+bool read_file(FakeFileHandle *file, int64_t expected_size, int *file_size)
 {
-    int size = state_file_ops.size ? state_file_ops.size(file) : -1;
+    const int size = state_file_ops.size ? state_file_ops.size(file) : -1;
     if (size < 0)
         return false;
-    ss.buffer.reset(new (std::nothrow) uint8_t[size_t(size) + 1]);
+    *file_size = size;
+    const int wanted = int(std::min<int64_t>(size, expected_size));
+    ss.buffer.reset(new (std::nothrow) uint8_t[size_t(wanted) + 1]);
     if (!ss.buffer)
         return false;
-    ss.buffer_size = size;
-    int got = size > 0 && state_file_ops.read ? state_file_ops.read(file, ss.buffer.get(), size) : 0;
-    return got == size;
+    ss.buffer_size = wanted;
+    const int got = wanted > 0 && state_file_ops.read ? state_file_ops.read(file, ss.buffer.get(), wanted) : 0;
+    return got == wanted;
 }
 
 // The checks of a loaded file, in order; the first failure is shown and refuses it.
-bool check_file(uint32_t signature, int64_t expected_size)
+bool check_file(uint32_t signature, int64_t expected_size, int size)
 {
     const uint8_t *p = ss.buffer.get();
-    const int size = ss.buffer_size;
-    if (size < kHeaderSize || std::memcmp(p, kMagic, sizeof kMagic) != 0) {
+    if (ss.buffer_size < kHeaderSize || std::memcmp(p, kMagic, sizeof kMagic) != 0) {
         ui_show_message("Error: This is not a kizo save file");
         return false;
     }
@@ -419,12 +422,13 @@ int state_save_load_begin(FakeFileHandle *file)
     free_buffer();
     uint32_t signature = state_save_signature();
     int64_t expected_size = assign_offsets();
-    if (!read_file(file)) {
+    int size = 0;
+    if (!read_file(file, expected_size, &size)) {
         ui_show_message("Error: Could not read save file");
         free_buffer();
         return 1;
     }
-    if (!check_file(signature, expected_size)) {
+    if (!check_file(signature, expected_size, size)) {
         free_buffer();
         return 1;
     }

@@ -17,6 +17,7 @@ public:
     int opens = 0;
     int closes = 0;
     bool openable = true;    // open answers null when false
+    int reported_size = -2;  // what size answers; -2: the real size
     std::string opened_game, opened_name;
     int opened_type = -1, opened_write = -1;
 
@@ -77,6 +78,10 @@ private:
         f->pos += size_t(length);
         return length;
     }
-    static int size(FakeFileHandle *h) { return int(self(h)->data.size()); }
+    static int size(FakeFileHandle *h)
+    {
+        MemStateFile *f = self(h);
+        return f->reported_size == -2 ? int(f->data.size()) : f->reported_size;
+    }
     static void close(FakeFileHandle *h) { self(h)->closes++; }
 };

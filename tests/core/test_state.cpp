@@ -506,6 +506,30 @@ TEST_F(StateTest, MessagesThatNameTheRunningValues)
     EXPECT_EQ(ui.messages()[1], truncated);
 }
 
+TEST_F(StateTest, FileLayerThatCannotSizeOrReadTheFileIsRefused)
+{
+    uint8_t v = 5;
+    state_save_register_uint8("cpu", 0, "x", &v, 1);
+    MemStateFile f;
+    save(f);
+    v = 6;
+    UiMessageRecorder ui;
+    f.reported_size = -1;  // the file layer cannot tell the size
+    EXPECT_EQ(load(f), 1);
+    const std::vector<uint8_t> good = f.data;
+    f.data.resize(22);
+    f.reported_size = 24;  // longer than the data it then gives
+    EXPECT_EQ(load(f), 1);
+    f.data = good;
+    f.reported_size = 0x7fffffff;  // only what the registry needs is read
+    EXPECT_EQ(load(f), 1);
+    EXPECT_EQ(v, 6);
+    ASSERT_EQ(ui.messages().size(), 3u);
+    EXPECT_EQ(ui.messages()[0], "Error: Could not read save file");
+    EXPECT_EQ(ui.messages()[1], "Error: Could not read save file");
+    EXPECT_EQ(ui.messages()[2], "Error: Damaged save file (2147483647 bytes, 25 expected)");
+}
+
 TEST_F(StateTest, SoundMismatchWarnsAndStillLoads)
 {
     uint8_t v = 7;
