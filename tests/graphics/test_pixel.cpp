@@ -2,7 +2,9 @@
 // edge cases of the orientation transform, pixel widths and dirty reports.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "graphics/drawgfx.h"
