@@ -3,6 +3,7 @@
 #include "graphics/gfxdecode.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -61,6 +62,14 @@ uint64_t layout_extent(const GfxSetLayout *gl)
 // layout's orientation, one stored row per destination column.
 int data_rows(const GfxSet *gfx) { return gfx->flags & GFX_SWAPXY ? gfx->width : gfx->height; }
 int data_columns(const GfxSet *gfx) { return gfx->flags & GFX_SWAPXY ? gfx->height : gfx->width; }
+
+// The pens of one byte of a packed set, both nibbles.
+constexpr std::array<uint32_t, 256> packed_pen_usage = [] {
+    std::array<uint32_t, 256> table{};
+    for (int b = 0; b < 256; b++)
+        table[b] = (1u << (b & 0x0f)) | (1u << (b >> 4));
+    return table;
+}();
 
 }  // namespace
 
@@ -198,15 +207,23 @@ void calc_penusage(GfxSet *gfx, int num)
     if (!gfx->pen_usage)
         return;
     const uint8_t *element = gfx->gfxdata + size_t(num) * gfx->char_modulo;
-    const bool packed = gfx->flags & GFX_PACKED;
     const int rows = data_rows(gfx);
     const int columns = data_columns(gfx);
     uint32_t usage = 0;
-    for (int y = 0; y < rows; y++) {
-        const uint8_t *row = element + size_t(y) * gfx->line_modulo;
-        for (int x = 0; x < columns; x++) {
-            const unsigned pen = packed ? (row[x >> 1] >> ((x & 1) * 4)) & 0x0f : row[x];
-            usage |= 1u << (pen & 31);
+    if (gfx->flags & GFX_PACKED) {
+        // Whole bytes through the table; an odd last pixel is a low nibble alone.
+        for (int y = 0; y < rows; y++) {
+            const uint8_t *row = element + size_t(y) * gfx->line_modulo;
+            for (int k = 0; k < columns / 2; k++)
+                usage |= packed_pen_usage[row[k]];
+            if (columns & 1)
+                usage |= 1u << (row[columns / 2] & 0x0f);
+        }
+    } else {
+        for (int y = 0; y < rows; y++) {
+            const uint8_t *row = element + size_t(y) * gfx->line_modulo;
+            for (int x = 0; x < columns; x++)
+                usage |= 1u << (row[x] & 31);
         }
     }
     gfx->pen_usage[num] = usage;
