@@ -428,7 +428,7 @@ int checksum_file(const char *file, std::vector<uint8_t> *data, unsigned *length
     if (size >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
         try {
             std::vector<uint8_t> block(static_cast<size_t>(size));
-            if (std::fread(block.data(), 1, block.size(), f) == block.size()) {
+            if (block.empty() || std::fread(block.data(), 1, block.size(), f) == block.size()) {
                 *length = unsigned(size);
                 *sum = crc_of(block);
                 if (data)

@@ -43,6 +43,12 @@ uint32_t read_u32(const uint8_t *p)
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 
+// Reads exactly size bytes; an empty read needs no buffer.
+bool read_exact(FILE *f, void *buffer, size_t size)
+{
+    return size == 0 || std::fread(buffer, 1, size, f) == size;
+}
+
 void report(const char *path, const char *technical, const char *user)
 {
     if (!unzip_quiet)
@@ -121,7 +127,7 @@ int ecd_read(ZipFile *zip)
         if (fseeko(zip->fp, zip->length - window, SEEK_SET) != 0)
             return -1;
         std::vector<uint8_t> buf(static_cast<size_t>(window));
-        if (std::fread(buf.data(), 1, buf.size(), zip->fp) != buf.size())
+        if (!read_exact(zip->fp, buf.data(), buf.size()))
             return -1;
 
         for (int64_t i = window - ECD_SIZE; i >= 0; i--) {
@@ -187,7 +193,7 @@ ZipFile *zip_open(const char *path)
         if (cd_offset + cd_size > uint64_t(zip->length))
             return fail("Reading central directory", ZIP_CORRUPT);
         zip->cd.resize(size_t(cd_size));
-        if (std::fread(zip->cd.data(), 1, zip->cd.size(), zip->fp) != zip->cd.size())
+        if (!read_exact(zip->fp, zip->cd.data(), zip->cd.size()))
             return fail("Reading central directory", ZIP_CORRUPT);
 
         zip->zip_name = path;
@@ -270,7 +276,7 @@ int zip_read_stored_data(ZipFile *zip, const ZipEntry *ent, uint8_t *data)
 {
     if (zip_seek_entry_data(zip, ent) != 0)
         return -1;
-    if (std::fread(data, 1, ent->compressed_size, zip->fp) != ent->compressed_size) {
+    if (!read_exact(zip->fp, data, ent->compressed_size)) {
         zip_report_error("Reading compressed data", ZIP_CORRUPT, zip);
         return -1;
     }
@@ -455,7 +461,8 @@ int load_zipped_file(const char *zipfile, const char *filename, std::vector<uint
         try {
             data.assign(ent->uncompressed_size, 0);
         } catch (const std::bad_alloc &) {
-            std::printf("load_zipped_file(): Unable to allocate %d bytes of RAM\n", int(ent->uncompressed_size));
+            if (!unzip_quiet)
+                std::printf("load_zipped_file(): Unable to allocate %d bytes of RAM\n", int(ent->uncompressed_size));
             zip_cache_close(zip);
             return -1;
         }
