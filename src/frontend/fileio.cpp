@@ -383,6 +383,8 @@ bool open_by_type(FakeFileHandle *f, const char *gamename, const char *filename,
         const std::string path = std::string(filename) + ".lng";
         f->text = true;
         f->file = open_plain(path, "r");
+        // The line shows the stream's address; on a 64-bit host only its low
+        // 32 bits fit the field, which still tells an open from a failure.
         errorlog_write("fopen %s = %08x\n", path.c_str(), unsigned(reinterpret_cast<uintptr_t>(f->file)));
         return f->file != nullptr;
     }

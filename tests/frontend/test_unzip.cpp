@@ -343,7 +343,7 @@ TEST_F(ZipTest, MembersAreFoundByNameAfterTheLastSlashInAnyCaseOrByCrc)
     const Bytes named = text("named member");
     const Bytes by_crc = text("renamed member");
     const std::string path = put("set.zip", build({
-        {.name = "roms/SF2_01.BIN", .data = named},
+        {.name = "sf2/roms/SF2_01.BIN", .data = named},
         {.name = "other.bin", .data = by_crc, .method = 0},
         {.name = "zero_crc.bin", .data = text("z"), .crc = 0},
     }));
