@@ -202,6 +202,26 @@ offs_t pc_byte_of(const CpuInterface &intf)
 
 }  // namespace
 
+// The row fields and information queries every accessor family answers.
+#define CPU_FIELDS(X)                                              \
+    X(int, default_irq_line, intf.default_irq_line)                \
+    X(int, default_irq_vector, intf.default_irq_vector)            \
+    X(unsigned, address_bits, intf.address_bits)                   \
+    X(unsigned, address_mask, mask_of_bits(intf.address_bits))     \
+    X(int, address_shift, intf.address_shift)                      \
+    X(unsigned, endianess, intf.endianess)                         \
+    X(unsigned, databus_width, unsigned(intf.databus_width))       \
+    X(unsigned, align_unit, intf.align_unit)                       \
+    X(unsigned, max_inst_len, intf.max_inst_len)
+#define CPU_INFOS(X)                   \
+    X(name, CPU_INFO_NAME)             \
+    X(core_family, CPU_INFO_FAMILY)    \
+    X(core_version, CPU_INFO_VERSION)  \
+    X(core_file, CPU_INFO_FILE)        \
+    X(core_credits, CPU_INFO_CREDITS)  \
+    X(reg_layout, CPU_INFO_REG_LAYOUT) \
+    X(win_layout, CPU_INFO_WIN_LAYOUT)
+
 CpuInterface cpuintrf[CPU_COUNT] = {
     placeholder_rows[0], placeholder_rows[1], placeholder_rows[2], placeholder_rows[3],
 };
@@ -430,15 +450,7 @@ void *cpunum_get_context_ptr(int cpunum)
         const CpuInterface &intf = cpu[cpunum].intf; \
         return expr;                              \
     }
-CPUNUM_FIELD(int, default_irq_line, intf.default_irq_line)
-CPUNUM_FIELD(int, default_irq_vector, intf.default_irq_vector)
-CPUNUM_FIELD(unsigned, address_bits, intf.address_bits)
-CPUNUM_FIELD(unsigned, address_mask, mask_of_bits(intf.address_bits))
-CPUNUM_FIELD(int, address_shift, intf.address_shift)
-CPUNUM_FIELD(unsigned, endianess, intf.endianess)
-CPUNUM_FIELD(unsigned, databus_width, unsigned(intf.databus_width))
-CPUNUM_FIELD(unsigned, align_unit, intf.align_unit)
-CPUNUM_FIELD(unsigned, max_inst_len, intf.max_inst_len)
+CPU_FIELDS(CPUNUM_FIELD)
 
 #define CPUNUM_INFO(suffix, query)                \
     const char *cpunum_##suffix(int cpunum)       \
@@ -446,13 +458,7 @@ CPUNUM_FIELD(unsigned, max_inst_len, intf.max_inst_len)
         CHECK_CPUNUM("");                         \
         return cpu[cpunum].intf.info(nullptr, query); \
     }
-CPUNUM_INFO(name, CPU_INFO_NAME)
-CPUNUM_INFO(core_family, CPU_INFO_FAMILY)
-CPUNUM_INFO(core_version, CPU_INFO_VERSION)
-CPUNUM_INFO(core_file, CPU_INFO_FILE)
-CPUNUM_INFO(core_credits, CPU_INFO_CREDITS)
-CPUNUM_INFO(reg_layout, CPU_INFO_REG_LAYOUT)
-CPUNUM_INFO(win_layout, CPU_INFO_WIN_LAYOUT)
+CPU_INFOS(CPUNUM_INFO)
 
 // ---- on the active CPU ------------------------------------------------------------
 
@@ -589,15 +595,7 @@ const char *activecpu_dump_state()
         const CpuInterface &intf = active_intf();     \
         return expr;                                  \
     }
-ACTIVECPU_FIELD(int, default_irq_line, intf.default_irq_line)
-ACTIVECPU_FIELD(int, default_irq_vector, intf.default_irq_vector)
-ACTIVECPU_FIELD(unsigned, address_bits, intf.address_bits)
-ACTIVECPU_FIELD(unsigned, address_mask, mask_of_bits(intf.address_bits))
-ACTIVECPU_FIELD(int, address_shift, intf.address_shift)
-ACTIVECPU_FIELD(unsigned, endianess, intf.endianess)
-ACTIVECPU_FIELD(unsigned, databus_width, unsigned(intf.databus_width))
-ACTIVECPU_FIELD(unsigned, align_unit, intf.align_unit)
-ACTIVECPU_FIELD(unsigned, max_inst_len, intf.max_inst_len)
+CPU_FIELDS(ACTIVECPU_FIELD)
 
 #define ACTIVECPU_INFO(suffix, query)                 \
     const char *activecpu_##suffix()                  \
@@ -605,13 +603,7 @@ ACTIVECPU_FIELD(unsigned, max_inst_len, intf.max_inst_len)
         CHECK_ACTIVE("");                             \
         return active_intf().info(nullptr, query);    \
     }
-ACTIVECPU_INFO(name, CPU_INFO_NAME)
-ACTIVECPU_INFO(core_family, CPU_INFO_FAMILY)
-ACTIVECPU_INFO(core_version, CPU_INFO_VERSION)
-ACTIVECPU_INFO(core_file, CPU_INFO_FILE)
-ACTIVECPU_INFO(core_credits, CPU_INFO_CREDITS)
-ACTIVECPU_INFO(reg_layout, CPU_INFO_REG_LAYOUT)
-ACTIVECPU_INFO(win_layout, CPU_INFO_WIN_LAYOUT)
+CPU_INFOS(ACTIVECPU_INFO)
 
 // ---- on a CPU type ------------------------------------------------------------------
 
@@ -622,15 +614,7 @@ ACTIVECPU_INFO(win_layout, CPU_INFO_WIN_LAYOUT)
         const CpuInterface &intf = type_intf(cputype); \
         return expr;                                  \
     }
-CPUTYPE_FIELD(int, default_irq_line, intf.default_irq_line)
-CPUTYPE_FIELD(int, default_irq_vector, intf.default_irq_vector)
-CPUTYPE_FIELD(unsigned, address_bits, intf.address_bits)
-CPUTYPE_FIELD(unsigned, address_mask, mask_of_bits(intf.address_bits))
-CPUTYPE_FIELD(int, address_shift, intf.address_shift)
-CPUTYPE_FIELD(unsigned, endianess, intf.endianess)
-CPUTYPE_FIELD(unsigned, databus_width, unsigned(intf.databus_width))
-CPUTYPE_FIELD(unsigned, align_unit, intf.align_unit)
-CPUTYPE_FIELD(unsigned, max_inst_len, intf.max_inst_len)
+CPU_FIELDS(CPUTYPE_FIELD)
 
 #define CPUTYPE_INFO(suffix, query)                   \
     const char *cputype_##suffix(int cputype)         \
@@ -638,13 +622,7 @@ CPUTYPE_FIELD(unsigned, max_inst_len, intf.max_inst_len)
         CHECK_TYPE("");                               \
         return type_intf(cputype).info(nullptr, query); \
     }
-CPUTYPE_INFO(name, CPU_INFO_NAME)
-CPUTYPE_INFO(core_family, CPU_INFO_FAMILY)
-CPUTYPE_INFO(core_version, CPU_INFO_VERSION)
-CPUTYPE_INFO(core_file, CPU_INFO_FILE)
-CPUTYPE_INFO(core_credits, CPU_INFO_CREDITS)
-CPUTYPE_INFO(reg_layout, CPU_INFO_REG_LAYOUT)
-CPUTYPE_INFO(win_layout, CPU_INFO_WIN_LAYOUT)
+CPU_INFOS(CPUTYPE_INFO)
 
 // ---- dumps and the 68000 reset callback -----------------------------------------------
 

@@ -63,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         RowConstants{CPU_M68000, 8, -1, -1, 16, 24, 1, 2, 10, 0xffffff, "68000", "Motorola 68K", "0.16",
                      "src/cpu/m68000/asmintf"},
         RowConstants{CPU_M68020, 8, -1, -1, 32, 32, 1, 4, 10, 0xffffffff, "68020", "Motorola 68K", "3.2",
-                     "src/cpu/m68000/m68kkizo"}));
+                     "src/cpu/m68000/m68kkizo"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CpuTable, MemoryFunctionsPerBus)
 {

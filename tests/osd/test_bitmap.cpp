@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "osd/osdepend.h"
 #include "support/capture.h"
@@ -30,7 +31,8 @@ TEST_P(BitmapStride, SamePixelPitchAtEveryDepth)
 
 INSTANTIATE_TEST_SUITE_P(Widths, BitmapStride,
                          ::testing::Values(StrideCase{1, 40}, StrideCase{8, 40}, StrideCase{9, 48},
-                                           StrideCase{320, 352}));
+                                           StrideCase{320, 352}),
+                         [](const auto &info) { return "width" + std::to_string(info.param.width); });
 
 TEST(Bitmap, GuardRowsAndColumnsAreAddressableAndZero)
 {

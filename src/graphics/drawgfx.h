@@ -1,0 +1,70 @@
+// The drawing interface: transparency modes, the globals the blitters share,
+// the choice of pixel functions and the alpha tables.
+#pragma once
+#include <cstdint>
+
+#include "core/driver.h"
+#include "graphics/gfxdecode.h"
+#include "graphics/pixel.h"
+#include "graphics/rectangle.h"
+
+struct osd_bitmap;
+
+// ---- transparency modes --------------------------------------------------------
+// A raw mode draws colour + pen as the pen, with no colour table.
+inline constexpr int TRANS_NONE = 0;            // every pixel
+inline constexpr int TRANS_NONE_RAW = 1;
+inline constexpr int TRANS_PEN = 2;             // all but one pen
+inline constexpr int TRANS_PEN_RAW = 3;
+inline constexpr int TRANS_PENS = 4;            // all but the pens of a 32-bit mask
+inline constexpr int TRANS_PENS_RAW = 5;
+inline constexpr int TRANS_COLOR = 6;           // all but one colour
+inline constexpr int TRANS_PEN_TABLE = 7;       // all but one pen, then gfx_drawmode_table decides
+inline constexpr int TRANS_PEN_TABLE_RAW = 8;
+inline constexpr int TRANS_BLEND = 9;           // bitmap copies: pens[dest | (source << shift)]
+inline constexpr int TRANS_BLEND_RAW = 10;      // OR-ed into the destination
+inline constexpr int TRANS_ALPHAONE = 11;       // one pen blended with the destination
+inline constexpr int TRANS_ALPHA = 12;          // every pixel blended
+inline constexpr int TRANS_MODES = 13;
+
+// ---- gfx_drawmode_table entries ---------------------------------------------------
+inline constexpr uint8_t DRAWMODE_NONE = 0;     // not drawn
+inline constexpr uint8_t DRAWMODE_SOURCE = 1;   // drawn
+inline constexpr uint8_t DRAWMODE_SHADOW = 2;   // darkens the destination
+
+// ---- globals of the drawing interface (one flow, not reentrant) --------------------
+
+// 1 for the raw modes 1, 3, 5, 8 and 10; filled by set_pixel_functions.
+extern uint8_t is_raw[TRANS_MODES];
+// 1 when the alpha modes can really blend (15- and 32-bit direct-colour screens).
+extern int alpha_active;
+// OR-ed into the priority byte where a priority draw handles a pixel.
+extern int afterdrawmask;
+// Non-zero: a DRAWMODE_SHADOW pixel clears bit 7 of its priority byte instead of setting it.
+extern int pdrawgfx_shadow_lowpri;
+// Draw mode per pen for TRANS_PEN_TABLE and TRANS_PEN_TABLE_RAW.
+extern uint8_t gfx_drawmode_table[256];
+
+// Row l of alpha holds (v * l) >> 8 for v = 0 .. 255; alphas is applied to the
+// new colour, alphad to the destination.
+struct AlphaCache {
+    const uint8_t *alphas;
+    const uint8_t *alphad;
+    uint8_t alpha[257][256];
+};
+extern AlphaCache alpha_cache;
+
+// Chooses plot_pixel, read_pixel, plot_box and mark_dirty for the orientation
+// and colour depth in force and the board's dirty support, and fills is_raw.
+void set_pixel_functions();
+
+// Builds alpha_cache: the blended pixel becomes the new colour alone.
+void alpha_init();
+
+// Plots the pen at game point (x, y) of both bitmaps through plot_pixel.
+void plot_pixel2(osd_bitmap *bitmap1, osd_bitmap *bitmap2, int x, int y, pen_t pen);
+
+// What an element's pen-usage mask says about drawing it in TRANS_PEN or
+// TRANS_PENS: nothing would show, no pen is transparent, or it must be drawn.
+enum class PenUsage { draw, skip, opaque };
+PenUsage gfx_pen_usage(const GfxSet *gfx, uint32_t code, int transparency, int transparent_color);

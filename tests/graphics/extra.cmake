@@ -1,0 +1,3 @@
+# The pixel-function test catches every osd_mark_dirty call (by its mangled
+# name) to see the exact rectangles the dirty forms report.
+target_link_options(graphics_test_pixel PRIVATE -Wl,--wrap=_Z14osd_mark_dirtyiiii)
