@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -11,6 +14,7 @@
 #include "core/state.h"
 #include "core/state_memfile.h"
 #include "frontend/errorlog.h"
+#include "frontend/options.h"
 #include "support/capture.h"
 #include "support/test_cpu.h"
 
@@ -634,6 +638,32 @@ TEST_F(StateTest, LoadsaveStepOpensThePositionAndMakesEachProcessorActiveForItsT
 
     cpuintrf_exit_cpu(1);
     cpuintrf_exit_cpu(0);
+    cpuintrf_init();
+}
+
+TEST_F(StateTest, SavesAndLoadsThroughTheFileLayer)
+{
+    char dir_template[] = "/tmp/kizo_state_XXXXXX";
+    ASSERT_NE(mkdtemp(dir_template), nullptr);
+    const std::string dir = dir_template;
+    const char *saved_dir = stadir;
+    stadir = dir.c_str();
+
+    Specimen live{};
+    live.fill(4);
+    live.register_all();
+    const Specimen saved = live;
+    state_save_handle_loadsave(1, '1');
+    const std::string path = dir + "/sf2.sta";
+    ASSERT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(int64_t(std::filesystem::file_size(path)), state_save_file_size());
+
+    live.fill(5);
+    state_save_handle_loadsave(2, '1');
+    EXPECT_TRUE(live == saved);
+
+    stadir = saved_dir;
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
