@@ -75,11 +75,18 @@ public:
             timer_suspendcpu(n, 0, SUSPEND_ANY_REASON);
     }
 
-    // Runs turns of the main loop until the emulated time reaches t.
+    // Runs turns of the main loop until the emulated time, and the local
+    // time of every processor that may run, reach t.
     static void run_until(double t)
     {
-        while (timer_get_time() < t)
+        for (;;) {
+            bool behind = timer_get_time() < t;
+            for (int n = 0; n < totalcpu; n++)
+                behind = behind || (!timer_cpu(n)->suspended && timer_cpu(n)->time < t);
+            if (!behind)
+                break;
             scheduler_turn();
+        }
     }
 
     BoardSpec board{};
