@@ -200,7 +200,12 @@ void renormalise()
 
 double first_expiry() { return active_head ? sort_key(active_head) : TIMER_NEVER; }
 
-int pick_cpu(int *cpunum, int *cycles, double target)
+// Chooses, in rotation after the last one picked, the first processor that
+// may run and lags behind target, and grants it the whole cycles to reach it.
+// A processor less than a cycle short ends the choice without a grant; it is
+// not kept as the running processor, so that timers fired next measure time
+// and cut slices against no stale counter.
+int scheduler_pick_cpu(int *cpunum, int *cycles, double target)
 {
     if (cpu_count > 0) {
         const int start = (last_picked_cpu + 1) % cpu_count;
@@ -357,7 +362,7 @@ int timer_count_active() { return active_count; }
 
 int scheduler_pick_slice(int *cpunum, int *cycles)
 {
-    if (pick_cpu(cpunum, cycles, first_expiry()))
+    if (scheduler_pick_cpu(cpunum, cycles, first_expiry()))
         return 1;
     fire_due_timers();
     // A board without processors never accounts a slice; its times are
@@ -365,7 +370,7 @@ int scheduler_pick_slice(int *cpunum, int *cycles)
     if (cpu_count == 0 && reference_time >= 1.0)
         renormalise();
     last_picked_cpu = cpu_count - 1;
-    return pick_cpu(cpunum, cycles, first_expiry());
+    return scheduler_pick_cpu(cpunum, cycles, first_expiry());
 }
 
 void scheduler_account_slice(int cpunum, int ran)
