@@ -408,7 +408,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, SliceCut,
                          ::testing::Combine(::testing::Values(CutCase{10e-6, 500, 121, 379},
                                                               CutCase{50e-6, 500, 500, 0},
                                                               CutCase{0.0, 5000, 0, 5000}),
-                                            ::testing::Bool()));
+                                            ::testing::Bool()),
+                         [](const auto &info) {
+                             const CutCase &c = std::get<0>(info.param);
+                             return "at_" + std::to_string(int(c.duration * 1e6 + 0.5)) + "us_to_" +
+                                    std::to_string(c.counter) + "_lost_" + std::to_string(c.lost) +
+                                    (std::get<1>(info.param) ? "_burn" : "_counter");
+                         });
 
 // ---- suspend, hold, trigger -------------------------------------------------------
 
