@@ -1,3 +1,18 @@
+# Further ctest labels for the core tests: the timer and interrupt-line tests
+# also answer to "timers", the scheduler tests to "scheduler". The discovered
+# test lists are known only when ctest runs, so the labels are set from a
+# script that ctest includes after the discovery scripts.
+set(core_labels_script ${CMAKE_CURRENT_BINARY_DIR}/core_extra_labels.cmake)
+file(WRITE ${core_labels_script} [=[
+foreach(t IN LISTS core_test_timer_TESTS core_test_irq_TESTS)
+  set_tests_properties("${t}" PROPERTIES LABELS "core;timers")
+endforeach()
+foreach(t IN LISTS core_test_cpuexec_TESTS)
+  set_tests_properties("${t}" PROPERTIES LABELS "core;scheduler")
+endforeach()
+]=])
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${core_labels_script})
+
 # The state-file fuzz target. With clang and KIZO_FUZZ it is a libFuzzer
 # binary; otherwise a replay driver feeds it mutated files. Either way a short
 # run is a test of the core label. A long run, with coverage of the libraries:
@@ -19,4 +34,13 @@ endif()
 target_link_libraries(core_fuzz_state_load PRIVATE kizo_core kizo_testsupport)
 target_include_directories(core_fuzz_state_load PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 add_test(NAME StateFuzz.ShortRun COMMAND ${fuzz_run})
-set_tests_properties(StateFuzz.ShortRun PROPERTIES LABELS core)
+set_tests_properties(StateFuzz.ShortRun PROPERTIES LABELS "core;state")
+
+# The save-state tests also answer to "state".
+set(state_labels_script ${CMAKE_CURRENT_BINARY_DIR}/core_state_labels.cmake)
+file(WRITE ${state_labels_script} [=[
+foreach(t IN LISTS core_test_state_TESTS core_test_memstate_TESTS)
+  set_tests_properties("${t}" PROPERTIES LABELS "core;state")
+endforeach()
+]=])
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${state_labels_script})
