@@ -78,6 +78,11 @@ void state_save_load_finish();
 // first, then each processor's with that processor made active.
 void state_save_handle_loadsave(int type, char position);
 
+// Sets the scheduler's save-state hooks (the tag of each processor's
+// registrations, the "cpu" entries, the save and load step) to this module.
+// Called once before cpu_init.
+void state_save_connect_scheduler();
+
 // ---- registry life --------------------------------------------------------------
 void state_save_reset();
 void state_save_dump_registry();

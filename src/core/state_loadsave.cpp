@@ -1,27 +1,33 @@
-// The save and load steps of the main loop: opens the state file of the
-// chosen position and runs begin, continue per tag, finish, making each
-// processor active around the step for its own tag.
-#include "core/cpuintrf.h"
+// The save-state module's side of the scheduler: the tag of each processor's
+// registrations, the entries of module "cpu", and the save and load steps of
+// the main loop, which run begin, continue per tag and finish on the state
+// file of the chosen position.
+#include "core/cpuexec.h"
 #include "core/driver.h"
 #include "core/state.h"
 #include "frontend/fileio.h"
 
 namespace {
 
-// The tag steps of one save or load: tag 0 for the machine, then n + 1 with
-// processor n active and its banking context set up.
-void run_tag_steps(void (*step)())
+void register_cpu_entries(const CpuStateEntries &e)
 {
-    state_save_set_current_tag(0);
-    step();
-    for (int cpunum = 0; cpunum < totalcpu; cpunum++) {
-        cpuintrf_push_context(cpunum);
-        activecpu_reset_banking();
-        state_save_set_current_tag(cpunum + 1);
-        step();
-        cpuintrf_pop_context();
-    }
-    state_save_set_current_tag(0);
+    state_save_register_uint8("cpu", 0, "irq enable", e.irq_enable, e.cpus);
+    state_save_register_int32("cpu", 0, "irq vector", e.irq_vector, e.cpus);
+    state_save_register_uint8("cpu", 0, "irqline state", e.irqline_state, 8 * e.cpus);
+    state_save_register_int32("cpu", 0, "irqline vector", e.irqline_vector, 8 * e.cpus);
+    state_save_register_int32("cpu", 0, "watchdog count", e.watchdog_count, 1);
+}
+
+void save_step(int tag)
+{
+    state_save_set_current_tag(tag);
+    state_save_save_continue();
+}
+
+void load_step(int tag)
+{
+    state_save_set_current_tag(tag);
+    state_save_load_continue();
 }
 
 }  // namespace
@@ -40,12 +46,21 @@ void state_save_handle_loadsave(int type, char position)
         return;
     if (type == 1) {
         state_save_save_begin(file);
-        run_tag_steps(state_save_save_continue);
+        cpu_loadsave_walk(save_step);
         state_save_save_finish();
     } else if (state_save_load_begin(file) == 0) {
-        run_tag_steps(state_save_load_continue);
+        cpu_loadsave_walk(load_step);
         state_save_load_finish();
     }
+    // Later registrations (none are expected during a run) belong to the machine.
+    state_save_set_current_tag(0);
     if (state_file_ops.close)
         state_file_ops.close(file);
+}
+
+void state_save_connect_scheduler()
+{
+    cpu_state_tag_hook = state_save_set_current_tag;
+    cpu_state_register_hook = register_cpu_entries;
+    cpu_loadsave_hook = state_save_handle_loadsave;
 }

@@ -9,10 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "core/cpuexec.h"
 #include "core/cpuintrf.h"
 #include "core/driver.h"
 #include "core/state.h"
 #include "core/state_memfile.h"
+#include "core/timing_board.h"
 #include "frontend/errorlog.h"
 #include "frontend/options.h"
 #include "support/capture.h"
@@ -639,6 +641,52 @@ TEST_F(StateTest, LoadsaveStepOpensThePositionAndMakesEachProcessorActiveForItsT
     cpuintrf_exit_cpu(1);
     cpuintrf_exit_cpu(0);
     cpuintrf_init();
+}
+
+TEST_F(StateTest, SchedulerRegistersTheCpuEntriesAndSavesAndLoadsAtItsTurn)
+{
+    TimingBoard b;
+    b.add_cpu(CPU_M68000, 1000000);
+    b.add_cpu(CPU_Z80, 1000000);
+    state_save_connect_scheduler();
+    b.game.name = "sf2";
+    b.start();
+
+    std::vector<uint8_t> expected = {'c', 'p', 'u', 0, 0};
+    auto entry = [&](const char *name, int type, int count) {
+        expected.insert(expected.end(), name, name + std::strlen(name) + 1);
+        expected.push_back(uint8_t(type));
+        for (int k = 0; k < 4; k++)
+            expected.push_back(uint8_t(count >> (8 * k)));
+    };
+    entry("irq enable", SS_UINT8, 2);
+    entry("irq vector", SS_INT32, 2);
+    entry("irqline state", SS_UINT8, 16);
+    entry("irqline vector", SS_INT32, 16);
+    entry("watchdog count", SS_INT32, 1);
+    for (int i = 1; i < 25; i++)
+        expected.push_back(uint8_t(i));
+    EXPECT_EQ(state_save_registry_description(), expected);
+
+    const CpuStateEntries e = cpu_state_entries();
+    e.irqline_state[9] = 1;
+    e.irqline_vector[3] = 0x1234;
+    *e.watchdog_count = 17;
+    MemStateFile f;
+    cpu_loadsave_schedule(1, 'a');
+    scheduler_turn();
+    EXPECT_EQ(f.opened_name, "a");
+    EXPECT_EQ(int64_t(f.data.size()), state_save_file_size());
+
+    e.irqline_state[9] = 0;
+    e.irqline_vector[3] = 0;
+    *e.watchdog_count = -1;
+    cpu_loadsave_schedule(2, 'a');
+    scheduler_turn();
+    EXPECT_EQ(e.irqline_state[9], 1);
+    EXPECT_EQ(e.irqline_vector[3], 0x1234);
+    EXPECT_EQ(*e.watchdog_count, 17);
+    EXPECT_EQ(f.closes, 2);
 }
 
 TEST_F(StateTest, SavesAndLoadsThroughTheFileLayer)
