@@ -20,3 +20,21 @@ foreach(t DocumentedFlagsAllGroupsOk AllFlagsDifferOnlyInUndocumentedBits)
   add_test(NAME z80_exerciser.${t} COMMAND z80_exerciser --gtest_filter=Exerciser.${t})
   set_tests_properties(z80_exerciser.${t} PROPERTIES LABELS "z80;z80_long" TIMEOUT 900)
 endforeach()
+
+# Z80 program fixtures, assembled with z80asm into the build folder.
+find_program(Z80ASM z80asm REQUIRED)
+file(GLOB z80_asm_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/asm/*.asm)
+set(z80_fixture_dir ${CMAKE_CURRENT_BINARY_DIR}/z80_fixtures)
+set(z80_fixture_bins)
+foreach(asm ${z80_asm_sources})
+  get_filename_component(base ${asm} NAME_WE)
+  set(bin ${z80_fixture_dir}/${base}.bin)
+  add_custom_command(OUTPUT ${bin}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${z80_fixture_dir}
+    COMMAND ${Z80ASM} -o ${bin} ${asm}
+    DEPENDS ${asm} VERBATIM)
+  list(APPEND z80_fixture_bins ${bin})
+endforeach()
+add_custom_target(z80_fixtures DEPENDS ${z80_fixture_bins})
+add_dependencies(z80_test_z80_programs z80_fixtures)
+target_compile_definitions(z80_test_z80_programs PRIVATE Z80_FIXTURES="${z80_fixture_dir}")

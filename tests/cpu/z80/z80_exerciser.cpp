@@ -120,10 +120,9 @@ TEST(Exerciser, AllFlagsDifferOnlyInUndocumentedBits)
     ASSERT_TRUE(run.finished) << run.output;
     std::printf("%s\n", run.output.c_str());
     EXPECT_NE(run.output.find("Tests complete"), std::string::npos);
-    // Groups where the core's bits 5 and 3 follow their own rule: BIT n,r
-    // and BIT n,(HL) take them from the tested bit, SCF/CCF from A alone,
-    // OUTI/OUTD from C rather than L.
-    static const char *const allowed[] = {"bit n,", "scf", "ccf", "outi", "outd", "<daa,cpl,scf,ccf>"};
+    // The one group where the core's bits 5 and 3 follow their own rule:
+    // BIT n,r and BIT n,(HL) take them from the tested bit.
+    static const char *const allowed[] = {"bit n,"};
     for (const std::string &l : group_lines(run.output)) {
         if (l.find("OK") != std::string::npos)
             continue;

@@ -25,9 +25,23 @@ struct Z80Machine {
     // Optional hooks for harnesses that trap ports (CP/M BDOS and the like).
     static inline void (*out_hook)(uint16_t port, uint8_t value) = nullptr;
     static inline uint8_t (*in_hook)(uint16_t port) = nullptr;
+    // The cycle counter and R as they stood at the last write to `probe`,
+    // so a test sees how much time a program had used when it got there.
+    static inline uint16_t probe = 0xfff0;
+    static inline int probe_icount = 0;
+    static inline unsigned probe_r = 0;
+    static inline int probe_hits = 0;
 
     static data8_t read(offs_t a) { return mem[a & 0xffff]; }
-    static void write(offs_t a, data8_t v) { mem[a & 0xffff] = v; }
+    static void write(offs_t a, data8_t v)
+    {
+        mem[a & 0xffff] = v;
+        if ((a & 0xffff) == probe) {
+            probe_icount = z80_icount;
+            probe_r = z80_get_reg(Z80_R);
+            probe_hits++;
+        }
+    }
     static data8_t in(offs_t p)
     {
         if (in_hook)
@@ -63,6 +77,7 @@ struct Z80Machine {
         ports_read.clear();
         port_writes.clear();
         opbase_calls.clear();
+        probe_hits = 0;
         out_hook = nullptr;
         in_hook = nullptr;
         opcode_base = opcode_arg_base = mem;
