@@ -83,9 +83,10 @@ void ei()
     Z.iff1 = Z.iff2 = 1;
     Z.prepc = int32_t(Z.pc);
     Z.r++;
-    // A run of EIs is consumed here, but never past the end of the slice nor
-    // round the whole address space (memory full of EI would never end).
-    for (int n = 0; n < 0x10000 && z80_icount > 0 && opcode_base[Z.pc & mem_amask] == 0xfb; n++) {
+    // A run of EIs is consumed here, but at most one lap of the address
+    // space: memory full of EI (or an EI that a replaced table makes free)
+    // would otherwise never let the slice end.
+    for (int n = 0; n < 0x10000 && opcode_base[Z.pc & mem_amask] == 0xfb; n++) {
         z80_icount -= cycle_tables[Z80_CYCLES_MAIN][0xfb];
         Z.prepc = int32_t(Z.pc);
         Z.pc = (Z.pc + 1) & 0xffff;
