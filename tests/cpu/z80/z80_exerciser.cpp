@@ -85,7 +85,7 @@ std::vector<std::string> group_lines(const std::string &out)
     for (std::string l; std::getline(in, l);) {
         while (!l.empty() && (l.back() == '\r' || l.back() == ' '))
             l.pop_back();
-        if (l.find("....") != std::string::npos)
+        if (l.find("..") != std::string::npos)
             lines.push_back(l);
     }
     return lines;
@@ -96,7 +96,7 @@ std::vector<std::string> group_lines(const std::string &out)
 std::vector<int> groups_for_this_build()
 {
 #ifdef KIZO_Z80_REDUCED_EXERCISER
-    return {0, 8, 20, 30, 40, 50, 60};
+    return {0, 8, 10, 12, 20, 30, 44, 52, 56, 57, 58, 62};
 #else
     return {};
 #endif
@@ -107,7 +107,8 @@ TEST(Exerciser, DocumentedFlagsAllGroupsOk)
     ExerciserRun run = exercise("zexdoc.com", groups_for_this_build());
     ASSERT_TRUE(run.finished) << run.output;
     std::vector<std::string> lines = group_lines(run.output);
-    EXPECT_FALSE(lines.empty());
+    const size_t groups = groups_for_this_build().empty() ? 67 : groups_for_this_build().size();
+    EXPECT_EQ(lines.size(), groups);
     for (const std::string &l : lines)
         EXPECT_NE(l.find("OK"), std::string::npos) << l;
     EXPECT_NE(run.output.find("Tests complete"), std::string::npos) << run.output;
@@ -120,6 +121,8 @@ TEST(Exerciser, AllFlagsDifferOnlyInUndocumentedBits)
     ASSERT_TRUE(run.finished) << run.output;
     std::printf("%s\n", run.output.c_str());
     EXPECT_NE(run.output.find("Tests complete"), std::string::npos);
+    EXPECT_EQ(group_lines(run.output).size(),
+              groups_for_this_build().empty() ? 67 : groups_for_this_build().size());
     // The one group where the core's bits 5 and 3 follow their own rule:
     // BIT n,r and BIT n,(HL) take them from the tested bit.
     static const char *const allowed[] = {"bit n,"};
