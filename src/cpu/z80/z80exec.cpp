@@ -73,7 +73,7 @@ void charge_passes(int budget, int pass, int instructions)
     if (budget <= 0 || pass <= 0)
         return;
     int k = budget / pass;
-    Z.r = uint8_t(Z.r + k * instructions);
+    Z.r = uint8_t(Z.r + unsigned(k) * unsigned(instructions));
     z80_icount -= k * pass;
 }
 }  // namespace
