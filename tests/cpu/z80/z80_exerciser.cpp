@@ -34,6 +34,7 @@ void bdos(uint16_t port, uint8_t)
 
 struct ExerciserRun {
     std::string output;
+    bool found = false;
     bool finished = false;
 };
 
@@ -46,6 +47,7 @@ ExerciserRun exercise(const std::string &file, const std::vector<int> &only_grou
     std::vector<uint8_t> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     if (image.empty())
         return run;
+    run.found = true;
 
     Z80Machine::setup();
     Z80Machine::load(0x0100, image);
@@ -105,6 +107,8 @@ std::vector<int> groups_for_this_build()
 TEST(Exerciser, DocumentedFlagsAllGroupsOk)
 {
     ExerciserRun run = exercise("zexdoc.com", groups_for_this_build());
+    if (!run.found)
+        GTEST_SKIP() << "no exerciser in " << KIZO_TESTDATA;
     ASSERT_TRUE(run.finished) << run.output;
     std::vector<std::string> lines = group_lines(run.output);
     const size_t groups = groups_for_this_build().empty() ? 67 : groups_for_this_build().size();
@@ -118,6 +122,8 @@ TEST(Exerciser, DocumentedFlagsAllGroupsOk)
 TEST(Exerciser, AllFlagsDifferOnlyInUndocumentedBits)
 {
     ExerciserRun run = exercise("zexall.com", groups_for_this_build());
+    if (!run.found)
+        GTEST_SKIP() << "no exerciser in " << KIZO_TESTDATA;
     ASSERT_TRUE(run.finished) << run.output;
     std::printf("%s\n", run.output.c_str());
     EXPECT_NE(run.output.find("Tests complete"), std::string::npos);
