@@ -16,12 +16,11 @@
 
 #include "core/driver.h"
 #include "frontend/errorlog.h"
-#include "frontend/fileio.h"
 #include "frontend/usrintrf.h"
 
-// The file layer is reached only through this table; an empty entry acts as
-// a file that cannot be opened, read or written.
-StateFileOps state_file_ops = {osd_fopen, osd_fread, osd_fwrite, osd_fsize, osd_fclose};
+// The file layer is reached only through this table, which state_save_connect
+// fills; an empty entry acts as a file that cannot be opened, read or written.
+StateFileOps state_file_ops = {};
 
 namespace {
 

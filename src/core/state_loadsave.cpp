@@ -1,7 +1,8 @@
-// The save-state module's side of the scheduler: the tag of each processor's
-// registrations, the entries of module "cpu", and the save and load steps of
-// the main loop, which run begin, continue per tag and finish on the state
-// file of the chosen position.
+// The save-state module's side of the scheduler and the file layer: the tag
+// of each processor's registrations, the entries of module "cpu", and the
+// save and load steps of the main loop, which run begin, continue per tag and
+// finish on the state file of the chosen position. Kept apart from the
+// registry so that programs that only register state need no file layer.
 #include "core/cpuexec.h"
 #include "core/driver.h"
 #include "core/state.h"
@@ -58,8 +59,9 @@ void state_save_handle_loadsave(int type, char position)
         state_file_ops.close(file);
 }
 
-void state_save_connect_scheduler()
+void state_save_connect()
 {
+    state_file_ops = StateFileOps{osd_fopen, osd_fread, osd_fwrite, osd_fsize, osd_fclose};
     cpu_state_tag_hook = state_save_set_current_tag;
     cpu_state_register_hook = register_cpu_entries;
     cpu_loadsave_hook = state_save_handle_loadsave;

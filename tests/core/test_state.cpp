@@ -648,7 +648,7 @@ TEST_F(StateTest, SchedulerRegistersTheCpuEntriesAndSavesAndLoadsAtItsTurn)
     TimingBoard b;
     b.add_cpu(CPU_M68000, 1000000);
     b.add_cpu(CPU_Z80, 1000000);
-    state_save_connect_scheduler();
+    state_save_connect();
     b.game.name = "sf2";
     b.start();
 
@@ -696,6 +696,8 @@ TEST_F(StateTest, SavesAndLoadsThroughTheFileLayer)
     const std::string dir = dir_template;
     const char *saved_dir = stadir;
     stadir = dir.c_str();
+    const StateFileOps saved_ops = state_file_ops;
+    state_save_connect();
 
     Specimen live{};
     live.fill(4);
@@ -711,6 +713,10 @@ TEST_F(StateTest, SavesAndLoadsThroughTheFileLayer)
     EXPECT_TRUE(live == saved);
 
     stadir = saved_dir;
+    state_file_ops = saved_ops;
+    cpu_state_tag_hook = nullptr;
+    cpu_state_register_hook = nullptr;
+    cpu_loadsave_hook = nullptr;
     std::filesystem::remove_all(dir);
 }
 

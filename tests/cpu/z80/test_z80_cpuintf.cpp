@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/state.h"
 #include "z80_machine.h"
 
 namespace {
@@ -20,8 +21,15 @@ protected:
         cpuintrf_reset_table();
         cpuintrf_install_row(z80_cpu_row);
         ASSERT_EQ(cpuintrf_init(), 0);
+        // Each processor registers its save state under its own tag, as
+        // cpu_init has it: one core's functions twice under one tag would end
+        // the process.
+        state_save_reset();
+        state_save_set_current_tag(1);
         ASSERT_EQ(cpuintrf_init_cpu(0, CPU_Z80), 0);
+        state_save_set_current_tag(2);
         ASSERT_EQ(cpuintrf_init_cpu(1, CPU_Z80 | CPU_AUDIO_CPU), 0);
+        state_save_set_current_tag(0);
         cpunum_reset(0, nullptr, ack);
         cpunum_reset(1, nullptr, ack);
         // The interface re-points the opcode base through the row; keep the
@@ -34,6 +42,7 @@ protected:
         cpuintrf_exit_cpu(1);
         cpuintrf_reset_table();
         z80_bus_reset();
+        state_save_reset();
     }
 };
 
