@@ -735,6 +735,12 @@ void install_port(const char *name, int width, bool write, int cpu, offs_t start
     refresh_context_tables(cpu);
 }
 
+// The handler tables hold their static entries from program start, so that
+// the no-op context works before the first memory_init.
+struct StaticEntries {
+    StaticEntries() { init_handler_tables(); }
+} static_entries;
+
 // The program-space address bits of each byte-read accessor.
 struct ReadmemBits {
     int bits;
