@@ -182,8 +182,11 @@ int dynamic_number(int table, AnyFn fn, offs_t start)
 template <class T, class Fn>
 void put(T *table, int n, Fn fn) { table[n].handler = fn; }
 
+bool handler_tables_ready;
+
 void init_handler_tables()
 {
+    handler_tables_ready = true;
     std::memset(rmemhandler8, 0, sizeof rmemhandler8);
     std::memset(rmemhandler16, 0, sizeof rmemhandler16);
     std::memset(rmemhandler32, 0, sizeof rmemhandler32);
@@ -737,8 +740,14 @@ void install_port(const char *name, int width, bool write, int cpu, offs_t start
 
 // The handler tables hold their static entries from program start, so that
 // the no-op context works before the first memory_init.
+// A machine built by another file's static initialiser may come first; its
+// tables must not be cleared afterwards.
 struct StaticEntries {
-    StaticEntries() { init_handler_tables(); }
+    StaticEntries()
+    {
+        if (!handler_tables_ready)
+            init_handler_tables();
+    }
 } static_entries;
 
 // The program-space address bits of each byte-read accessor.

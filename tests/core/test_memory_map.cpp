@@ -19,6 +19,8 @@ struct GeometryRow {
     int dbits, abits, ebits, l1_entries, l2_entries, l1shift;
 };
 
+void PrintTo(const GeometryRow &r, std::ostream *os) { *os << r.dbits << "-bit bus, " << r.abits << " bits"; }
+
 class Geometry : public testing::TestWithParam<GeometryRow> {};
 
 TEST_P(Geometry, FollowsTheTwoLevelFormula)
@@ -270,6 +272,8 @@ struct PortMaskCase {
     int expected;
 };
 
+void PrintTo(const PortMaskCase &c, std::ostream *os) { *os << std::hex << "type " << c.cpu_type << " port " << c.port; }
+
 class Z80Ports : public testing::TestWithParam<PortMaskCase> {};
 
 TEST_P(Z80Ports, EightBitPortsUnlessTheCpuAsksForSixteen)
@@ -398,6 +402,8 @@ struct MarkerCase {
     const char *message;
 };
 
+void PrintTo(const MarkerCase &c, std::ostream *os) { *os << c.what; }
+
 class MapChecks : public testing::TestWithParam<MarkerCase> {};
 
 TEST_P(MapChecks, RefuseMapsThatContradictTheCpu)
@@ -483,6 +489,8 @@ struct WidthCase {
     const char *message;
     void (*install)();
 };
+
+void PrintTo(const WidthCase &c, std::ostream *os) { *os << c.message; }
 
 class InstallWidth : public testing::TestWithParam<WidthCase> {};
 
