@@ -1114,3 +1114,47 @@ int memory_ext_blocks(MemExtInfo *out, int max)
     }
     return n;
 }
+
+uint8_t *memory_find_base_extent(int cpu, offs_t address, uint64_t *available)
+{
+    uint64_t bytes = 0;
+    uint8_t *host = nullptr;
+    if (cpu >= 0 && cpu < MAX_CPU) {
+        for (const ExtMemory &ext : ext_memory) {
+            if (!ext.data)
+                break;
+            if (ext.region == REGION_CPU1 + cpu && address >= ext.start && address <= ext.end) {
+                host = ext.data + (address - ext.start);
+                bytes = uint64_t(ext.end) - address + 1;
+                break;
+            }
+        }
+        const CpuMemoryData &cd = cpudata[cpu];
+        if (!host && cd.ram && address < cd.ramlength) {
+            host = cd.ram + address;
+            bytes = cd.ramlength - address;
+        }
+    }
+    if (available)
+        *available = bytes;
+    return host;
+}
+
+uint64_t memory_host_extent(const uint8_t *host)
+{
+    const auto h = uintptr_t(host);
+    for (const ExtMemory &ext : ext_memory) {
+        if (!ext.data)
+            break;
+        const auto b = uintptr_t(ext.data);
+        const uint64_t len = uint64_t(ext.end) - ext.start + 1;
+        if (h >= b && h - b < len)
+            return len - (h - b);
+    }
+    for (const MemoryRegion &r : Machine->memory_region) {
+        const auto b = uintptr_t(r.base);
+        if (r.base && h >= b && h - b < r.length)
+            return r.length - (h - b);
+    }
+    return 0;
+}

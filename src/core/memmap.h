@@ -43,3 +43,11 @@ offs_t memory_handler_offset(int cpu, bool port, bool write, int entry);
 MemBankInfo memory_bank_info(int bank);
 // Copies up to max blocks; returns how many there are.
 int memory_ext_blocks(MemExtInfo *out, int max);
+
+// The host address behind a program address (as memory_find_base) and, in
+// *available, the bytes of its block (the region or a block outside it) from
+// there on; null and 0 where no memory lies.
+uint8_t *memory_find_base_extent(int cpu, offs_t address, uint64_t *available);
+// The bytes of known memory (a program region or a block outside the regions)
+// from a host address on; 0 when it lies in none.
+uint64_t memory_host_extent(const uint8_t *host);
