@@ -87,11 +87,24 @@ std::vector<uint8_t> seeded_bytes(size_t count, uint32_t seed)
     return bytes;
 }
 
-ScopedRomFolder::ScopedRomFolder() : saved_(rom_file_access)
+ScopedRomFolder::ScopedRomFolder() : saved_(rom_file_access), owns_root_(false)
 {
     char pattern[] = "/tmp/kizo-roms-XXXXXX";
-    const char *dir = mkdtemp(pattern);
-    state_.root = dir ? dir : "/tmp";
+    if (const char *dir = mkdtemp(pattern)) {
+        state_.root = dir;
+        owns_root_ = true;
+    }
+    install();
+}
+
+ScopedRomFolder::ScopedRomFolder(const std::string &existing_root) : saved_(rom_file_access), owns_root_(false)
+{
+    state_.root = existing_root;
+    install();
+}
+
+void ScopedRomFolder::install()
+{
     current = &state_;
     rom_file_access = RomFileAccess{folder_open, folder_read, folder_seek, folder_size,
                                     folder_crc,  folder_close, folder_progress, folder_wait};
@@ -101,8 +114,10 @@ ScopedRomFolder::~ScopedRomFolder()
 {
     rom_file_access = saved_;
     current = nullptr;
-    std::error_code ec;
-    std::filesystem::remove_all(state_.root, ec);
+    if (owns_root_) {
+        std::error_code ec;
+        std::filesystem::remove_all(state_.root, ec);
+    }
 }
 
 uint32_t ScopedRomFolder::write(const std::string &set, const std::string &name, const std::vector<uint8_t> &bytes)

@@ -23,6 +23,8 @@ struct RomFolder {
 class ScopedRomFolder {
 public:
     ScopedRomFolder();
+    // Uses an existing folder, which is left in place afterwards.
+    explicit ScopedRomFolder(const std::string &existing_root);
     ~ScopedRomFolder();
     ScopedRomFolder(const ScopedRomFolder &) = delete;
     ScopedRomFolder &operator=(const ScopedRomFolder &) = delete;
@@ -32,8 +34,11 @@ public:
     uint32_t write(const std::string &set, const std::string &name, const std::vector<uint8_t> &bytes);
 
 private:
+    void install();
+
     RomFolder state_;
     RomFileAccess saved_;
+    bool owns_root_;
 };
 
 // Bytes of a seeded pseudo-random sequence.
