@@ -842,9 +842,11 @@ void memory_shutdown()
 void memory_set_context(int cpunum)
 {
     if (!cpu_built(cpunum)) {
-        // No memory system for this CPU: accesses fall on the no-op table.
-        reset_context();
+        // No memory system stands behind this CPU: the context is left as it
+        // is (the no-op tables, or whatever a test put behind a core), and
+        // set-opcode-base leaves the bases alone.
         mem_context.cpu = cpunum;
+        mem_context.built = false;
         return;
     }
     const CpuMemoryData &cd = cpudata[cpunum];
