@@ -1,14 +1,14 @@
-# The memory-system and ROM-loading suites also run as one test each under
-# their own labels, so that `ctest -L memory` / `ctest -L romload` pick them.
-foreach(suite memory_map memory_access)
-  if(TARGET core_test_${suite})
-    add_test(NAME memory_${suite} COMMAND core_test_${suite})
-    set_tests_properties(memory_${suite} PROPERTIES LABELS memory)
-  endif()
+# Further ctest labels for the core tests: the memory-system tests also answer
+# to "memory", the ROM-loading tests to "romload". The discovered test lists
+# are known only when ctest runs, so the labels are set from a script that
+# ctest includes after the discovery scripts.
+set(memory_labels_script ${CMAKE_CURRENT_BINARY_DIR}/core_memory_labels.cmake)
+file(WRITE ${memory_labels_script} [=[
+foreach(t IN LISTS core_test_memory_map_TESTS core_test_memory_access_TESTS)
+  set_tests_properties("${t}" PROPERTIES LABELS "core;memory")
 endforeach()
-foreach(suite romload)
-  if(TARGET core_test_${suite})
-    add_test(NAME romload_${suite} COMMAND core_test_${suite})
-    set_tests_properties(romload_${suite} PROPERTIES LABELS romload)
-  endif()
+foreach(t IN LISTS core_test_romload_TESTS)
+  set_tests_properties("${t}" PROPERTIES LABELS "core;romload")
 endforeach()
+]=])
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${memory_labels_script})
