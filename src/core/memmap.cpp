@@ -500,6 +500,13 @@ bool install_mem_handler(AddressSpace &space, bool write, offs_t start, offs_t e
                 std::printf("cpu #%d: ran out of banks for sparse memory regions!\n", cpunum);
                 return false;
             }
+            // memory_init has made memory for every such row; a range
+            // installed later may have none, and a bank onto nothing would
+            // be a bank onto a null pointer.
+            if (!memory_find_base(cpunum, start)) {
+                std::printf("cpu #%d: no memory behind RAM at %08x-%08x\n", cpunum, start, end);
+                return false;
+            }
             bankdata[bank].used = 1;
             bankdata[bank].cpunum = uint8_t(cpunum);
             bankdata[bank].base = start;
@@ -565,13 +572,14 @@ bool check_marker(const Row *map, int cpunum, int dbits, uint32_t type, uint32_t
     return true;
 }
 
+// A marker can narrow the space, never widen it past its lookup geometry.
 template <class Row>
-void apply_abits_markers(const Row *map, offs_t &mask)
+void apply_abits_markers(const Row *map, AddressSpace &space)
 {
     for (int i = 0, n = map_length(map); i < n; i++)
         if (is_marker_row(map[i]) && (map[i].end & MEMPORT_ABITS)) {
-            const uint32_t bits = map[i].end & MEMPORT_ABITS_MASK;
-            mask = bits > 32 ? 0xffffffffu : offs_t(0xffffffffull >> (32 - bits));
+            const uint32_t bits = std::min<uint32_t>(map[i].end & MEMPORT_ABITS_MASK, uint32_t(space.abits));
+            space.mask = offs_t(0xffffffffull >> (32 - bits));
         }
 }
 
@@ -651,12 +659,12 @@ bool install_program_maps()
         if (!bc)
             continue;
         AddressSpace &space = cpudata[cpunum].mem;
-        apply_abits_markers(bc->memory_read, space.mask);
+        apply_abits_markers(bc->memory_read, space);
         if (!install_map_backwards(bc->memory_read, [&](const MemReadRow &row) {
                 return install_mem_handler(space, false, row.start, row.end, to_handler(row.handler));
             }))
             return false;
-        apply_abits_markers(bc->memory_write, space.mask);
+        apply_abits_markers(bc->memory_write, space);
         if (!install_map_backwards(bc->memory_write, [&](const MemWriteRow &row) {
                 if (!install_mem_handler(space, true, row.start, row.end, to_handler(row.handler)))
                     return false;
@@ -677,12 +685,12 @@ bool install_port_maps()
         if (!bc)
             continue;
         AddressSpace &space = cpudata[cpunum].port;
-        apply_abits_markers(bc->port_read, space.mask);
+        apply_abits_markers(bc->port_read, space);
         if (!install_map_backwards(bc->port_read, [&](const PortReadRow &row) {
                 return install_port_handler(space, false, row.start, row.end, to_handler(row.handler));
             }))
             return false;
-        apply_abits_markers(bc->port_write, space.mask);
+        apply_abits_markers(bc->port_write, space);
         if (!install_map_backwards(bc->port_write, [&](const PortWriteRow &row) {
                 return install_port_handler(space, true, row.start, row.end, to_handler(row.handler));
             }))

@@ -485,6 +485,30 @@ TEST(MemoryInstall, LaterInstallationOverridesTheMapAndReturnsTheBase)
     EXPECT_EQ(m.region(0)[0x400], 0x34);
 }
 
+TEST(MemoryInstall, RamWithNoMemoryBehindItIsRefused)
+{
+    MemoryMachine m;
+    MapBuilder<MemReadRow> r(mem_read_flags(16));
+    MapBuilder<MemWriteRow> w(mem_write_flags(16));
+    m.add_cpu(CPU_M68000, 0x1000, r.done(), w.done());
+    ASSERT_EQ(m.build(), 1);
+    CaptureStdout();
+    EXPECT_EQ(install_mem_read16_handler(0, 0x400000, 0x40ffff, MAP_RAM), nullptr);
+    EXPECT_EQ(GetCapturedStdout(), "cpu #0: no memory behind RAM at 00400000-0040ffff\n");
+    EXPECT_EQ(memory_lookup_entry(0, false, false, 0x400000), MAP_UNMAP);
+}
+
+TEST(MemoryBuild, AddressBitsMarkerCannotWidenTheSpace)
+{
+    MemoryMachine m;
+    MapBuilder<MemReadRow> r(mem_read_flags(8));
+    MapBuilder<MemWriteRow> w(mem_write_flags(8));
+    r.add({MEMPORT_MARKER, MEMPORT_ABITS | 32, MAP_NOP});
+    m.add_cpu(CPU_Z80, 0x10000, r.done(), w.done());
+    ASSERT_EQ(m.build(), 1);
+    EXPECT_EQ(memory_space_info(0, false).mask, 0xffffu);
+}
+
 struct WidthCase {
     const char *message;
     void (*install)();
