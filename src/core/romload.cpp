@@ -120,7 +120,18 @@ int64_t read_rom_data(const RomModule *row, uint32_t flags)
             fill_random(dest, size_t(length));
             return int64_t(length);
         }
-        return rom_file_access.read(romdata.file, dest, int(length));
+        // The file layer counts in ints: read in pieces it can count.
+        int64_t total = 0;
+        for (uint64_t left = length; left;) {
+            const int piece = int(left < 0x40000000 ? left : 0x40000000);
+            const int n = rom_file_access.read(romdata.file, dest + total, piece);
+            if (n > 0)
+                total += n;
+            if (n != piece)
+                break;
+            left -= uint64_t(piece);
+        }
+        return total;
     }
 
     const uint32_t stride = group + skip;
