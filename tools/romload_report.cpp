@@ -56,8 +56,8 @@ int main(int argc, char **argv)
     ScopedRomFolder files(folder);
     std::vector<uint32_t> crcs;
     for (const DemoFile &f : demo_files) {
-        const std::vector<uint8_t> bytes = seeded_bytes(f.size, f.seed);
-        crcs.push_back(crc_of(bytes));
+        const std::vector<uint8_t> bytes = seeded_rom_bytes(f.size, f.seed);
+        crcs.push_back(rom_crc32(bytes));
         if (make)
             files.write("demo", f.name, bytes);
     }

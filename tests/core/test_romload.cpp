@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RomLoad, LargeInterleavedFileGoesThroughTheBufferInBatches)
 {
-    const Bytes data = seeded_bytes(0x30000, 7);
+    const Bytes data = seeded_rom_bytes(0x30000, 7);
     const uint32_t crc = folder.write("clone", "big.bin", data);
     region(0x60000, REGION_GFX2);
     file("big.bin", 1, 0x30000, crc, ROM_SKIP(1));
@@ -196,10 +196,10 @@ TEST_F(RomLoad, ReloadReadsTheFileAgainAndFillCopyPlaceBytes)
 
 TEST_F(RomLoad, FilesAreFoundInTheParentSetAndUnderTheirCrc)
 {
-    const Bytes a = seeded_bytes(16, 1), b = seeded_bytes(16, 2);
+    const Bytes a = seeded_rom_bytes(16, 1), b = seeded_rom_bytes(16, 2);
     const uint32_t crc_a = folder.write("parent", "a.bin", a);
     char crcname[16];
-    std::snprintf(crcname, sizeof crcname, "%08x", crc_of(b));
+    std::snprintf(crcname, sizeof crcname, "%08x", rom_crc32(b));
     const uint32_t crc_b = folder.write("clone", crcname, b);
     region(32, REGION_USER1);
     file("a.bin", 0, 16, crc_a);
@@ -216,8 +216,8 @@ TEST_F(RomLoad, FilesAreFoundInTheParentSetAndUnderTheirCrc)
 
 TEST_F(RomLoad, WarningsAreReportedExactlyAndLoadingGoesOn)
 {
-    const Bytes good = seeded_bytes(16, 3), bad = seeded_bytes(16, 4), redump = seeded_bytes(16, 5);
-    const Bytes shortf = seeded_bytes(8, 6), nodump = seeded_bytes(16, 8);
+    const Bytes good = seeded_rom_bytes(16, 3), bad = seeded_rom_bytes(16, 4), redump = seeded_rom_bytes(16, 5);
+    const Bytes shortf = seeded_rom_bytes(8, 6), nodump = seeded_rom_bytes(16, 8);
     const uint32_t crc_good = folder.write("clone", "good.bin", good);
     folder.write("clone", "bad.bin", bad);
     const uint32_t crc_redump = folder.write("clone", "redump.bin", redump);
@@ -242,7 +242,7 @@ TEST_F(RomLoad, WarningsAreReportedExactlyAndLoadingGoesOn)
                   "nodump.bin   NO GOOD DUMP KNOWN\n"
                   "WARNING: the game might not run correctly.\n"
                   "Press any key to continue\n",
-                  crc_of(bad));
+                  rom_crc32(bad));
     EXPECT_EQ(out, expected);
     EXPECT_EQ(folder.state().wait_calls, 1);
     EXPECT_EQ(startup_failed, 0);
@@ -255,7 +255,7 @@ TEST_F(RomLoad, WarningsAreReportedExactlyAndLoadingGoesOn)
 
 TEST_F(RomLoad, MissingRequiredFileFailsTheStartAndFreesEveryRegion)
 {
-    const uint32_t crc = folder.write("clone", "a.bin", seeded_bytes(16, 9));
+    const uint32_t crc = folder.write("clone", "a.bin", seeded_rom_bytes(16, 9));
     region(16, REGION_CPU1);
     file("a.bin", 0, 16, crc);
     region(16, REGION_GFX1);
@@ -291,7 +291,7 @@ TEST_F(RomLoad, NoPromptWhenTheOptionSaysSo)
 
 TEST_F(RomLoad, AbortDuringProgressCountsTheFileAsMissing)
 {
-    const uint32_t crc = folder.write("clone", "a.bin", seeded_bytes(16, 10));
+    const uint32_t crc = folder.write("clone", "a.bin", seeded_rom_bytes(16, 10));
     folder.state().abort_at = 1;
     region(16, REGION_CPU2);
     file("a.bin", 0, 16, crc);
@@ -316,7 +316,7 @@ TEST_F(RomLoad, SoundOnlyRegionsDoNotExistWithSoundOff)
 
 TEST_F(RomLoad, SoundOnlyRegionsExistWithSound)
 {
-    const uint32_t crc = folder.write("clone", "v1.bin", seeded_bytes(16, 11));
+    const uint32_t crc = folder.write("clone", "v1.bin", seeded_rom_bytes(16, 11));
     region(16, REGION_SOUND1, ROMREGION_SOUNDONLY);
     file("v1.bin", 0, 16, crc);
     EXPECT_EQ(load(), 0) << out;

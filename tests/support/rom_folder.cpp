@@ -33,7 +33,7 @@ FakeFileHandle *folder_open(const char *gamename, const char *filename, int, int
     if (!in)
         return nullptr;
     auto *file = new FolderFile{std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}), 0, 0};
-    file->crc = crc_of(file->data);
+    file->crc = rom_crc32(file->data);
     current->opened.push_back(std::string(gamename) + "/" + filename);
     return reinterpret_cast<FakeFileHandle *>(file);
 }
@@ -73,12 +73,12 @@ int folder_wait()
 
 }  // namespace
 
-uint32_t crc_of(const std::vector<uint8_t> &bytes)
+uint32_t rom_crc32(const std::vector<uint8_t> &bytes)
 {
     return uint32_t(crc32(0, bytes.data(), uInt(bytes.size())));
 }
 
-std::vector<uint8_t> seeded_bytes(size_t count, uint32_t seed)
+std::vector<uint8_t> seeded_rom_bytes(size_t count, uint32_t seed)
 {
     std::mt19937 gen(seed);
     std::vector<uint8_t> bytes(count);
@@ -125,5 +125,5 @@ uint32_t ScopedRomFolder::write(const std::string &set, const std::string &name,
     std::filesystem::create_directories(state_.root + "/" + set);
     std::ofstream out(state_.root + "/" + set + "/" + name, std::ios::binary);
     out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
-    return crc_of(bytes);
+    return rom_crc32(bytes);
 }

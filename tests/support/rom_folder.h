@@ -42,5 +42,5 @@ private:
 };
 
 // Bytes of a seeded pseudo-random sequence.
-std::vector<uint8_t> seeded_bytes(size_t count, uint32_t seed);
-uint32_t crc_of(const std::vector<uint8_t> &bytes);
+std::vector<uint8_t> seeded_rom_bytes(size_t count, uint32_t seed);
+uint32_t rom_crc32(const std::vector<uint8_t> &bytes);
