@@ -1,5 +1,8 @@
-# The scheduler demo runs a board of the scripted test processors.
-if(TARGET scheduler_demo)
-  target_link_libraries(scheduler_demo PRIVATE kizo_testsupport)
-  target_include_directories(scheduler_demo PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-endif()
+# Tools that run on the scripted test processors (scheduler demo) or read a
+# ROM folder through the test file access (ROM-loading report).
+foreach(tool scheduler_demo romload_report)
+  if(TARGET ${tool})
+    target_link_libraries(${tool} PRIVATE kizo_testsupport)
+    target_include_directories(${tool} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  endif()
+endforeach()
