@@ -10,6 +10,7 @@
 #include "core/memory.h"
 #include "core/memstate.h"
 #include "core/state.h"
+#include "core/memory_machine.h"
 #include "core/state_memfile.h"
 #include "support/capture.h"
 
@@ -368,6 +369,72 @@ TEST_F(MemStateTest, BankLatchIsSavedAndReselectedAfterALoad)
     EXPECT_EQ(cpu_bankbase[1], banked_rom[2]);
     Machine->gamedrv = nullptr;
     Machine->sample_rate = 0;
+}
+
+// ---- through memory_init ------------------------------------------------------------
+
+data8_t z80_port_read(offs_t) { return 0; }
+void z80_port_write(offs_t, data8_t) {}
+data16_t io_read16(offs_t, data16_t) { return 0; }
+void io_write16(offs_t, data16_t, data16_t) {}
+
+TEST_F(MemStateTest, MemoryInitRegistersTheExamplesAndALoadRestoresTheirMemory)
+{
+    MemoryMachine m;
+    MapBuilder<MemReadRow> m68k_read(mem_read_flags(16));
+    m68k_read.add({0x000000, 0x1fffff, MAP_ROM})
+        .add({0x660000, 0x660fff, MAP_RAM})
+        .add({0x660000, 0x663fff, MAP_RAM})
+        .add({0x664000, 0x664001, MAP_RAM})
+        .add({0x800000, 0x800001, io_read16});
+    MapBuilder<MemWriteRow> m68k_write(mem_write_flags(16));
+    m68k_write.add({0x000000, 0x1fffff, MAP_ROM})
+        .add({0x660000, 0x663fff, MAP_RAM})
+        .add({0x664000, 0x664001, MAP_RAM})
+        .add({0x800000, 0x800001, io_write16});
+    MapBuilder<MemReadRow> z80_read(mem_read_flags(8));
+    z80_read.add({0x0000, 0x7fff, MAP_ROM})
+        .add({0x8000, 0xbfff, MAP_BANK1})
+        .add({0xc000, 0xcfff, MAP_RAM})
+        .add({0xd007, 0xd007, z80_port_read})
+        .add({0xf000, 0xffff, MAP_RAM});
+    MapBuilder<MemWriteRow> z80_write(mem_write_flags(8));
+    z80_write.add({0x0000, 0xbfff, MAP_ROM})
+        .add({0xc000, 0xcfff, MAP_RAM})
+        .add({0xd000, 0xd003, z80_port_write})
+        .add({0xf000, 0xffff, MAP_RAM});
+    m.add_cpu(CPU_M68000, 0x200000, m68k_read.done(), m68k_write.done());
+    m.add_cpu(CPU_Z80, 0x10000, z80_read.done(), z80_write.done());
+    ASSERT_EQ(m.build(), 1);
+
+    EXPECT_EQ(state_save_registry_description(),
+              description_of({{"bank", 1, "ram", SS_UINT8, 16384},
+                              {"memory", 0, "00660000-00664001", SS_UINT16, 8193},
+                              {"memory", 1, "0000c000-0000ffff", SS_UINT8, 16384}}));
+
+    uint8_t *work = memory_find_base(0, 0x660000);
+    uint8_t *sound = m.region(1);
+    ASSERT_NE(work, nullptr);
+    ASSERT_EQ(cpu_bankbase[1], sound + 0x8000);
+    for (int i = 0; i < 0x4002; i++)
+        work[i] = uint8_t(i * 5);
+    for (int i = 0x8000; i < 0x10000; i++)
+        sound[i] = uint8_t(i * 3);
+    std::vector<uint8_t> work_saved(work, work + 0x4002);
+    std::vector<uint8_t> sound_saved(sound + 0x8000, sound + 0x10000);
+    MemStateFile f;
+    state_save_save_begin(f.handle());
+    state_save_save_continue();
+    state_save_save_finish();
+
+    std::memset(work, 0xee, 0x4002);
+    std::memset(sound + 0x8000, 0xee, 0x8000);
+    f.rewind();
+    ASSERT_EQ(state_save_load_begin(f.handle()), 0);
+    state_save_load_continue();
+    state_save_load_finish();
+    EXPECT_EQ(std::vector<uint8_t>(work, work + 0x4002), work_saved);
+    EXPECT_EQ(std::vector<uint8_t>(sound + 0x8000, sound + 0x10000), sound_saved);
 }
 
 }  // namespace
