@@ -109,6 +109,8 @@ void register_entry(const char *module, int instance, const char *name, int type
 
 void register_func(std::vector<StateFunc> &list, void (*func)())
 {
+    if (!func)
+        return;
     for (const StateFunc &f : list) {
         if (f.func == func && f.tag == ss.current_tag) {
             // The table of registrations contradicts itself: a function would
