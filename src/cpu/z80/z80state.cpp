@@ -3,10 +3,7 @@
 // damaged or foreign state file from pointing the daisy chain outside itself.
 #include "cpu/z80/z80core.h"
 
-#if __has_include("core/state.h")
 #include "core/state.h"
-#define Z80_HAVE_STATE 1
-#endif
 
 using namespace z80core;
 
@@ -32,10 +29,8 @@ int slot() { return activecpu >= 0 && activecpu < 8 ? activecpu : 0; }
 
 void z80_state_postload()
 {
-#ifdef Z80_HAVE_STATE
     for (int n = 0; n < PAIRS; n++)
         *live_pairs[n] = saved_pairs[slot()][n];
-#endif
     // The daisy-chain entries are not saved: whatever the file says, only
     // the devices installed at reset exist, and request and service must
     // name one of them or none.
@@ -55,7 +50,6 @@ void z80_state_postload()
 
 void z80_state_register(int cpunum)
 {
-#ifdef Z80_HAVE_STATE
     if (cpunum < 0 || cpunum >= 8)
         return;
     static const char *const pair_names[PAIRS] = {"AF", "BC", "DE", "HL", "IX", "IY",
@@ -78,7 +72,4 @@ void z80_state_register(int cpunum)
     state_save_register_uint8(m, cpunum, "irq_state", &Z.irq_state, 1);
     state_save_register_func_presave(z80_state_presave);
     state_save_register_func_postload(z80_state_postload);
-#else
-    (void)cpunum;
-#endif
 }

@@ -3,19 +3,14 @@
 // post-load step brings back to the devices actually installed.
 #include <gtest/gtest.h>
 
-#if __has_include("core/state.h") && __has_include("core/state_memfile.h")
-#define Z80_STATE_TESTS 1
 #include "core/driver.h"
 #include "core/state.h"
 #include "core/state_memfile.h"
-#endif
 
 #include "cpu/z80/z80core.h"
 #include "z80_machine.h"
 
 namespace {
-
-#ifdef Z80_STATE_TESTS
 
 int dev_entry(int) { return 0x40; }
 const Z80DaisyChain one_device[] = {
@@ -116,13 +111,5 @@ TEST_F(Z80State, DamagedDaisyChainFieldsAreClamped)
     EXPECT_EQ(z80_get_reg(Z80_PC), 0x2000u);
 }
 
-#else
-
-TEST(Z80State, NeedsTheStateRegistry)
-{
-    GTEST_SKIP() << "built without the save-state registry";
-}
-
-#endif
 
 }  // namespace
