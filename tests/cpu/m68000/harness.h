@@ -176,9 +176,24 @@ struct Case {
     std::vector<MemVal> mem_in = {};
     std::vector<MemVal> mem_out = {};
     int steps = 1;
+    const char *pc_label = nullptr;  // when set: the PC must end at this label + pc_offset
+    int pc_offset = 0;
 };
 
 inline void PrintTo(const Case &c, std::ostream *os) { *os << c.label; }
+
+// Test names for a table of cases: the label and the row number.
+inline std::string case_name(const ::testing::TestParamInfo<Case> &info)
+{
+    return std::string(info.param.label) + "_" + std::to_string(info.index);
+}
+
+// Register ids by name for the case tables.
+enum : int {
+    D0 = M68K_D0, D1, D2, D3, D4, D5, D6, D7,
+    A0 = M68K_A0, A1, A2, A3, A4, A5, A6, A7,
+};
+inline constexpr uint32_t X = 0x10, N = 0x08, Z = 0x04, V = 0x02, C = 0x01;
 
 // Runs one case of the named program.
 inline void run_case(const std::string &prog, const Case &c)
@@ -192,6 +207,9 @@ inline void run_case(const std::string &prog, const Case &c)
     Machine::expect_mem(c.mem_out, c.label);
     if (c.cycles >= 0) {
         EXPECT_EQ(cycles, c.cycles) << c.label << ": cycles";
+    }
+    if (c.pc_label) {
+        EXPECT_EQ(m68000_get_reg(M68K_PC), m.sym(c.pc_label) + c.pc_offset) << c.label << ": PC";
     }
 }
 

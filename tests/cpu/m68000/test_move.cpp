@@ -10,12 +10,6 @@ using namespace m68ktest;
 
 namespace {
 
-enum : int {
-    D0 = M68K_D0, D1, D2, D3, D4, D5, D6, D7,
-    A0 = M68K_A0, A1, A2, A3, A4, A5, A6, A7,
-};
-constexpr uint32_t X = 0x10, N = 0x08, Z = 0x04, V = 0x02, C = 0x01;
-
 class M68000Move : public ::testing::TestWithParam<Case> {};
 
 TEST_P(M68000Move, Runs)
