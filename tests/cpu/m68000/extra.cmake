@@ -42,7 +42,8 @@ if(m68k_c)
   endif()
   set(crt0 ${m68k_src}/crt0.s)
   set(runtime ${m68k_src}/runtime/m68k_runtime.c)
-  set(cflags -m68000 -ffreestanding -nostdlib -fno-builtin -fno-pic -O2 -I${m68k_src}/runtime)
+  set(cflags -m68000 -ffreestanding -nostdlib -fno-builtin -fno-pic -fno-tree-loop-distribute-patterns -O2
+             -DM68K_TARGET -I${m68k_src}/runtime)
   add_custom_command(OUTPUT ${m68k_prog_dir}/crt0.o
     COMMAND ${M68K_AS} -m68000 -o ${m68k_prog_dir}/crt0.o ${crt0}
     DEPENDS ${crt0} VERBATIM)
@@ -61,6 +62,14 @@ if(m68k_c)
 endif()
 
 add_custom_target(m68000_programs ALL DEPENDS ${m68k_outputs})
+
+# The host side of the conformance test: the same C sources, compiled natively.
+if(TARGET m68000_test_conformance)
+  set(m68k_host_c ${m68k_c})
+  target_sources(m68000_test_conformance PRIVATE ${m68k_host_c})
+  set_source_files_properties(${m68k_host_c} PROPERTIES COMPILE_OPTIONS "-O2")
+  target_include_directories(m68000_test_conformance PRIVATE ${m68k_src}/runtime)
+endif()
 
 file(GLOB m68k_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/test_*.cpp)
 foreach(src ${m68k_tests})

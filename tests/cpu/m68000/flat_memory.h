@@ -1,7 +1,8 @@
 // A flat 16 MB memory behind the 68000 core's memory seam, for tests and
 // benchmarks: bytes are kept as the 16-bit bus keeps them (host-order words),
-// so the opcode base points straight at the array. Accesses can be counted
-// and a write can call back into the test.
+// so the opcode base points straight at the array. Word and long accesses
+// at odd addresses are made byte by byte (the core passes them on as they
+// are). Accesses can be counted and a write can call back into the test.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -39,8 +40,8 @@ inline void poke16(uint32_t a, uint32_t v) { poke8(a, v >> 8); poke8(a + 1, v); 
 inline void poke32(uint32_t a, uint32_t v) { poke16(a, v >> 16); poke16(a + 2, v); }
 
 inline uint32_t read8(uint32_t a) { counters.reads++; return peek8(a); }
-inline uint32_t read16(uint32_t a) { counters.reads++; return peek16(a & ~1u); }
-inline uint32_t read32(uint32_t a) { counters.reads++; return peek32(a & ~1u); }
+inline uint32_t read16(uint32_t a) { counters.reads++; return peek16(a); }
+inline uint32_t read32(uint32_t a) { counters.reads++; return peek32(a); }
 inline void write8(uint32_t a, uint32_t v)
 {
     counters.writes++;
@@ -51,13 +52,13 @@ inline void write16(uint32_t a, uint32_t v)
 {
     counters.writes++;
     if (on_write) on_write(a, 2, v);
-    poke16(a & ~1u, v);
+    poke16(a, v);
 }
 inline void write32(uint32_t a, uint32_t v)
 {
     counters.writes++;
     if (on_write) on_write(a, 4, v);
-    poke32(a & ~1u, v);
+    poke32(a, v);
 }
 inline void changepc(uint32_t) {}
 
