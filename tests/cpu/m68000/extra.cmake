@@ -77,3 +77,16 @@ foreach(src ${m68k_tests})
   add_dependencies(m68000_${tname} m68000_programs)
   target_compile_definitions(m68000_${tname} PRIVATE M68K_PROGRAM_DIR="${m68k_prog_dir}")
 endforeach()
+
+# The differential test assembles its random programs at run time and runs
+# them under qemu-m68k (Debian package qemu-user) as well as on the core.
+find_program(M68K_QEMU qemu-m68k)
+if(NOT M68K_QEMU)
+  set(M68K_QEMU "")
+endif()
+if(TARGET m68000_test_differential)
+  target_compile_definitions(m68000_test_differential PRIVATE
+    M68K_QEMU="${M68K_QEMU}" M68K_AS_PATH="${M68K_AS}" M68K_LD_PATH="${M68K_LD}"
+    M68K_OBJCOPY_PATH="${M68K_OBJCOPY}" M68K_NM_PATH="${M68K_NM}"
+    M68K_DIFF_DIR="${CMAKE_CURRENT_BINARY_DIR}/m68000_diff")
+endif()
