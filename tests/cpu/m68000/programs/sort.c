@@ -79,7 +79,7 @@ void sort_run(uint32_t *out)
 {
     uint32_t seed = 99;
     for (int i = 0; i < COUNT; i++) {
-        a[i] = (int32_t)(lcg_next(&seed) << 8) - 0x40000000;
+        a[i] = (int32_t)((lcg_next(&seed) << 8) - 0x40000000u);
         b[i] = a[i] % 1000;
         u[i] = (uint16_t)lcg_next(&seed);
     }
