@@ -143,6 +143,12 @@ void m68000_postload()
 
 void m68000_init()
 {
+    // A fresh context already holds a usable memory interface and table, so
+    // that nothing asked of the CPU before its first reset calls through null.
+    if (!m68000_memory.read8)
+        m68000_memory = interface_a24_d16;
+    R.memory_intf = m68000_memory;
+    m68000_build_dispatch_table();
     m68000_state_register("m68000");
 }
 
@@ -200,6 +206,9 @@ void m68000_set_context(const void *src)
     if (!src)
         return;
     std::memcpy(static_cast<void *>(&R), src, sizeof(M68000Context));
+    // A context that never saw a reset carries no interface: keep the bus one.
+    if (!R.memory_intf.read8 || !R.memory_intf.changepc)
+        R.memory_intf = interface_a24_d16;
     m68000_memory = R.memory_intf;
 }
 

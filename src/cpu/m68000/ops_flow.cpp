@@ -141,6 +141,7 @@ bool handler(uint32_t op)
         if (R.ccr & VF)
             exception(7, R.pc);
     } else if constexpr (F.op == CHK) {
+        note_previous_pc<in_memory(F.m1)>();
         const int32_t bound = int16_t(Ea<F.m1, 2>(ry).read());
         const int32_t value = int16_t(R.d[(op >> 9) & 7]);
         if (value < 0) {

@@ -12,6 +12,9 @@
 
 #include "cpu/m68000/flat_memory.h"
 #include "cpu/m68000/m68000.h"
+#if __has_include("core/state.h")
+#include "core/state.h"
+#endif
 
 namespace m68ktest {
 
@@ -22,6 +25,15 @@ inline constexpr uint32_t USER_SP = 0x8000;
 inline constexpr uint32_t HANDLERS = 0x400;
 
 inline uint32_t handler_of(unsigned vector) { return HANDLERS + 4 * vector; }
+
+// Empties the save-state registry (where the build has one), so that a test
+// may initialise the core again: init registers the core's entries.
+inline void fresh_state_registry()
+{
+#if __has_include("core/state.h")
+    state_save_reset();
+#endif
+}
 
 // Register ids the tables use: the M68K_* ids, and CCR (X N Z V C in bits 4-0).
 inline constexpr int CCR = 200;

@@ -428,6 +428,14 @@ TEST_F(M68000Engine, InformationTexts)
     EXPECT_EQ(layout[2], -1);
 }
 
+// A memory system whose regions above 0x800000 live in a second block: its
+// changepc moves the opcode base there.
+std::vector<uint8_t> high_region(0x10000);
+void banked_changepc(uint32_t pc)
+{
+    opcode_base = pc >= 0x800000 ? high_region.data() - 0x800000 : flatmem::bytes().data();
+}
+
 TEST_F(M68000Engine, DasmGivesTheWordAndKeepsTheOpcodeBase)
 {
     char buf[32];
@@ -436,6 +444,32 @@ TEST_F(M68000Engine, DasmGivesTheWordAndKeepsTheOpcodeBase)
     EXPECT_STREQ(buf, "$4E71");
     EXPECT_EQ(m68000_dasm(buf, m.sym("trap_5") + 1), 2u);
     EXPECT_EQ(opcode_base, base);
+
+    m68000_memory.changepc = banked_changepc;
+    high_region[0x10 ^ 1] = 0xab;
+    high_region[0x10] = 0xcd;
+    EXPECT_EQ(m68000_dasm(buf, 0x800010), 2u);
+    EXPECT_STREQ(buf, "$ABCD");
+    EXPECT_EQ(opcode_base, base);  // the running CPU's base is back
+}
+
+TEST(M68000Glue, AContextBeforeAnyResetIsUsable)
+{
+    flatmem::Installed mem;
+    m68000_memory = M68kMemoryInterface{};
+    m68000_regs = M68000Context{};
+    fresh_state_registry();
+    m68000_init();
+    std::vector<uint8_t> ctx(m68000_get_context(nullptr));
+    m68000_get_context(ctx.data());
+    m68000_set_context(ctx.data());
+    EXPECT_EQ(m68000_get_reg(REG_SP_CONTENTS - 1), 0u);
+    // A zeroed context (a corrupt or empty buffer) keeps the bus interface.
+    std::fill(ctx.begin(), ctx.end(), 0);
+    m68000_set_context(ctx.data());
+    EXPECT_NE(m68000_memory.read32, nullptr);
+    char buf[16];
+    EXPECT_EQ(m68000_dasm(buf, 0), 2u);
 }
 
 uint32_t pc_reads;
@@ -487,6 +521,7 @@ TEST(M68000Row, RunsThroughTheCpuInterface)
     for (uint32_t a = LOAD_ADDRESS; a < LOAD_ADDRESS + 64; a += 2)
         flatmem::poke16(a, 0x4e71);
     cpuintrf_install_row(m68000_cpu_row);
+    fresh_state_registry();
     ASSERT_EQ(cpuintrf_init(), 0);
     ASSERT_EQ(cpuintrf_init_cpu(0, CPU_M68000), 0);
     cpunum_reset(0, nullptr, nullptr);
