@@ -90,3 +90,14 @@ if(TARGET m68000_test_differential)
     M68K_OBJCOPY_PATH="${M68K_OBJCOPY}" M68K_NM_PATH="${M68K_NM}"
     M68K_DIFF_DIR="${CMAKE_CURRENT_BINARY_DIR}/m68000_diff")
 endif()
+
+# The 68000 benchmark (bench/bench_m68000.cpp) runs these programs too. The
+# bench folder is configured after this one, so the wiring waits for the end
+# of the top-level configure.
+function(m68k_wire_bench prog_dir)
+  if(TARGET bench_m68000)
+    add_dependencies(bench_m68000 m68000_programs)
+    target_compile_definitions(bench_m68000 PRIVATE M68K_PROGRAM_DIR="${prog_dir}")
+  endif()
+endfunction()
+cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL m68k_wire_bench [[${m68k_prog_dir}]])")
