@@ -47,9 +47,9 @@ int load(MemStateFile &f)
 
 TEST(M68000SaveState, RoundTripRestoresARunningProgram)
 {
-    Machine m("engine");
-    Machine->gamedrv = nullptr;
-    Machine->sample_rate = 0;
+    m68ktest::Machine m("engine");
+    ::Machine->gamedrv = nullptr;
+    ::Machine->sample_rate = 0;
     state_save_reset();
     state_save_set_current_tag(1);
     activecpu = 0;
