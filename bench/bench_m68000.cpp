@@ -79,7 +79,8 @@ void BM_m68000_program(benchmark::State &state, const char *name)
     }
     state.SetItemsProcessed(int64_t(instructions * state.iterations()));
     state.counters["instructions/s"] = benchmark::Counter(double(instructions * state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["emulated MHz"] = benchmark::Counter(double(total_cycles) / 1e6, benchmark::Counter::kIsRate);
+    // Emulated clock: cycles per second of host time (2.3G/s reads as 2,300 MHz).
+    state.counters["emulated cycles/s"] = benchmark::Counter(double(total_cycles), benchmark::Counter::kIsRate);
     state.counters["instructions"] = double(instructions);
 }
 
