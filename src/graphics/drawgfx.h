@@ -87,6 +87,20 @@ void pdrawgfx(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned color
 void mdrawgfx(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned color, int flipx, int flipy, int sx, int sy,
               const rectangle *clip, int transparency, int transparent_color, uint32_t priority_mask);
 
+// ---- zoomed element drawing (drawgfxzoom.cpp) ----------------------------------------------
+
+// drawgfx, pdrawgfx and mdrawgfx with the element scaled by scalex and scaley
+// (16.16; 0x10000 is the unscaled draw itself).
+void drawgfxzoom(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned color, int flipx, int flipy, int sx,
+                 int sy, const rectangle *clip, int transparency, int transparent_color, uint32_t scalex,
+                 uint32_t scaley);
+void pdrawgfxzoom(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned color, int flipx, int flipy, int sx,
+                  int sy, const rectangle *clip, int transparency, int transparent_color, uint32_t scalex,
+                  uint32_t scaley, uint32_t priority_mask);
+void mdrawgfxzoom(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned color, int flipx, int flipy, int sx,
+                  int sy, const rectangle *clip, int transparency, int transparent_color, uint32_t scalex,
+                  uint32_t scaley, uint32_t priority_mask);
+
 // ---- bitmap operations -------------------------------------------------------------------
 
 // Copies all of source (same depth) with its top-left corner at (sx, sy). The
