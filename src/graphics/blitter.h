@@ -353,7 +353,7 @@ void drawgfx_core(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned c
     // palette indexes themselves draws the remapped modes as raw ones.
     const BoardSpec *drv = Machine->drv;
     const pen_t *remapped_table = Machine->remapped_colortable;
-    if (drv && drv->color_table_len == 0 && !(drv->video_attributes & VIDEO_RGB_DIRECT) && remapped_table &&
+    if (drv && drv->color_table_len == 0 && !(drv->video_attributes & VIDEO_RGB_DIRECT) && remapped_table && a.paldata &&
         a.paldata >= remapped_table && a.paldata < remapped_table + drv->total_colors) {
         int raw_mode = -1;
         switch (transparency) {
