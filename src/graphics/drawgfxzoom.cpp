@@ -119,18 +119,26 @@ void zoom_loop(osd_bitmap *dest, const ZoomArgs &a)
     }
 }
 
+template <class Pixel, int Mode, bool Pri>
+void zoom_layout(osd_bitmap *dest, const ZoomArgs &a, Layout layout)
+{
+    switch (layout) {
+    case Layout::bytes:   zoom_loop<Pixel, Mode, Pri, Layout::bytes>(dest, a); break;
+    case Layout::packed:  zoom_loop<Pixel, Mode, Pri, Layout::packed>(dest, a); break;
+    case Layout::swapped: zoom_loop<Pixel, Mode, Pri, Layout::swapped>(dest, a); break;
+    }
+}
+
 template <class Pixel, int Mode>
 void zoom_mode(osd_bitmap *dest, const ZoomArgs &a, Layout layout)
 {
     if constexpr (sizeof(Pixel) == 1 && (Mode == TRANS_ALPHAONE || Mode == TRANS_ALPHA)) {
         return;  // no blending at 8 bits
     } else {
-        const bool pri = a.pri_buffer != nullptr;
-        switch (layout) {
-        case Layout::bytes:   pri ? zoom_loop<Pixel, Mode, true, Layout::bytes>(dest, a) : zoom_loop<Pixel, Mode, false, Layout::bytes>(dest, a); break;
-        case Layout::packed:  pri ? zoom_loop<Pixel, Mode, true, Layout::packed>(dest, a) : zoom_loop<Pixel, Mode, false, Layout::packed>(dest, a); break;
-        case Layout::swapped: pri ? zoom_loop<Pixel, Mode, true, Layout::swapped>(dest, a) : zoom_loop<Pixel, Mode, false, Layout::swapped>(dest, a); break;
-        }
+        if (a.pri_buffer)
+            zoom_layout<Pixel, Mode, true>(dest, a, layout);
+        else
+            zoom_layout<Pixel, Mode, false>(dest, a, layout);
     }
 }
 
