@@ -144,6 +144,54 @@ TEST_F(ElementDraw, PenTableModesFollowTheDrawModeTable)
     }
 }
 
+TEST_F(ElementDraw, PackedSetsAreReadAsBytesInTheModesWithoutPackedMembers)
+{
+    uint8_t data[4] = {0x21, 0x43, 0x05, 0x06};  // packed: pens 1, 2, 3, 4
+    GfxSet set{};
+    set.width = 4;
+    set.height = 1;
+    set.total_elements = 1;
+    set.color_granularity = 16;
+    set.colortable = colortable;
+    set.total_colors = 16;
+    set.gfxdata = data;
+    set.line_modulo = 2;
+    set.char_modulo = 2;
+    set.flags = GFX_PACKED;
+    Bitmap nibbles(4, 1, 16), bytes(4, 1, 16);
+    drawgfx(nibbles, &set, 0, 0, 0, 0, 0, 0, nullptr, TRANS_NONE_RAW, 0);
+    drawgfx(bytes, &set, 0, 0, 0, 0, 0, 0, nullptr, TRANS_PENS_RAW, 0);
+    EXPECT_EQ(nibbles.pixels(), (std::vector<uint32_t>{1, 2, 3, 4}));
+    EXPECT_EQ(bytes.pixels(), (std::vector<uint32_t>{0x21, 0x43, 0x05, 0x06}));
+}
+
+TEST_F(ElementDraw, AlphaOneBlendsOnePenOnDirectColourScreens)
+{
+    machine.set(ROT0, 15, &plain_board);
+    alpha_active = 1;
+    alpha_init();
+    const uint8_t *saved_s = alpha_cache.alphas, *saved_d = alpha_cache.alphad;
+    alpha_cache.alphas = alpha_cache.alpha[128];
+    alpha_cache.alphad = alpha_cache.alpha[128];
+    std::vector<std::vector<uint8_t>> pens{{15, 10, 3, 0}};
+    pen_t colours[16] = {};
+    colours[0] = 0x001f;
+    colours[3] = 0x03e0;
+    colours[10] = 0x7c00;
+    TestSet set(4, 1, pens, colours, 1, 16);
+    Bitmap dest(4, 1, 15);
+    for (int u = 0; u < 4; u++)
+        dest.set(u, 0, 0x0421);
+    drawgfx(dest, &set.set, 0, 0, 0, 0, 0, 0, nullptr, TRANS_ALPHAONE, int(0x12340a0f));
+    EXPECT_EQ(dest.at(0, 0), 0x0421u) << "pen 15 transparent";
+    // Half of red 31 is 15; half of the destination's fields of 1 is 0.
+    EXPECT_EQ(dest.at(1, 0), 0x3c00u) << "pen 10 blended";
+    EXPECT_EQ(dest.at(2, 0), 0x03e0u) << "pen 3 opaque";
+    EXPECT_EQ(dest.at(3, 0), 0x001fu) << "pen 0 opaque: bits 16-31 play no part";
+    alpha_cache.alphas = saved_s;
+    alpha_cache.alphad = saved_d;
+}
+
 // ---- messages --------------------------------------------------------------------
 
 TEST_F(ElementDraw, RefusedDrawsShowTheirMessagesAndDrawNothing)
