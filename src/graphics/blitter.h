@@ -52,6 +52,9 @@ inline uint32_t alpha_blend(uint32_t x, uint32_t d)
 {
     const uint8_t *S = alpha_cache.alphas;
     const uint8_t *D = alpha_cache.alphad;
+    // Before alpha_init has chosen the rows: what its rows give, the new colour.
+    if (!S || !D)
+        return x & (sizeof(Pixel) == 2 ? 0x7fffu : 0xffffffu);
     if constexpr (sizeof(Pixel) == 2) {
         const uint32_t n = S[x & 0x1f] | uint32_t(S[(x >> 5) & 0x1f]) << 5 | uint32_t(S[(x >> 10) & 0x1f]) << 10;
         const uint32_t o = D[d & 0x1f] | uint32_t(D[(d >> 5) & 0x1f]) << 5 | uint32_t(D[(d >> 10) & 0x1f]) << 10;
@@ -282,6 +285,16 @@ int stride_of(const osd_bitmap *bitmap)
     return int(bitmap->row<Pixel>(1) - bitmap->row<Pixel>(0));
 }
 
+// A priority bitmap steps with the destination's row distance, so it must be
+// at least as large as the destination and as wide: bitmaps of equal width have
+// equal pitch. One that is not is left out rather than written out of bounds.
+inline osd_bitmap *usable_priority(osd_bitmap *priority, const osd_bitmap *dest)
+{
+    if (priority && priority->width == dest->width && priority->height >= dest->height)
+        return priority;
+    return nullptr;
+}
+
 // Cuts [start, start + size) to the bitmap's extent and an optional clip.
 // False when nothing is left.
 struct ClipSpan {
@@ -334,8 +347,8 @@ void drawgfx_core(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned c
     a.dstheight = cy.last - cy.first + 1;
     a.dstmodulo = stride_of<Pixel>(dest);
     a.colorbase = int(color);
-    if (pri_buffer) {
-        a.pridata = pri_buffer->line[cy.first] + cx.first;
+    if (osd_bitmap *pri = usable_priority(pri_buffer, dest)) {
+        a.pridata = pri->line[cy.first] + cx.first;
         a.pri_mask = pri_mask;
     }
 
@@ -409,7 +422,7 @@ void drawgfx_core(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned c
     }
 
     const bool packed = packed_form && (gfx->flags & GFX_PACKED);
-    blockmove_table<Pixel>.get(kind, packed, raw, pri_buffer != nullptr, gfx->flags & GFX_SWAPXY)(a);
+    blockmove_table<Pixel>.get(kind, packed, raw, a.pridata != nullptr, gfx->flags & GFX_SWAPXY)(a);
 }
 
 // ---- the bitmap copy core -------------------------------------------------------------
@@ -530,12 +543,13 @@ void copyrozbitmap_core(osd_bitmap *dest, osd_bitmap *src, uint32_t startx, uint
 
     const uint32_t W = uint32_t(src->width) << 16, H = uint32_t(src->height) << 16;
     const uint32_t wmask = uint32_t(src->width - 1), hmask = uint32_t(src->height - 1);
-    // Nothing is OR-ed into a priority bitmap that does not exist.
-    const uint8_t pri = priority_bitmap ? uint8_t(priority) : 0;
+    // Nothing is OR-ed into a priority bitmap that does not exist or does not fit.
+    osd_bitmap *const prio = usable_priority(priority_bitmap, dest);
+    const uint8_t pri = prio ? uint8_t(priority) : 0;
 
     for (int y = sy; y <= ey; y++, startx += iyx, starty += iyy) {
         Pixel *d = dest->row<Pixel>(y);
-        uint8_t *p = pri ? priority_bitmap->line[y] : nullptr;
+        uint8_t *p = pri ? prio->line[y] : nullptr;
         uint32_t cx = startx, cy = starty;
         if (wraparound) {
             for (int x = sx; x <= ex; x++, cx += ixx, cy += ixy) {

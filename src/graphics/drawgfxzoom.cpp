@@ -231,7 +231,7 @@ void draw_zoomed(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned co
     a.color = raw ? int(color) : 0;
     a.transparent_color = transparent_color;
     a.alphapen = alphapen;
-    a.pri_buffer = pri_buffer;
+    a.pri_buffer = blitter::usable_priority(pri_buffer, dest);
     a.pri_mask = pri_mask;
 
     const int64_t sw = (int64_t(scalex) * w + 0x8000) >> 16, sh = (int64_t(scaley) * h + 0x8000) >> 16;

@@ -488,6 +488,20 @@ TEST_F(ElementDraw, PdrawgfxKeepsEarlierSpritesInFrontAndMdrawgfxLeavesTheChoice
     priority_bitmap = saved_priority;
 }
 
+TEST_F(ElementDraw, APriorityBitmapSmallerThanTheDestinationIsLeftOut)
+{
+    osd_bitmap *saved_priority = priority_bitmap;
+    Bitmap prio(4, 2, 8);
+    priority_bitmap = prio;
+    TestSet set = element();
+    Bitmap dest(8, 4, 16);
+    pdrawgfx(dest, &set.set, 0, 0, 0, 0, 4, 2, nullptr, TRANS_NONE, 0, 0);
+    EXPECT_EQ(dest.at(5, 2), 0x101u) << "drawn as without priority";
+    EXPECT_EQ(prio.pixels(), std::vector<uint32_t>(8, 0));
+    EXPECT_EQ(prio.margin_sum(), 0u);
+    priority_bitmap = saved_priority;
+}
+
 TEST_F(ElementDraw, FifteenAndSixteenBitsDrawTheSamePixels)
 {
     std::vector<std::vector<uint8_t>> pens{random_pens(9, 6, 21)};
