@@ -255,6 +255,24 @@ TEST_F(BitmapOps, ScrollWithOneRowAndColumnShowsTheNextSourceColumnAtTheLeft)
     EXPECT_EQ(dest.at(255, 223), 257u);
 }
 
+TEST_F(BitmapOps, ScrollWithoutClipCoversTheWholeDestinationInEveryOrientation)
+{
+    constexpr int SW = 16, SH = 12, DW = 13, DH = 10;
+    const int zero[1] = {0};
+    for (int orientation = 0; orientation < 8; orientation++) {
+        machine.set(orientation, 16, &plain_board);
+        const bool swap = orientation & ORIENTATION_SWAP_XY;
+        Bitmap src(swap ? SH : SW, swap ? SW : SH, 16), dest(swap ? DH : DW, swap ? DW : DH, 16);
+        fill_game(src, SW, SH);
+        copyscrollbitmap(dest, src, 1, zero, 1, zero, nullptr, TRANS_NONE, 0);
+        const auto view = game_view(dest, orientation);
+        for (int y = 0; y < DH; y++)
+            for (int x = 0; x < DW; x++)
+                ASSERT_EQ(view[size_t(y) * DW + x], source_pixel(x, y)) << "orientation " << orientation << " at " << x
+                                                                         << "," << y;
+    }
+}
+
 TEST_F(BitmapOps, ScrollsWithSeveralRowsAndColumnsDrawNothing)
 {
     Bitmap src(8, 8, 16), dest(8, 8, 16);
