@@ -20,6 +20,23 @@ struct DirtyRect {
 std::vector<DirtyRect> dirty_reports;
 }  // namespace
 
+// Every call of the 16-bit copy core, to count the copies a scroll makes.
+struct CoreCopy {
+    int sx, sy;
+    bool operator==(const CoreCopy &) const = default;
+};
+std::vector<CoreCopy> core_copies;
+
+extern "C" void __real__Z17copybitmap_core16P10osd_bitmapS0_iiiiPK9rectangleii(osd_bitmap *, osd_bitmap *, int, int,
+                                                                             int, int, const rectangle *, int, int);
+extern "C" void __wrap__Z17copybitmap_core16P10osd_bitmapS0_iiiiPK9rectangleii(osd_bitmap *dest, osd_bitmap *src,
+                                                                             int flipx, int flipy, int sx, int sy,
+                                                                             const rectangle *clip, int mode, int tc)
+{
+    core_copies.push_back({sx, sy});
+    __real__Z17copybitmap_core16P10osd_bitmapS0_iiiiPK9rectangleii(dest, src, flipx, flipy, sx, sy, clip, mode, tc);
+}
+
 extern "C" void __real__Z14osd_mark_dirtyiiii(int x1, int y1, int x2, int y2);
 extern "C" void __wrap__Z14osd_mark_dirtyiiii(int x1, int y1, int x2, int y2)
 {
@@ -288,6 +305,30 @@ TEST_F(BitmapOps, ScrollWithoutClipCoversTheWholeDestinationInEveryOrientation)
                 ASSERT_EQ(view[size_t(y) * DW + x], source_pixel(x, y)) << "orientation " << orientation << " at " << x
                                                                          << "," << y;
     }
+}
+
+TEST_F(BitmapOps, ScrollsDrawOnePairOfCopiesPerRun)
+{
+    Bitmap src(512, 512, 16), dest(256, 224, 16);
+    const int minus_one[1] = {-1}, zero[1] = {0}, minus_width[1] = {-512};
+    std::vector<int> equal(32, 7);
+
+    core_copies.clear();
+    copyscrollbitmap(dest, src, 0, nullptr, 0, nullptr, nullptr, TRANS_NONE, 0);
+    EXPECT_EQ(core_copies, (std::vector<CoreCopy>{{0, 0}}));
+
+    core_copies.clear();
+    copyscrollbitmap(dest, src, 1, minus_one, 1, zero, nullptr, TRANS_NONE, 0);
+    EXPECT_EQ(core_copies, (std::vector<CoreCopy>{{-1, -512}, {-1, 0}}));
+
+    core_copies.clear();
+    copyscrollbitmap(dest, src, 0, nullptr, 32, equal.data(), nullptr, TRANS_NONE, 0);
+    EXPECT_EQ(core_copies, (std::vector<CoreCopy>{{0, 7}, {0, 7 - 512}}));
+
+    // -512 wraps to 512: the pair at 512 and 0 shows the unscrolled source.
+    core_copies.clear();
+    copyscrollbitmap(dest, src, 1, minus_width, 0, nullptr, nullptr, TRANS_NONE, 0);
+    EXPECT_EQ(core_copies, (std::vector<CoreCopy>{{512, 0}, {0, 0}}));
 }
 
 TEST_F(BitmapOps, ScrollsWithSeveralRowsAndColumnsDrawNothing)
