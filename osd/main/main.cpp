@@ -6,6 +6,7 @@
 
 #include "core/cpuintrf.h"
 #include "core/driver.h"
+#include "core/state.h"
 #include "frontend/errorlog.h"
 #include "frontend/options.h"
 
@@ -23,6 +24,7 @@ int main(int argc, char **argv)
             game = argv[i];
     }
     cpuintrf_install_cores();
+    state_save_connect();
 
     int result = 0;
     if (!game) {

@@ -44,3 +44,15 @@ extern int ignore_config;
 extern const char *rompath;
 extern const char *samplepath;
 extern const char *romdir;
+
+// Folders of the per-type files (section "directory" of kizo.cfg), with these
+// defaults until the option readers run.
+extern const char *nvramdir;
+extern const char *hidir;
+extern const char *cfgdir;
+extern const char *inpdir;
+extern const char *stadir;
+extern const char *artworkdir;
+extern const char *memcarddir;
+extern const char *snapdir;
+extern const char *cheatdir;

@@ -7,9 +7,9 @@
 #include <cstdint>
 #include <utility>
 
+#include "core/cpuexec.h"
 #include "frontend/usrintrf.h"
 #include "graphics/drawgfx_cores.h"
-#include "graphics/machine_services.h"
 #include "osd/osdepend.h"
 
 uint8_t is_raw[TRANS_MODES];

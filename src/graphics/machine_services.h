@@ -1,12 +1,9 @@
-// What the drawing code needs of machine modules that are built elsewhere:
-// the palette's shadow table and the scheduler's frame number. Only the
-// declarations live here; the owning modules define them.
+// What the drawing code needs of the palette module, which is built
+// elsewhere: its shadow table. Only the declaration lives here; the palette
+// module defines it.
 #pragma once
 #include <cstdint>
 
 // Per pen, the pen that draws its darkened copy; null in the direct-colour
 // modes. Defined by the palette module.
 extern uint16_t *palette_shadow_table;
-
-// Number of the current video frame. Defined by the scheduler.
-int cpu_getcurrentframe();

@@ -1,5 +1,5 @@
 // The headless platform behind the osd_ display, pen, input and audio calls.
-#include "support/null_platform.h"
+#include "osd/headless/null_platform.h"
 
 #include <cstdio>
 #include <cstring>

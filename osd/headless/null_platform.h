@@ -1,0 +1,29 @@
+// The headless platform: a display that accepts any mode, pens kept in
+// memory, keys and joysticks that tests script, and a frame counter. The
+// program runs on it while no real display, sound or input layer exists.
+#pragma once
+#include <cstdint>
+
+struct NullPlatform {
+    int display_open;
+    int width, height, depth, fps, attributes, orientation;
+    int visible_min_x, visible_max_x, visible_min_y, visible_max_y;
+    int frames;                // osd_frame_output calls
+    int skip_frames;           // osd_skip_this_frame answers 1 while positive (counts down)
+    int init_fails;            // osd_init answers 1 when set
+    int display_fails;         // osd_create_display answers 1 when set
+    uint8_t pen_rgb[65536][3];
+    uint8_t keys[256];         // pressed state by key-list code
+    uint8_t joys[256];         // pressed state by joystick-list code
+    int analog_x[4], analog_y[4];
+    int trak_dx[4], trak_dy[4];
+};
+
+extern NullPlatform null_platform;
+
+// Clears every scripted state.
+void null_platform_reset();
+
+// Key-list code of a key name ("A", "LCTRL", "ENTER PAD"...), -1 when unknown.
+int null_platform_key_code(const char *name);
+void null_platform_press(const char *keyname, bool down = true);

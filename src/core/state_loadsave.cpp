@@ -1,0 +1,68 @@
+// The save-state module's side of the scheduler and the file layer: the tag
+// of each processor's registrations, the entries of module "cpu", and the
+// save and load steps of the main loop, which run begin, continue per tag and
+// finish on the state file of the chosen position. Kept apart from the
+// registry so that programs that only register state need no file layer.
+#include "core/cpuexec.h"
+#include "core/driver.h"
+#include "core/state.h"
+#include "frontend/fileio.h"
+
+namespace {
+
+void register_cpu_entries(const CpuStateEntries &e)
+{
+    state_save_register_uint8("cpu", 0, "irq enable", e.irq_enable, e.cpus);
+    state_save_register_int32("cpu", 0, "irq vector", e.irq_vector, e.cpus);
+    state_save_register_uint8("cpu", 0, "irqline state", e.irqline_state, 8 * e.cpus);
+    state_save_register_int32("cpu", 0, "irqline vector", e.irqline_vector, 8 * e.cpus);
+    state_save_register_int32("cpu", 0, "watchdog count", e.watchdog_count, 1);
+}
+
+void save_step(int tag)
+{
+    state_save_set_current_tag(tag);
+    state_save_save_continue();
+}
+
+void load_step(int tag)
+{
+    state_save_set_current_tag(tag);
+    state_save_load_continue();
+}
+
+}  // namespace
+
+void state_save_handle_loadsave(int type, char position)
+{
+    if (type != 1 && type != 2)
+        return;
+    const GameDriver *game = Machine->gamedrv;
+    const char name[2] = {position, 0};
+    FakeFileHandle *file = state_file_ops.open
+                               ? state_file_ops.open(game && game->name ? game->name : "", name,
+                                                     OSD_FILETYPE_STATE, type == 1)
+                               : nullptr;
+    if (!file)
+        return;
+    if (type == 1) {
+        state_save_save_begin(file);
+        cpu_loadsave_walk(save_step);
+        state_save_save_finish();
+    } else if (state_save_load_begin(file) == 0) {
+        cpu_loadsave_walk(load_step);
+        state_save_load_finish();
+    }
+    // Later registrations (none are expected during a run) belong to the machine.
+    state_save_set_current_tag(0);
+    if (state_file_ops.close)
+        state_file_ops.close(file);
+}
+
+void state_save_connect()
+{
+    state_file_ops = StateFileOps{osd_fopen, osd_fread, osd_fwrite, osd_fsize, osd_fclose};
+    cpu_state_tag_hook = state_save_set_current_tag;
+    cpu_state_register_hook = register_cpu_entries;
+    cpu_loadsave_hook = state_save_handle_loadsave;
+}

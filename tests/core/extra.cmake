@@ -1,0 +1,48 @@
+# Further ctest labels for the core tests, one row per test file. The
+# discovered test lists are known only when ctest runs, so the labels are set
+# from a script that ctest includes after the discovery scripts.
+set(core_labels_script ${CMAKE_CURRENT_BINARY_DIR}/core_extra_labels.cmake)
+file(WRITE ${core_labels_script} [=[
+foreach(row IN ITEMS "timer=timers" "irq=timers" "cpuexec=scheduler"
+                     "memory_map=memory" "memory_access=memory" "romload=romload")
+  string(REPLACE "=" ";" pair "${row}")
+  list(GET pair 0 file)
+  list(GET pair 1 label)
+  foreach(t IN LISTS core_test_${file}_TESTS)
+    set_tests_properties("${t}" PROPERTIES LABELS "core;${label}")
+  endforeach()
+endforeach()
+]=])
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${core_labels_script})
+
+# The state-file fuzz target. With clang and KIZO_FUZZ it is a libFuzzer
+# binary; otherwise a replay driver feeds it mutated files. Either way a short
+# run is a test of the core label. A long run, with coverage of the libraries:
+#   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DKIZO_SANITIZE=ON -DKIZO_FUZZ=ON \
+#       -DKIZO_BENCH=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
+#   cmake --build build-fuzz --target core_fuzz_state_load
+#   build-fuzz/tests/core_fuzz_state_load -runs=1000000
+option(KIZO_FUZZ "Build the fuzz targets with libFuzzer (clang only)" OFF)
+set(fuzz_src ${CMAKE_CURRENT_LIST_DIR}/fuzz_state_load.cpp)
+if(KIZO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_executable(core_fuzz_state_load ${fuzz_src})
+  target_compile_options(core_fuzz_state_load PRIVATE -fsanitize=fuzzer,address)
+  target_link_options(core_fuzz_state_load PRIVATE -fsanitize=fuzzer,address)
+  set(fuzz_run core_fuzz_state_load -runs=20000)
+else()
+  add_executable(core_fuzz_state_load ${fuzz_src} ${CMAKE_CURRENT_LIST_DIR}/fuzz_state_replay.cpp)
+  set(fuzz_run core_fuzz_state_load 20000)
+endif()
+target_link_libraries(core_fuzz_state_load PRIVATE kizo_core kizo_testsupport)
+target_include_directories(core_fuzz_state_load PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+add_test(NAME StateFuzz.ShortRun COMMAND ${fuzz_run})
+set_tests_properties(StateFuzz.ShortRun PROPERTIES LABELS "core;state")
+
+# The save-state tests also answer to "state".
+set(state_labels_script ${CMAKE_CURRENT_BINARY_DIR}/core_state_labels.cmake)
+file(WRITE ${state_labels_script} [=[
+foreach(t IN LISTS core_test_state_TESTS core_test_memstate_TESTS)
+  set_tests_properties("${t}" PROPERTIES LABELS "core;state")
+endforeach()
+]=])
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${state_labels_script})

@@ -1,0 +1,87 @@
+// A state file held in memory, put behind the state module's file table for
+// the lifetime of the object; the handle the module sees is the object itself.
+#pragma once
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/state.h"
+
+class MemStateFile {
+public:
+    std::vector<uint8_t> data;
+    size_t pos = 0;
+    int writes = 0;          // write calls
+    int opens = 0;
+    int closes = 0;
+    bool openable = true;    // open answers null when false
+    int reported_size = -2;  // what size answers; -2: the real size
+    std::string opened_game, opened_name;
+    int opened_type = -1, opened_write = -1;
+
+    MemStateFile() : saved_(state_file_ops)
+    {
+        current_ = this;
+        state_file_ops = {open, read, write, size, close};
+    }
+    ~MemStateFile()
+    {
+        state_file_ops = saved_;
+        current_ = nullptr;
+    }
+    MemStateFile(const MemStateFile &) = delete;
+    MemStateFile &operator=(const MemStateFile &) = delete;
+
+    FakeFileHandle *handle() { return reinterpret_cast<FakeFileHandle *>(this); }
+    void rewind() { pos = 0; }
+
+private:
+    static inline MemStateFile *current_ = nullptr;
+    StateFileOps saved_;
+
+    static MemStateFile *self(FakeFileHandle *f) { return reinterpret_cast<MemStateFile *>(f); }
+
+    static FakeFileHandle *open(const char *game, const char *name, int type, int write)
+    {
+        MemStateFile *f = current_;
+        f->opens++;
+        f->opened_game = game;
+        f->opened_name = name;
+        f->opened_type = type;
+        f->opened_write = write;
+        if (!f->openable)
+            return nullptr;
+        f->pos = 0;
+        if (write)
+            f->data.clear();
+        return f->handle();
+    }
+    static int read(FakeFileHandle *h, void *buffer, int length)
+    {
+        MemStateFile *f = self(h);
+        size_t n = std::min(size_t(length), f->data.size() - std::min(f->pos, f->data.size()));
+        if (n)
+            std::memcpy(buffer, f->data.data() + f->pos, n);
+        f->pos += n;
+        return int(n);
+    }
+    static int write(FakeFileHandle *h, const void *buffer, int length)
+    {
+        MemStateFile *f = self(h);
+        f->writes++;
+        const uint8_t *p = static_cast<const uint8_t *>(buffer);
+        if (f->data.size() < f->pos + size_t(length))
+            f->data.resize(f->pos + size_t(length));
+        std::memcpy(f->data.data() + f->pos, p, size_t(length));
+        f->pos += size_t(length);
+        return length;
+    }
+    static int size(FakeFileHandle *h)
+    {
+        MemStateFile *f = self(h);
+        return f->reported_size == -2 ? int(f->data.size()) : f->reported_size;
+    }
+    static void close(FakeFileHandle *h) { self(h)->closes++; }
+};

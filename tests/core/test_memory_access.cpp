@@ -1,0 +1,460 @@
+// The accessors: byte lanes and host order of all 24 memory and port members,
+// handler calls with their offsets and masks, the built-in handlers and their
+// log lines, and the set-opcode-base contract with the cores.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "memory_machine.h"
+#include "support/capture.h"
+
+namespace {
+
+// ---- one table of lanes for every member ---------------------------------------------
+
+struct BusCase {
+    const char *name;
+    bool port;
+    int dbits;
+    unsigned endian;
+    // the memory family that gives the CPU its bus
+    data8_t (*row_read)(offs_t);
+    void (*row_write)(offs_t, data8_t);
+    void (*row_opbase)(offs_t);
+    // the member under test
+    data8_t (*rd8)(offs_t);
+    data16_t (*rd16)(offs_t);
+    data32_t (*rd32)(offs_t);
+    void (*wr8)(offs_t, data8_t);
+    void (*wr16)(offs_t, data16_t);
+    void (*wr32)(offs_t, data32_t);
+    offs_t byte_xor, word_xor;   // host place of a byte and a word
+    int byte_shift[4];           // lane of byte n inside the handler's bus word
+    int word_shift[2];           // lane of word n on a 32-bit bus
+};
+
+#define MEM8(b) \
+    "mem" #b, false, 8, 0, cpu_readmem##b, cpu_writemem##b, cpu_setopbase##b, cpu_readmem##b, nullptr, nullptr, cpu_writemem##b, nullptr, nullptr
+#define MEM16(b, bus, e)                                                                                           \
+    "mem" #b #bus, false, 16, e, cpu_readmem##b##bus, cpu_writemem##b##bus, cpu_setopbase##b##bus, cpu_readmem##b##bus, \
+        cpu_readmem##b##bus##_word, nullptr, cpu_writemem##b##bus, cpu_writemem##b##bus##_word, nullptr
+#define MEM32(b, bus, e)                                                                                           \
+    "mem" #b #bus, false, 32, e, cpu_readmem##b##bus, cpu_writemem##b##bus, cpu_setopbase##b##bus, cpu_readmem##b##bus, \
+        cpu_readmem##b##bus##_word, cpu_readmem##b##bus##_dword, cpu_writemem##b##bus, cpu_writemem##b##bus##_word,    \
+        cpu_writemem##b##bus##_dword
+#define PORT16(b, bus, e, row)                                                                                      \
+    "port" #b #bus, true, 16, e, cpu_readmem##row, cpu_writemem##row, cpu_setopbase##row, cpu_readport##b##bus,        \
+        cpu_readport##b##bus##_word, nullptr, cpu_writeport##b##bus, cpu_writeport##b##bus##_word, nullptr
+#define PORT32(b, bus, e, row)                                                                                      \
+    "port" #b #bus, true, 32, e, cpu_readmem##row, cpu_writemem##row, cpu_setopbase##row, cpu_readport##b##bus,        \
+        cpu_readport##b##bus##_word, cpu_readport##b##bus##_dword, cpu_writeport##b##bus, cpu_writeport##b##bus##_word, \
+        cpu_writeport##b##bus##_dword
+
+#define LANES_8     0, 0, {0, 0, 0, 0}, {0, 0}
+#define LANES_16BE  1, 0, {8, 0, 0, 0}, {0, 0}
+#define LANES_16LE  0, 0, {0, 8, 0, 0}, {0, 0}
+#define LANES_32BE  3, 2, {24, 16, 8, 0}, {16, 0}
+#define LANES_32LE  0, 0, {0, 8, 16, 24}, {0, 16}
+
+const BusCase bus_cases[] = {
+    {MEM8(16), LANES_8},
+    {MEM8(20), LANES_8},
+    {MEM8(21), LANES_8},
+    {MEM8(24), LANES_8},
+    {MEM16(16, bew, 1), LANES_16BE},
+    {MEM16(24, bew, 1), LANES_16BE},
+    {MEM16(32, bew, 1), LANES_16BE},
+    {MEM16(16, lew, 0), LANES_16LE},
+    {MEM16(17, lew, 0), LANES_16LE},
+    {MEM16(29, lew, 0), LANES_16LE},
+    {MEM16(32, lew, 0), LANES_16LE},
+    {MEM32(18, bedw, 1), LANES_32BE},
+    {MEM32(24, bedw, 1), LANES_32BE},
+    {MEM32(29, bedw, 1), LANES_32BE},
+    {MEM32(32, bedw, 1), LANES_32BE},
+    {MEM32(26, ledw, 0), LANES_32LE},
+    {MEM32(29, ledw, 0), LANES_32LE},
+    {MEM32(32, ledw, 0), LANES_32LE},
+    {"port16", true, 8, 0, cpu_readmem16, cpu_writemem16, cpu_setopbase16, cpu_readport16, nullptr, nullptr,
+     cpu_writeport16, nullptr, nullptr, LANES_8},
+    {PORT16(16, bew, 1, 24bew), LANES_16BE},
+    {PORT16(16, lew, 0, 16lew), LANES_16LE},
+    {PORT32(16, bedw, 1, 32bedw), LANES_32BE},
+    {PORT32(16, ledw, 0, 32ledw), LANES_32LE},
+    {PORT32(24, ledw, 0, 32ledw), LANES_32LE},
+};
+static_assert(std::size(bus_cases) == 24);
+
+// What the recording handlers saw last.
+struct Seen {
+    offs_t offset;
+    uint32_t data;
+    uint32_t mask;
+    int calls;
+} seen;
+
+void PrintTo(const BusCase &c, std::ostream *os) { *os << c.name; }
+
+data8_t rec_read8(offs_t o) { seen = {o, 0, 0, seen.calls + 1}; return data8_t(o ^ 0x5a); }
+void rec_write8(offs_t o, data8_t d) { seen = {o, d, 0, seen.calls + 1}; }
+data16_t rec_read16(offs_t o, data16_t m) { seen = {o, 0, m, seen.calls + 1}; return 0xa1b2; }
+void rec_write16(offs_t o, data16_t d, data16_t m) { seen = {o, d, m, seen.calls + 1}; }
+data32_t rec_read32(offs_t o, data32_t m) { seen = {o, 0, m, seen.calls + 1}; return 0xa1b2c3d4; }
+void rec_write32(offs_t o, data32_t d, data32_t m) { seen = {o, d, m, seen.calls + 1}; }
+
+MemReadHandler recording_reader(int dbits)
+{
+    if (dbits == 8) return rec_read8;
+    if (dbits == 16) return rec_read16;
+    return rec_read32;
+}
+MemWriteHandler recording_writer(int dbits)
+{
+    if (dbits == 8) return rec_write8;
+    if (dbits == 16) return rec_write16;
+    return rec_write32;
+}
+
+uint16_t host16(const uint8_t *p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t host32(const uint8_t *p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
+
+class EveryMember : public testing::TestWithParam<BusCase> {
+protected:
+    // One machine whose space under test has a single row over 0-0xffff.
+    void build(MemoryMachine &m, MemReadHandler rh, MemWriteHandler wh)
+    {
+        const BusCase &c = GetParam();
+        m.configure_bus({c.dbits, c.endian, c.row_read, c.row_write, c.row_opbase});
+        mr_ = std::make_unique<MapBuilder<MemReadRow>>(mem_read_flags(c.dbits));
+        mw_ = std::make_unique<MapBuilder<MemWriteRow>>(mem_write_flags(c.dbits));
+        pr_ = std::make_unique<MapBuilder<PortReadRow>>(port_read_flags(c.dbits));
+        pw_ = std::make_unique<MapBuilder<PortWriteRow>>(port_write_flags(c.dbits));
+        if (c.port) {
+            pr_->add({0x0000, 0xffff, rh});
+            pw_->add({0x0000, 0xffff, wh});
+        } else {
+            mr_->add({0x0000, 0xffff, rh});
+            mw_->add({0x0000, 0xffff, wh});
+        }
+        m.add_cpu(CPU_M68020, 0x10000, mr_->done(), mw_->done(), pr_->done(), pw_->done());
+        ASSERT_EQ(m.build(), 1);
+        m.activate(0);
+    }
+    std::unique_ptr<MapBuilder<MemReadRow>> mr_;
+    std::unique_ptr<MapBuilder<MemWriteRow>> mw_;
+    std::unique_ptr<MapBuilder<PortReadRow>> pr_;
+    std::unique_ptr<MapBuilder<PortWriteRow>> pw_;
+};
+
+TEST_P(EveryMember, RamHoldsBusWordsInHostOrder)
+{
+    const BusCase &c = GetParam();
+    MemoryMachine m;
+    build(m, MAP_RAM, MAP_RAM);
+    uint8_t *ram = m.region(0);
+    for (int i = 0; i < 0x10000; i++)
+        ram[i] = uint8_t(i * 7 + 3);
+    const int bytes = c.dbits / 8;
+
+    for (int k = 0; k < 4; k++)
+        EXPECT_EQ(c.rd8(0x100 + k), ram[(0x100 + k) ^ c.byte_xor]) << "byte " << k;
+    if (c.rd16) {
+        for (int k = 0; k < 4; k += 2)
+            EXPECT_EQ(c.rd16(0x100 + k), host16(ram + ((0x100 + k) ^ c.word_xor))) << "word " << k;
+    }
+    if (c.rd32) {
+        EXPECT_EQ(c.rd32(0x100), host32(ram + 0x100));
+    }
+
+    for (int k = 0; k < bytes; k++)
+        c.wr8(0x200 + k, uint8_t(0xa0 + k));
+    for (int k = 0; k < bytes; k++)
+        EXPECT_EQ(ram[(0x200 + k) ^ c.byte_xor], 0xa0 + k) << "byte write " << k;
+    if (c.wr16) {
+        c.wr16(0x300, 0xb1b2);
+        if (bytes == 4)
+            c.wr16(0x302, 0xc1c2);
+        EXPECT_EQ(host16(ram + (0x300 ^ c.word_xor)), 0xb1b2);
+        if (bytes == 4) {
+            EXPECT_EQ(host16(ram + (0x302 ^ c.word_xor)), 0xc1c2);
+        }
+    }
+    if (c.wr32) {
+        c.wr32(0x400, 0xd1d2d3d4);
+        EXPECT_EQ(host32(ram + 0x400), 0xd1d2d3d4u);
+    }
+}
+
+TEST_P(EveryMember, HandlersSeeTheirBusWordWithALaneMask)
+{
+    const BusCase &c = GetParam();
+    MemoryMachine m;
+    build(m, recording_reader(c.dbits), recording_writer(c.dbits));
+    const int bytes = c.dbits / 8;
+    const offs_t index = 0x100 / bytes;
+    const uint32_t value = c.dbits == 16 ? 0xa1b2 : 0xa1b2c3d4;
+    const uint32_t width_mask = c.dbits == 16 ? 0xffff : 0xffffffff;
+
+    if (bytes == 1) {
+        EXPECT_EQ(c.rd8(0x123), (0x123 ^ 0x5a) & 0xff);
+        EXPECT_EQ(seen.offset, 0x123u);
+        c.wr8(0x124, 0x77);
+        EXPECT_EQ(seen.offset, 0x124u);
+        EXPECT_EQ(seen.data, 0x77u);
+        return;
+    }
+    for (int k = 0; k < bytes; k++) {
+        const int shift = c.byte_shift[k];
+        const uint32_t lane = ~(0xffu << shift) & width_mask;
+        EXPECT_EQ(c.rd8(0x100 + k), (value >> shift) & 0xff) << "byte " << k;
+        EXPECT_EQ(seen.offset, index);
+        EXPECT_EQ(seen.mask, lane) << "byte " << k;
+        c.wr8(0x100 + k, 0x5c);
+        EXPECT_EQ(seen.data, 0x5cu << shift) << "byte " << k;
+        EXPECT_EQ(seen.mask, lane) << "byte " << k;
+    }
+    if (bytes == 2) {
+        EXPECT_EQ(c.rd16(0x100), 0xa1b2);
+        EXPECT_EQ(seen.mask, 0u);
+        c.wr16(0x100, 0x1234);
+        EXPECT_EQ(seen.data, 0x1234u);
+        EXPECT_EQ(seen.mask, 0u);
+        return;
+    }
+    for (int k = 0; k < 2; k++) {
+        const int shift = c.word_shift[k];
+        const uint32_t lane = ~(0xffffu << shift);
+        EXPECT_EQ(c.rd16(0x100 + 2 * k), (value >> shift) & 0xffff) << "word " << k;
+        EXPECT_EQ(seen.offset, index);
+        EXPECT_EQ(seen.mask, lane);
+        c.wr16(0x100 + 2 * k, 0x1234);
+        EXPECT_EQ(seen.data, 0x1234u << shift);
+        EXPECT_EQ(seen.mask, lane);
+    }
+    EXPECT_EQ(c.rd32(0x100), value);
+    EXPECT_EQ(seen.mask, 0u);
+    c.wr32(0x104, 0x01020304);
+    EXPECT_EQ(seen.offset, index + 1);
+    EXPECT_EQ(seen.data, 0x01020304u);
+    EXPECT_EQ(seen.mask, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(AllMembers, EveryMember, testing::ValuesIn(bus_cases),
+                         [](const testing::TestParamInfo<BusCase> &info) { return std::string(info.param.name); });
+
+// ---- built-in handlers and their log lines ---------------------------------------------------
+
+data8_t io_read(offs_t) { return 0x3c; }
+
+class Z80Access : public testing::Test {
+protected:
+    MemoryMachine m;
+    MapBuilder<MemReadRow> r{mem_read_flags(8)};
+    MapBuilder<MemWriteRow> w{mem_write_flags(8)};
+    ErrorLogCapture log;
+
+    void build(uint32_t region = 0x10000)
+    {
+        r.add({0x0000, 0x3fff, MAP_ROM}).add({0x4000, 0x40ff, io_read}).add({0x8000, 0xbfff, MAP_BANK1});
+        r.add({0xc000, 0xdfff, MAP_RAM}).add({0xe000, 0xe0ff, MAP_NOP});
+        w.add({0x0000, 0x3fff, MAP_ROM}).add({0x8000, 0xbfff, MAP_BANK1}).add({0xc000, 0xdfff, MAP_RAMROM});
+        w.add({0xe000, 0xe0ff, MAP_NOP});
+        m.add_cpu(CPU_Z80, region, r.done(), w.done());
+        ASSERT_EQ(m.build(), 1);
+        m.activate(0, 0x1234);
+        log.clear();
+    }
+};
+
+TEST_F(Z80Access, UnmappedReadLogsAndReturnsTheRegionByte)
+{
+    build();
+    m.region(0)[0xf000] = 0x66;
+    EXPECT_EQ(cpu_readmem16(0xf000), 0x66);
+    cpu_writemem16(0xf001, 0x67);
+    EXPECT_EQ(m.region(0)[0xf001], 0x67);
+    EXPECT_EQ(log.text(), "cpu #0 (PC=00001234): unmapped memory byte read from 0000F000\n"
+                          "cpu #0 (PC=00001234): unmapped memory byte write to 0000F001 = 67\n");
+}
+
+TEST_F(Z80Access, RomWritesAreLoggedAndDropped)
+{
+    build();
+    m.region(0)[0x0100] = 0x11;
+    cpu_writemem16(0x0100, 0x12);
+    EXPECT_EQ(m.region(0)[0x0100], 0x11);
+    EXPECT_EQ(cpu_readmem16(0x0100), 0x11);
+    EXPECT_EQ(log.text(), "cpu #0 (PC=00001234): byte write to ROM 00000100 = 12\n");
+}
+
+TEST_F(Z80Access, NopAndBanksAreQuiet)
+{
+    build();
+    uint8_t bank[0x4000] = {};
+    bank[0x0001] = 0x42;
+    cpu_bankbase[1] = bank;
+    EXPECT_EQ(cpu_readmem16(0x8001), 0x42);
+    cpu_writemem16(0x8002, 0x43);
+    EXPECT_EQ(bank[2], 0x43);
+    uint8_t other[0x4000] = {};
+    other[0x0001] = 0x99;
+    cpu_bankbase[1] = other;   // a board switches the bank
+    EXPECT_EQ(cpu_readmem16(0x8001), 0x99);
+    EXPECT_EQ(cpu_readmem16(0xe010), 0);
+    cpu_writemem16(0xe010, 1);
+    EXPECT_EQ(log.text(), "");
+}
+
+TEST_F(Z80Access, RamRomWritesReachBothImages)
+{
+    build();
+    std::vector<uint8_t> image(0x10000);
+    memory_set_opcode_base(0, image.data());
+    memory_set_context(0);  // reaches the context at the next switch
+    EXPECT_EQ(opcode_base, image.data());
+    cpu_writemem16(0xc010, 0x5e);
+    EXPECT_EQ(m.region(0)[0xc010], 0x5e);
+    EXPECT_EQ(image[0xc010], 0x5e);
+}
+
+TEST_F(Z80Access, RamRomWriteWithOneImageWritesTheSameByteTwice)
+{
+    build();
+    EXPECT_EQ(opcode_base, opcode_arg_base);
+    cpu_writemem16(0xc020, 0x71);
+    EXPECT_EQ(m.region(0)[0xc020], 0x71);
+    EXPECT_EQ(cpu_readmem16(0xc020), 0x71);
+}
+
+// ---- set opcode base --------------------------------------------------------------------------
+
+TEST_F(Z80Access, ContextSwitchForcesANewOpcodeBase)
+{
+    build();
+    EXPECT_EQ(opcode_entry, MAP_ROM);
+    EXPECT_TRUE((opcode_entry_changed<16, 8>(0x0100)));
+    cpu_setopbase16(0x0100);
+    EXPECT_EQ(opcode_entry, MAP_RAM);
+    EXPECT_EQ(opcode_base, m.region(0));
+    EXPECT_FALSE((opcode_entry_changed<16, 8>(0x0200)));
+    EXPECT_TRUE((opcode_entry_changed<16, 8>(0x8000)));
+
+    // Switching away and back forgets the entry again.
+    memory_set_context(0);
+    EXPECT_EQ(opcode_entry, MAP_ROM);
+    EXPECT_TRUE((opcode_entry_changed<16, 8>(0x0200)));
+}
+
+TEST_F(Z80Access, ExecutingFromABankFollowsTheBank)
+{
+    build();
+    std::vector<uint8_t> bank(0x4000), other(0x4000);
+    cpu_bankbase[1] = bank.data();
+    cpu_setopbase16(0x8010);
+    EXPECT_EQ(opcode_entry, MAP_BANK1);
+    EXPECT_EQ(opcode_arg_base + 0x8010, bank.data() + 0x10);
+    EXPECT_EQ(opcode_base + 0x8010, bank.data() + 0x10);
+
+    cpu_setbank(2, other.data());              // another bank: the bases stay
+    EXPECT_EQ(opcode_arg_base + 0x8010, bank.data() + 0x10);
+    cpu_setbank(1, other.data());              // the executing bank: re-based
+    EXPECT_EQ(cpu_bankbase[1], other.data());
+    EXPECT_EQ(opcode_arg_base + 0x8010, other.data() + 0x10);
+    EXPECT_EQ(opcode_base + 0x8010, other.data() + 0x10);
+}
+
+TEST_F(Z80Access, OpcodeFetchFromIoWarnsOnceAndKeepsTheBases)
+{
+    build();
+    cpu_setopbase16(0x0100);
+    uint8_t *const base = opcode_base;
+    cpu_setopbase16(0x4000);
+    EXPECT_EQ(opcode_base, base);
+    EXPECT_EQ(opcode_arg_base, base);
+    EXPECT_EQ(opcode_entry, memory_lookup_entry(0, false, false, 0x4000));
+    // A further jump inside the same block does not ask again.
+    EXPECT_FALSE((opcode_entry_changed<16, 8>(0x4008)));
+    EXPECT_EQ(log.text(), "cpu #0 (PC=00001234): warning - op-code execute on mapped I/O\n");
+}
+
+offs_t redirect_to_rom(offs_t) { return 0x0040; }
+offs_t handled_itself(offs_t)
+{
+    static uint8_t own[16];
+    opcode_base = opcode_arg_base = own;
+    return OPBASE_HANDLED;
+}
+
+TEST_F(Z80Access, OpbaseHandlerRedirectsOrTakesOver)
+{
+    build();
+    EXPECT_EQ(memory_set_opbase_handler(0, redirect_to_rom), nullptr);
+    EXPECT_EQ(opbasefunc, redirect_to_rom);      // the active CPU's
+    cpu_setopbase16(0x4000);                     // would be I/O; the handler says ROM
+    EXPECT_EQ(opcode_entry, MAP_RAM);
+    EXPECT_EQ(log.text(), "");
+    EXPECT_EQ(memory_set_opbase_handler(0, handled_itself), redirect_to_rom);
+    opcode_entry = MAP_UNMAP;
+    cpu_setopbase16(0x0100);
+    EXPECT_EQ(opcode_entry, MAP_UNMAP);          // untouched: the handler did the work
+}
+
+// ---- the 68000 bus ------------------------------------------------------------------------------
+
+class M68kAccess : public testing::Test {
+protected:
+    MemoryMachine m;
+    MapBuilder<MemReadRow> r{mem_read_flags(16)};
+    MapBuilder<MemWriteRow> w{mem_write_flags(16)};
+    ErrorLogCapture log;
+
+    void build()
+    {
+        r.add({0x000000, 0x0fffff, MAP_ROM}).add({0xff0000, 0xffffff, MAP_RAM});
+        w.add({0x000000, 0x0fffff, MAP_ROM}).add({0xff0000, 0xffffff, MAP_RAM});
+        m.add_cpu(CPU_M68000, 0x100000, r.done(), w.done());
+        ASSERT_EQ(m.build(), 1);
+        m.activate(0, 0x00c0ffee);
+        log.clear();
+    }
+};
+
+TEST_F(M68kAccess, UnmappedReadLogsAndReturnsZero)
+{
+    build();
+    EXPECT_EQ(cpu_readmem24bew(0x500001), 0);
+    EXPECT_EQ(cpu_readmem24bew_word(0x500002), 0);
+    cpu_writemem24bew(0x500005, 0x12);
+    EXPECT_EQ(log.text(), "cpu #0 (PC=00C0FFEE): unmapped memory word read from 00500000 & 00FF\n"
+                          "cpu #0 (PC=00C0FFEE): unmapped memory word read from 00500002 & FFFF\n"
+                          "cpu #0 (PC=00C0FFEE): unmapped memory word write to 00500004 = 0012 & 00FF\n");
+}
+
+TEST_F(M68kAccess, RomWriteLogsTheWordAndLeavesTheRom)
+{
+    build();
+    m.region(0)[0x100] = 0x34;
+    m.region(0)[0x101] = 0x12;
+    cpu_writemem24bew_word(0x000100, 0xbeef);
+    cpu_writemem24bew(0x000100, 0x99);
+    EXPECT_EQ(cpu_readmem24bew_word(0x000100), 0x1234);
+    EXPECT_EQ(log.text(), "cpu #0 (PC=00C0FFEE): word write to 00000100 = BEEF & FFFF\n"
+                          "cpu #0 (PC=00C0FFEE): word write to 00000100 = 9900 & FF00\n");
+}
+
+TEST_F(M68kAccess, SparseRamBankIsServedInline)
+{
+    build();
+    cpu_writemem24bew_word(0xff0000, 0x1234);
+    EXPECT_EQ(cpu_readmem24bew(0xff0000), 0x12);
+    EXPECT_EQ(cpu_readmem24bew(0xff0001), 0x34);
+    cpu_setopbase24bew(0xff0000);
+    EXPECT_EQ(opcode_entry, MAP_BANK1);
+    uint16_t op;
+    std::memcpy(&op, opcode_base + 0xff0000, 2);
+    EXPECT_EQ(op, 0x1234);
+    EXPECT_EQ(log.text(), "");
+}
+
+}  // namespace
