@@ -288,11 +288,14 @@ void tilemap_set_flip(tilemap *tm, int attributes)
 
     const int old_orientation = tm->orientation;
     tm->attributes = attributes;
+    // The attributes flip the game picture; on a swapped screen game x is the
+    // stored y axis, the axis the tiles' own flips are turned to as well.
+    const bool swapped = Machine->orientation & ORIENTATION_SWAP_XY;
     tm->orientation = Machine->orientation;
     if (attributes & TILEMAP_FLIPY)
-        tm->orientation ^= ORIENTATION_FLIP_Y;
+        tm->orientation ^= swapped ? ORIENTATION_FLIP_X : ORIENTATION_FLIP_Y;
     if (attributes & TILEMAP_FLIPX)
-        tm->orientation ^= ORIENTATION_FLIP_X;
+        tm->orientation ^= swapped ? ORIENTATION_FLIP_Y : ORIENTATION_FLIP_X;
     tilemap_mappings_update(tm);
 
     // Re-base the stored values so that they show the same game scroll under

@@ -232,8 +232,12 @@ void tilemap_draw(osd_bitmap *dest, tilemap *tm, int flags, int priority)
         // Direct-colour screens look every pixel up in the remapped colour table.
         if (dest->depth != 16 && !b.pens)
             return;
-        // The copy must step in the destination's own pixel width.
-        draw = dest->depth == 32 ? tilemap_draw32 : tilemap_draw16;
+        // The copy must step in the destination's own pixel width, whatever
+        // the screen the slot was chosen for.
+        if (dest->depth == 32 && draw == tilemap_draw16)
+            draw = tilemap_draw32;
+        else if (dest->depth != 32 && draw == tilemap_draw32)
+            draw = tilemap_draw16;
     }
     b.tile_priority = uint8_t(priority);
     b.screen = dest;
