@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "graphics/drawgfx.h"
 #include "graphics/tilemap.h"
@@ -36,9 +37,8 @@ TilemapBlit tilemap_blit;
 enum class Out { pri, copy16, remap15, alpha15, remap32, alpha32 };
 
 template <Out O>
-inline void put(void *dest, int i, uint16_t v)
+inline void put(void *dest, int i, uint16_t v, const pen_t *pens)
 {
-    const pen_t *pens = tilemap_blit.pens;
     if constexpr (O == Out::copy16) {
         static_cast<uint16_t *>(dest)[i] = v;
     } else if constexpr (O == Out::remap15) {
@@ -65,11 +65,12 @@ inline void put(void *dest, int i, uint16_t v)
 template <Out O>
 void span_opaque(void *dest, const uint16_t *src, int count, uint8_t *pri, uint8_t pcode)
 {
+    const pen_t *pens = tilemap_blit.pens;
     if constexpr (O == Out::copy16) {
         std::memcpy(dest, src, size_t(count) * sizeof(uint16_t));
     } else if constexpr (O != Out::pri) {
         for (int i = 0; i < count; i++)
-            put<O>(dest, i, src[i]);
+            put<O>(dest, i, src[i], pens);
     }
     for (int i = 0; i < count; i++)
         pri[i] |= pcode;
@@ -79,12 +80,36 @@ template <Out O>
 void span_masked(void *dest, const uint16_t *src, const uint8_t *codes, int mask, int value, int count, uint8_t *pri,
                  uint8_t pcode)
 {
-    for (int i = 0; i < count; i++)
-        if ((codes[i] & mask) == value) {
-            if constexpr (O != Out::pri)
-                put<O>(dest, i, src[i]);
-            pri[i] |= pcode;
+    const pen_t *pens = tilemap_blit.pens;
+    if constexpr (O == Out::pri || O == Out::copy16) {
+        // Masks instead of a branch per pixel: the pixels of a mixed tile
+        // defeat branch prediction, and the loop vectorises.
+        uint16_t *__restrict d = static_cast<uint16_t *>(dest);
+        uint8_t *__restrict p = pri;
+        const uint8_t *__restrict c = codes;
+        const uint16_t *__restrict s = src;
+        for (int i = 0; i < count; i++) {
+            const uint16_t drawn = uint16_t(-uint16_t((c[i] & mask) == value));
+            if constexpr (O == Out::copy16)
+                d[i] = uint16_t((s[i] & drawn) | (d[i] & ~drawn));
+            p[i] = uint8_t(p[i] | (pcode & drawn));
         }
+    } else if constexpr (O == Out::remap15 || O == Out::remap32) {
+        using Pixel = std::conditional_t<O == Out::remap15, uint16_t, uint32_t>;
+        Pixel *__restrict d = static_cast<Pixel *>(dest);
+        uint8_t *__restrict p = pri;
+        for (int i = 0; i < count; i++) {
+            const Pixel drawn = Pixel(-Pixel((codes[i] & mask) == value));
+            d[i] = Pixel((Pixel(pens[src[i]]) & drawn) | (d[i] & ~drawn));
+            p[i] = uint8_t(p[i] | (pcode & drawn));
+        }
+    } else {
+        for (int i = 0; i < count; i++)
+            if ((codes[i] & mask) == value) {
+                put<O>(dest, i, src[i], pens);
+                pri[i] |= pcode;
+            }
+    }
 }
 
 constexpr opaque_span span_pri_opaque = span_opaque<Out::pri>;
