@@ -184,3 +184,19 @@ void tilemap_draw(osd_bitmap *dest, tilemap *tm, int flags, int priority);
 // current clip of the draw in progress.
 void tilemap_draw16(tilemap *tm, int xpos, int ypos, int mask, int value);
 void tilemap_draw32(tilemap *tm, int xpos, int ypos, int mask, int value);
+
+// ---- rotated drawing (tilemap_roz.cpp) -----------------------------------------------------------
+
+// Draws the whole tilemap rotated and zoomed inside its clip: destination pixel
+// (x, y) shows pixmap point (startx + x * incxx + y * incyx, starty + x * incxy +
+// y * incyy), all 16.16; wraparound repeats a power-of-two pixmap endlessly.
+void tilemap_draw_roz(osd_bitmap *dest, tilemap *tm, uint32_t startx, uint32_t starty, int incxx, int incxy,
+                      int incyx, int incyy, int wraparound, int flags, int priority);
+// The drawing itself, for 15- and 16-bit and for 32-bit destinations; the
+// clip is in game coordinates.
+void tilemap_draw_roz16(osd_bitmap *dest, tilemap *tm, uint32_t startx, uint32_t starty, int incxx, int incxy,
+                        int incyx, int incyy, int wraparound, const rectangle *clip, int mask, int value,
+                        int priority);
+void tilemap_draw_roz32(osd_bitmap *dest, tilemap *tm, uint32_t startx, uint32_t starty, int incxx, int incxy,
+                        int incyx, int incyy, int wraparound, const rectangle *clip, int mask, int value,
+                        int priority);

@@ -197,6 +197,21 @@ constexpr uint32_t SCROLL_SKIP = 0x80000000u;
 
 }  // namespace
 
+void tilemap_selection(const tilemap *tm, int flags, int &mask, int &value)
+{
+    const int category = flags & 0x0f;
+    if (tm->type == TILEMAP_OPAQUE || (flags & TILEMAP_IGNORE_TRANSPARENCY)) {
+        mask = 0x0f;
+        value = category;
+    } else if (flags & TILEMAP_BACK) {
+        mask = 0x2f;
+        value = category | TILE_FLAG_BG_OPAQUE;
+    } else {
+        mask = 0x1f;
+        value = category | TILE_FLAG_FG_OPAQUE;
+    }
+}
+
 void tilemap_draw16(tilemap *tm, int xpos, int ypos, int mask, int value)
 {
     draw_copy<uint16_t>(tm, xpos, ypos, mask, value);
@@ -216,17 +231,7 @@ void tilemap_draw(osd_bitmap *dest, tilemap *tm, int flags, int priority)
         return;
 
     int mask, value;
-    const int category = flags & 0x0f;
-    if (tm->type == TILEMAP_OPAQUE || (flags & TILEMAP_IGNORE_TRANSPARENCY)) {
-        mask = 0x0f;
-        value = category;
-    } else if (flags & TILEMAP_BACK) {
-        mask = 0x2f;
-        value = category | TILE_FLAG_BG_OPAQUE;
-    } else {
-        mask = 0x1f;
-        value = category | TILE_FLAG_FG_OPAQUE;
-    }
+    tilemap_selection(tm, flags, mask, value);
     tile_info = TileInfo{};
     priority_bitmap_pitch_row = priority_bitmap_pitch_line * int(tm->tile_height);
 

@@ -14,5 +14,9 @@ tilemap_renderer tilemap_pick_renderer(int type, bool index);
 // Renders every dirty tile of the tilemap, cached row by cached row.
 void tilemap_render_dirty_tiles(tilemap *tm);
 
+// The selection test of a draw: a pixel is drawn when (its transparency
+// code AND mask) equals value.
+void tilemap_selection(const tilemap *tm, int flags, int &mask, int &value);
+
 // Ends the process for a screen or destination depth a tilemap cannot draw.
 [[noreturn]] void tilemap_unsupported_depth();
