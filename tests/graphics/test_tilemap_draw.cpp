@@ -379,6 +379,23 @@ TEST_F(SelectDraw, TilesOutsideTheClipStayDirty)
     EXPECT_EQ(machine.screen->at(8, 0), before[8]);
 }
 
+// Destinations that do not match the screen are kept safe: the copy steps in
+// the destination's own pixel width and stays inside its bounds.
+TEST_F(SelectDraw, MismatchedDestinationsAreDrawnInsideTheirBounds)
+{
+    make(TILEMAP_OPAQUE);
+    Bitmap wide(16, 8, 32);
+    tilemap_draw(wide, tm, 0, 0);
+    for (int y = 0; y < 8; y++)
+        for (int x = 0; x < 16; x++)
+            ASSERT_EQ(wide.at(x, y), board.colours[index_of(x, y)]);
+    Bitmap small(6, 3, 16);
+    tilemap_set_clip(tm, nullptr);
+    tilemap_draw(small, tm, 0, 0);
+    EXPECT_EQ(small.at(5, 2), index_of(5, 2));
+    EXPECT_EQ(small.margin_sum(), 0u);
+}
+
 struct DepthCase {
     const char *name;
     int depth;
