@@ -185,7 +185,8 @@ INSTANTIATE_TEST_SUITE_P(
         WavCase{"DataPastTheEnd",
                 [] {
                     Bytes b = riff(chunks({{"fmt ", fmt_body(1, 1, 11025, 8)}, {"data", samples8}}));
-                    b.resize(b.size() - 2);
+                    b.pop_back();
+                    b.pop_back();
                     return b;
                 }(),
                 false, 0, {}},
