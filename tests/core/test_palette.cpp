@@ -380,11 +380,12 @@ TEST_F(PaletteTest, DirectModeSaveStateRecomputesThePens)
 
 // ---- palette-RAM handlers ------------------------------------------------------------------------
 
-enum class Bus { byte, word };
+// Where the handler finds a colour's bytes.
+enum class Form { byte, pair_low, pair_high, split1, split2, word };
 
 struct RamCase {
     const char *name;
-    Bus bus;
+    Form form;
     void (*w8)(offs_t, data8_t);
     void (*w16)(offs_t, data16_t, data16_t);
     offs_t offset;
@@ -393,8 +394,9 @@ struct RamCase {
     Rgb rgb;
 };
 
-// Writes one byte pair (low then high byte of the value, at offset and
-// offset + 1) or one word.
+// Writes the value the way the form stores it: one byte, a byte pair at
+// offset and offset + 1, one half of a split pair (the other half already in
+// place) or one word.
 class PaletteRam : public PaletteTest, public ::testing::WithParamInterface<RamCase> {
 protected:
     uint8_t ram[64] = {};
@@ -419,67 +421,59 @@ TEST_P(PaletteRam, DecodesTheLayout)
 {
     const RamCase &c = GetParam();
     open(32);
-    UiMessageRecorder ui;
-    if (c.bus == Bus::word)
-        c.w16(c.offset, c.data, 0);
-    else if (std::string(c.name).find("split") != std::string::npos) {
-        // Split forms: the other half is already in place.
-        const bool second = std::string(c.name).find("split2") != std::string::npos;
-        (second ? ram : ram2)[c.offset] = uint8_t(second ? c.data : c.data >> 8);
-        c.w8(c.offset, uint8_t(second ? c.data >> 8 : c.data));
-    } else if (std::string(c.name).find("swap") != std::string::npos) {
-        c.w8(c.offset, uint8_t(c.data >> 8));
-        c.w8(c.offset + 1, uint8_t(c.data));
-    } else if (std::string(c.name).find("_8") != std::string::npos) {
-        c.w8(c.offset, uint8_t(c.data));
-    } else {
-        c.w8(c.offset, uint8_t(c.data));
-        c.w8(c.offset + 1, uint8_t(c.data >> 8));
+    const uint8_t lo = uint8_t(c.data), hi = uint8_t(c.data >> 8);
+    switch (c.form) {
+    case Form::byte: c.w8(c.offset, lo); break;
+    case Form::pair_low: c.w8(c.offset, lo); c.w8(c.offset + 1, hi); break;
+    case Form::pair_high: c.w8(c.offset, hi); c.w8(c.offset + 1, lo); break;
+    case Form::split1: ram2[c.offset] = hi; c.w8(c.offset, lo); break;
+    case Form::split2: ram[c.offset] = lo; c.w8(c.offset, hi); break;
+    case Form::word: c.w16(c.offset, c.data, 0); break;
     }
     EXPECT_EQ(color(c.color), c.rgb);
 }
 
-#define W8(f) Bus::byte, f, nullptr
-#define W16(f) Bus::word, nullptr, f
+#define W8(form, f) Form::form, f, nullptr
+#define W16(f) Form::word, nullptr, f
 
 INSTANTIATE_TEST_SUITE_P(
     Palette, PaletteRam,
     ::testing::Values(
-        RamCase{"BBGGGRRR_8", W8(paletteram_BBGGGRRR_w), 3, 0b10'011'101, 3, {0x21 + 0x97, 0x21 + 0x47, 0x97}},
-        RamCase{"RRRGGGBB_8", W8(paletteram_RRRGGGBB_w), 4, 0b110'001'01, 4, {0x47 + 0x97, 0x21, 0x47}},
-        RamCase{"BBBGGGRR_8", W8(paletteram_BBBGGGRR_w), 5, 0b111'010'10, 5, {0xaa, 0x47, 0xff}},
-        RamCase{"IIBBGGRR_8", W8(paletteram_IIBBGGRR_w), 6, 0b01'00'11'10, 6, {0x99, 0xdd, 0x00}},
-        RamCase{"BBGGRRII_8", W8(paletteram_BBGGRRII_w), 7, 0b11'01'10'01, 7, {0x99, 0x55, 0xdd}},
-        RamCase{"xxxxBBBBGGGGRRRR", W8(paletteram_xxxxBBBBGGGGRRRR_w), 6, 0x0abc, 3, {0xcc, 0xbb, 0xaa}},
-        RamCase{"xxxxBBBBGGGGRRRR_swap", W8(paletteram_xxxxBBBBGGGGRRRR_swap_w), 6, 0x0abc, 3, {0xcc, 0xbb, 0xaa}},
-        RamCase{"xxxxBBBBGGGGRRRR_split1", W8(paletteram_xxxxBBBBGGGGRRRR_split1_w), 9, 0x0abc, 9, {0xcc, 0xbb, 0xaa}},
-        RamCase{"xxxxBBBBGGGGRRRR_split2", W8(paletteram_xxxxBBBBGGGGRRRR_split2_w), 9, 0x0abc, 9, {0xcc, 0xbb, 0xaa}},
+        RamCase{"BBGGGRRR_byte", W8(byte, paletteram_BBGGGRRR_w), 3, 0b10'011'101, 3, {0x21 + 0x97, 0x21 + 0x47, 0x97}},
+        RamCase{"RRRGGGBB_byte", W8(byte, paletteram_RRRGGGBB_w), 4, 0b110'001'01, 4, {0x47 + 0x97, 0x21, 0x47}},
+        RamCase{"BBBGGGRR_byte", W8(byte, paletteram_BBBGGGRR_w), 5, 0b111'010'10, 5, {0xaa, 0x47, 0xff}},
+        RamCase{"IIBBGGRR_byte", W8(byte, paletteram_IIBBGGRR_w), 6, 0b01'00'11'10, 6, {0x99, 0xdd, 0x00}},
+        RamCase{"BBGGRRII_byte", W8(byte, paletteram_BBGGRRII_w), 7, 0b11'01'10'01, 7, {0x99, 0x55, 0xdd}},
+        RamCase{"xxxxBBBBGGGGRRRR", W8(pair_low, paletteram_xxxxBBBBGGGGRRRR_w), 6, 0x0abc, 3, {0xcc, 0xbb, 0xaa}},
+        RamCase{"xxxxBBBBGGGGRRRR_swap", W8(pair_high, paletteram_xxxxBBBBGGGGRRRR_swap_w), 6, 0x0abc, 3, {0xcc, 0xbb, 0xaa}},
+        RamCase{"xxxxBBBBGGGGRRRR_split1", W8(split1, paletteram_xxxxBBBBGGGGRRRR_split1_w), 9, 0x0abc, 9, {0xcc, 0xbb, 0xaa}},
+        RamCase{"xxxxBBBBGGGGRRRR_split2", W8(split2, paletteram_xxxxBBBBGGGGRRRR_split2_w), 9, 0x0abc, 9, {0xcc, 0xbb, 0xaa}},
         RamCase{"xxxxBBBBGGGGRRRR_word", W16(paletteram16_xxxxBBBBGGGGRRRR_word_w), 2, 0x0abc, 2, {0xcc, 0xbb, 0xaa}},
-        RamCase{"xxxxBBBBRRRRGGGG", W8(paletteram_xxxxBBBBRRRRGGGG_w), 2, 0x0abc, 1, {0xbb, 0xcc, 0xaa}},
-        RamCase{"xxxxBBBBRRRRGGGG_swap", W8(paletteram_xxxxBBBBRRRRGGGG_swap_w), 2, 0x0abc, 1, {0xbb, 0xcc, 0xaa}},
-        RamCase{"xxxxBBBBRRRRGGGG_split1", W8(paletteram_xxxxBBBBRRRRGGGG_split1_w), 1, 0x0abc, 1, {0xbb, 0xcc, 0xaa}},
-        RamCase{"xxxxBBBBRRRRGGGG_split2", W8(paletteram_xxxxBBBBRRRRGGGG_split2_w), 1, 0x0abc, 1, {0xbb, 0xcc, 0xaa}},
-        RamCase{"xxxxRRRRBBBBGGGG_split1", W8(paletteram_xxxxRRRRBBBBGGGG_split1_w), 1, 0x0abc, 1, {0xaa, 0xcc, 0xbb}},
-        RamCase{"xxxxRRRRBBBBGGGG_split2", W8(paletteram_xxxxRRRRBBBBGGGG_split2_w), 1, 0x0abc, 1, {0xaa, 0xcc, 0xbb}},
-        RamCase{"xxxxRRRRGGGGBBBB", W8(paletteram_xxxxRRRRGGGGBBBB_w), 4, 0x0abc, 2, {0xaa, 0xbb, 0xcc}},
-        RamCase{"xxxxRRRRGGGGBBBB_swap", W8(paletteram_xxxxRRRRGGGGBBBB_swap_w), 4, 0x0abc, 2, {0xaa, 0xbb, 0xcc}},
+        RamCase{"xxxxBBBBRRRRGGGG", W8(pair_low, paletteram_xxxxBBBBRRRRGGGG_w), 2, 0x0abc, 1, {0xbb, 0xcc, 0xaa}},
+        RamCase{"xxxxBBBBRRRRGGGG_swap", W8(pair_high, paletteram_xxxxBBBBRRRRGGGG_swap_w), 2, 0x0abc, 1, {0xbb, 0xcc, 0xaa}},
+        RamCase{"xxxxBBBBRRRRGGGG_split1", W8(split1, paletteram_xxxxBBBBRRRRGGGG_split1_w), 1, 0x0abc, 1, {0xbb, 0xcc, 0xaa}},
+        RamCase{"xxxxBBBBRRRRGGGG_split2", W8(split2, paletteram_xxxxBBBBRRRRGGGG_split2_w), 1, 0x0abc, 1, {0xbb, 0xcc, 0xaa}},
+        RamCase{"xxxxRRRRBBBBGGGG_split1", W8(split1, paletteram_xxxxRRRRBBBBGGGG_split1_w), 1, 0x0abc, 1, {0xaa, 0xcc, 0xbb}},
+        RamCase{"xxxxRRRRBBBBGGGG_split2", W8(split2, paletteram_xxxxRRRRBBBBGGGG_split2_w), 1, 0x0abc, 1, {0xaa, 0xcc, 0xbb}},
+        RamCase{"xxxxRRRRGGGGBBBB", W8(pair_low, paletteram_xxxxRRRRGGGGBBBB_w), 4, 0x0abc, 2, {0xaa, 0xbb, 0xcc}},
+        RamCase{"xxxxRRRRGGGGBBBB_swap", W8(pair_high, paletteram_xxxxRRRRGGGGBBBB_swap_w), 4, 0x0abc, 2, {0xaa, 0xbb, 0xcc}},
         RamCase{"xxxxRRRRGGGGBBBB_word", W16(paletteram16_xxxxRRRRGGGGBBBB_word_w), 5, 0x0abc, 5, {0xaa, 0xbb, 0xcc}},
-        RamCase{"RRRRGGGGBBBBxxxx_swap", W8(paletteram_RRRRGGGGBBBBxxxx_swap_w), 4, 0xabc0, 2, {0xaa, 0xbb, 0xcc}},
-        RamCase{"RRRRGGGGBBBBxxxx_split1", W8(paletteram_RRRRGGGGBBBBxxxx_split1_w), 4, 0xabc0, 4, {0xaa, 0xbb, 0xcc}},
-        RamCase{"RRRRGGGGBBBBxxxx_split2", W8(paletteram_RRRRGGGGBBBBxxxx_split2_w), 4, 0xabc0, 4, {0xaa, 0xbb, 0xcc}},
+        RamCase{"RRRRGGGGBBBBxxxx_swap", W8(pair_high, paletteram_RRRRGGGGBBBBxxxx_swap_w), 4, 0xabc0, 2, {0xaa, 0xbb, 0xcc}},
+        RamCase{"RRRRGGGGBBBBxxxx_split1", W8(split1, paletteram_RRRRGGGGBBBBxxxx_split1_w), 4, 0xabc0, 4, {0xaa, 0xbb, 0xcc}},
+        RamCase{"RRRRGGGGBBBBxxxx_split2", W8(split2, paletteram_RRRRGGGGBBBBxxxx_split2_w), 4, 0xabc0, 4, {0xaa, 0xbb, 0xcc}},
         RamCase{"RRRRGGGGBBBBxxxx_word", W16(paletteram16_RRRRGGGGBBBBxxxx_word_w), 4, 0xabc0, 4, {0xaa, 0xbb, 0xcc}},
-        RamCase{"BBBBGGGGRRRRxxxx_swap", W8(paletteram_BBBBGGGGRRRRxxxx_swap_w), 4, 0xabc0, 2, {0xcc, 0xbb, 0xaa}},
-        RamCase{"BBBBGGGGRRRRxxxx_split1", W8(paletteram_BBBBGGGGRRRRxxxx_split1_w), 4, 0xabc0, 4, {0xcc, 0xbb, 0xaa}},
-        RamCase{"BBBBGGGGRRRRxxxx_split2", W8(paletteram_BBBBGGGGRRRRxxxx_split2_w), 4, 0xabc0, 4, {0xcc, 0xbb, 0xaa}},
+        RamCase{"BBBBGGGGRRRRxxxx_swap", W8(pair_high, paletteram_BBBBGGGGRRRRxxxx_swap_w), 4, 0xabc0, 2, {0xcc, 0xbb, 0xaa}},
+        RamCase{"BBBBGGGGRRRRxxxx_split1", W8(split1, paletteram_BBBBGGGGRRRRxxxx_split1_w), 4, 0xabc0, 4, {0xcc, 0xbb, 0xaa}},
+        RamCase{"BBBBGGGGRRRRxxxx_split2", W8(split2, paletteram_BBBBGGGGRRRRxxxx_split2_w), 4, 0xabc0, 4, {0xcc, 0xbb, 0xaa}},
         RamCase{"BBBBGGGGRRRRxxxx_word", W16(paletteram16_BBBBGGGGRRRRxxxx_word_w), 4, 0xabc0, 4, {0xcc, 0xbb, 0xaa}},
         // 5-bit fields 31, 16, 1 expand to 0xff, 0x84, 0x08.
-        RamCase{"xBBBBBGGGGGRRRRR", W8(paletteram_xBBBBBGGGGGRRRRR_w), 8, (1 << 10) | (16 << 5) | 31, 4, {0xff, 0x84, 0x08}},
-        RamCase{"xBBBBBGGGGGRRRRR_swap", W8(paletteram_xBBBBBGGGGGRRRRR_swap_w), 8, (1 << 10) | (16 << 5) | 31, 4, {0xff, 0x84, 0x08}},
+        RamCase{"xBBBBBGGGGGRRRRR", W8(pair_low, paletteram_xBBBBBGGGGGRRRRR_w), 8, (1 << 10) | (16 << 5) | 31, 4, {0xff, 0x84, 0x08}},
+        RamCase{"xBBBBBGGGGGRRRRR_swap", W8(pair_high, paletteram_xBBBBBGGGGGRRRRR_swap_w), 8, (1 << 10) | (16 << 5) | 31, 4, {0xff, 0x84, 0x08}},
         RamCase{"xBBBBBGGGGGRRRRR_word", W16(paletteram16_xBBBBBGGGGGRRRRR_word_w), 8, (1 << 10) | (16 << 5) | 31, 8, {0xff, 0x84, 0x08}},
-        RamCase{"xRRRRRGGGGGBBBBB", W8(paletteram_xRRRRRGGGGGBBBBB_w), 8, (1 << 10) | (16 << 5) | 31, 4, {0x08, 0x84, 0xff}},
+        RamCase{"xRRRRRGGGGGBBBBB", W8(pair_low, paletteram_xRRRRRGGGGGBBBBB_w), 8, (1 << 10) | (16 << 5) | 31, 4, {0x08, 0x84, 0xff}},
         RamCase{"xRRRRRGGGGGBBBBB_word", W16(paletteram16_xRRRRRGGGGGBBBBB_word_w), 8, (1 << 10) | (16 << 5) | 31, 8, {0x08, 0x84, 0xff}},
         RamCase{"xGGGGGRRRRRBBBBB_word", W16(paletteram16_xGGGGGRRRRRBBBBB_word_w), 8, (1 << 10) | (16 << 5) | 31, 8, {0x84, 0x08, 0xff}},
-        RamCase{"RRRRRGGGGGBBBBBx", W8(paletteram_RRRRRGGGGGBBBBBx_w), 8, (1 << 11) | (16 << 6) | (31 << 1), 4, {0x08, 0x84, 0xff}},
+        RamCase{"RRRRRGGGGGBBBBBx", W8(pair_low, paletteram_RRRRRGGGGGBBBBBx_w), 8, (1 << 11) | (16 << 6) | (31 << 1), 4, {0x08, 0x84, 0xff}},
         RamCase{"RRRRRGGGGGBBBBBx_word", W16(paletteram16_RRRRRGGGGGBBBBBx_word_w), 8, (1 << 11) | (16 << 6) | (31 << 1), 8, {0x08, 0x84, 0xff}},
         // R = 0xf above 1, G = 0x8 above 0, B = 0x0 above 1: fields 31, 16, 1.
         RamCase{"RRRRGGGGBBBBRGBx_word", W16(paletteram16_RRRRGGGGBBBBRGBx_word_w), 3, 0xf80a, 3, {0xff, 0x84, 0x08}},
