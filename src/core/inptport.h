@@ -136,7 +136,7 @@ inline constexpr uint16_t IP_JOY_PREVIOUS = CODE_PREVIOUS;
 #define PORT_DIPSETTING(default, name) { 0, uint16_t(default), IPT_DIPSWITCH_SETTING, name },
 #define PORT_ANALOG(mask, default, type, sensitivity, delta, min, max) \
     { uint16_t(mask), uint16_t(default), uint32_t(type), IP_NAME_DEFAULT }, \
-    { uint16_t(min), uint16_t(max), IPT_EXTENSION | ((uint32_t(sensitivity) & 0xff) << 8) | ((uint32_t(delta) & 0xff) << 16), nullptr },
+    { uint16_t(min), uint16_t(max), IPT_EXTENSION | ((uint32_t(sensitivity) & 0xff) << 8) | ((uint32_t(delta) & 0xff) << 16), IP_NAME_DEFAULT },
 #define PORT_ANALOGX(mask, default, type, sensitivity, delta, min, max, keydec, keyinc, joydec, joyinc) \
     PORT_ANALOG(mask, default, type, sensitivity, delta, min, max) \
     PORT_CODE(keydec, joydec) PORT_CODE(keyinc, joyinc)
