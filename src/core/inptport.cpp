@@ -207,46 +207,56 @@ int analog_sensitivity(const InputPort *analog)
 
 // ---- expansion -----------------------------------------------------------------------------
 
-InputPort *input_port_allocate(const InputPortRow *list)
-{
-    int total = 1;
-    for (const InputPortRow *src = list; src->type != IPT_END; src++) {
-        if (ipt_is_analog(src->type))
-            total += 2;
-        else if (kind_of(src->type) != IPT_EXTENSION)
-            total += 1;
-    }
-    InputPort *ports = new (std::nothrow) InputPort[total]();
-    if (!ports)
-        return nullptr;
+namespace {
 
-    InputPort *dst = ports;
-    const InputPortRow *src = list;
+// One walk over a list serves both the count and the expansion (dst null:
+// count only), so that the records written always fit the array. Each group
+// is a row, or an analog row with its range row; after the group, one code
+// row per record of the group may follow.
+int expand_rows(const InputPortRow *src, InputPort *dst)
+{
+    int records = 0;
     while (src->type != IPT_END) {
         const int group = ipt_is_analog(src->type) ? 2 : 1;
+        InputPort rec[2];
         for (int g = 0; g < group; g++) {
             if (src->type == IPT_END) {
                 // An analog row at the end of a list gets an empty range row.
-                dst[g] = InputPort{0, 0, IPT_EXTENSION, nullptr, seq_of(CODE_DEFAULT)};
+                rec[g] = InputPort{0, 0, IPT_EXTENSION, IP_NAME_DEFAULT, {}};
                 continue;
             }
-            dst[g] = InputPort{src->mask, src->default_value, src->type, src->name, {}};
+            rec[g] = InputPort{src->mask, src->default_value, src->type, src->name, {}};
             src++;
         }
         for (int g = 0; g < group; g++) {
-            const uint32_t kind = kind_of(dst[g].type);
+            const uint32_t kind = kind_of(rec[g].type);
             const bool labelled = kind == IPT_END || kind == IPT_PORT || kind == IPT_DIPSWITCH_NAME ||
                                   kind == IPT_DIPSWITCH_SETTING;
             if (src->type == IPT_EXTENSION) {
-                dst[g].seq = code_row_seq(src->mask, src->default_value);
+                rec[g].seq = code_row_seq(src->mask, src->default_value);
                 src++;
             } else {
-                dst[g].seq = seq_of(labelled ? CODE_NONE : CODE_DEFAULT);
+                rec[g].seq = seq_of(labelled ? CODE_NONE : CODE_DEFAULT);
             }
         }
-        dst += group;
+        if (dst)
+            for (int g = 0; g < group; g++)
+                dst[records + g] = rec[g];
+        records += group;
     }
-    *dst = InputPort{0, 0, IPT_END, nullptr, seq_of()};
+    if (dst)
+        dst[records] = InputPort{0, 0, IPT_END, nullptr, seq_of()};
+    return records + 1;
+}
+
+}  // namespace
+
+InputPort *input_port_allocate(const InputPortRow *list)
+{
+    InputPort *ports = new (std::nothrow) InputPort[expand_rows(list, nullptr)]();
+    if (!ports)
+        return nullptr;
+    expand_rows(list, ports);
     return ports;
 }
 
