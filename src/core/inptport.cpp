@@ -127,22 +127,22 @@ void analog_start(int port, InputPort *in)
     }
 }
 
+// A row's live input; r is below MAX_INPUT_ROWS.
 void live_row(int port, int r, InputPort *in)
 {
     const uint32_t kind = kind_of(in->type);
     uint16_t &value = input_port_value[port];
-    const bool has_state = r < MAX_INPUT_ROWS;
+    const bool pressed = seq_pressed(input_port_seq(in));
+    const bool locked_coin = kind >= IPT_COIN1 && kind <= IPT_COIN4 && coin_locked_out[kind - IPT_COIN1];
 
-    if (seq_pressed(input_port_seq(in))) {
-        if (kind >= IPT_COIN1 && kind <= IPT_COIN4 && coin_locked_out[kind - IPT_COIN1])
-            return;
-        const bool was_pressed = has_state && row_pressed[r];
+    if (pressed && !locked_coin) {
+        const bool was_pressed = row_pressed[r];
         if ((in->type & IPF_RESETCPU) && !was_pressed && !playback_file)
             cpu_set_reset_line(0, LINE_PULSE);
         if (in->type & IPF_IMPULSE) {
             if (IP_GET_IMPULSE(in->type) == 0)
                 errorlog_write("error in input port definition: IPF_IMPULSE with length = 0\n");
-            if (!was_pressed && has_state)
+            if (!was_pressed)
                 impulse_count[r] = IP_GET_IMPULSE(in->type);
         } else if (in->type & IPF_TOGGLE) {
             if (!was_pressed) {
@@ -155,13 +155,13 @@ void live_row(int port, int r, InputPort *in)
         } else {
             value ^= in->mask;
         }
-        if (has_state)
-            row_pressed[r] = 1;
-    } else if (has_state) {
+        row_pressed[r] = 1;
+    } else if (!pressed) {
         row_pressed[r] = 0;
     }
 
-    if ((in->type & IPF_IMPULSE) && has_state && impulse_count[r] > 0) {
+    // A pulse runs its length from the frame of the press.
+    if ((in->type & IPF_IMPULSE) && impulse_count[r] > 0) {
         impulse_count[r]--;
         row_pressed[r] = 1;
         value ^= in->mask;
@@ -190,7 +190,8 @@ void port_pass(InputPort *in)
                 if (Machine->drv && Machine->drv->vblank_duration == 0)
                     errorlog_write("Warning: you are using IPT_VBLANK with vblank_duration = 0. You need to "
                                    "increase vblank_duration for IPT_VBLANK to work.\n");
-            } else {
+            } else if (r < MAX_INPUT_ROWS) {
+                // Rows past the per-row state keep their defaults.
                 live_row(port, r, in);
             }
         }

@@ -124,8 +124,6 @@ inline constexpr uint16_t IP_JOY_PREVIOUS = CODE_PREVIOUS;
 #define PORT_START { 0, 0, IPT_PORT, nullptr },
 #define PORT_BIT(mask, default, type) \
     { uint16_t(mask), uint16_t(default), uint32_t(type), IP_NAME_DEFAULT },
-#define PORT_BIT_NAME(mask, default, type, name) \
-    { uint16_t(mask), uint16_t(default), uint32_t(type), name },
 #define PORT_BIT_IMPULSE(mask, default, type, duration) \
     { uint16_t(mask), uint16_t(default), uint32_t(type) | IPF_IMPULSE | ((uint32_t(duration) & 0xff) << 8), IP_NAME_DEFAULT },
 #define PORT_CODE(key, joy) { uint16_t(key), uint16_t(joy), IPT_EXTENSION, nullptr },

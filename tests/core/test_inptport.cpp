@@ -397,6 +397,46 @@ TEST_F(InputPorts, ListsThatDoNotStartWithAPortLeaveEveryPortZero)
     EXPECT_EQ(log.text(), "");
 }
 
+TEST_F(InputPorts, RowsPastThePerRowStateKeepTheirDefaults)
+{
+    // 1100 rows in one port; the last is a button on the B key, active low.
+    std::vector<InputPortRow> list{{0, 0, IPT_PORT, nullptr}};
+    for (int i = 0; i < 1099; i++)
+        list.push_back({0x0001, 0x0001, IPT_BUTTON1 | IPF_TOGGLE, "t"});
+    list.push_back({0x8000, 0x8000, IPT_BUTTON2, "b"});
+    list.push_back({KEYCODE_B, CODE_NONE, IPT_EXTENSION, nullptr});
+    list.push_back({0, 0, IPT_END, nullptr});
+    load(list.data());
+    press("B");
+    press("LCTRL");
+    frame();
+    // 1024 toggles flipped bit 0 an even number of times; B is not seen.
+    EXPECT_EQ(readinputport(0), 0x8001);
+    EXPECT_EQ(Machine->input_ports[1].default_value, 0x0000);
+    EXPECT_EQ(Machine->input_ports[1024].default_value, 0x0000);
+    EXPECT_EQ(Machine->input_ports[1025].default_value, 0x0001);
+}
+
+TEST_F(InputPorts, MalformedListsExpandSafely)
+{
+    // An analog row that ends the list gets an empty range row; a range row
+    // after a plain row becomes a record of its own.
+    static constexpr InputPortRow rows[] = {
+        {0, 0, IPT_PORT, nullptr},
+        {0xff, 0x10, IPT_BUTTON1, IP_NAME_DEFAULT},
+        {0x00, 0xff, IPT_EXTENSION | 100 << 8, IP_NAME_DEFAULT},
+        {0xff, 0x40, IPT_PADDLE, IP_NAME_DEFAULT},
+        {0, 0, IPT_END, nullptr},
+    };
+    load(rows);
+    const InputPort *in = Machine->input_ports;
+    const uint32_t types[] = {IPT_PORT, IPT_BUTTON1, IPT_EXTENSION | 100 << 8, IPT_PADDLE, IPT_EXTENSION, IPT_END};
+    for (size_t i = 0; i < std::size(types); i++)
+        EXPECT_EQ(in[i].type, types[i]) << i;
+    full_frame();
+    EXPECT_EQ(readinputport(0), 0x40);
+}
+
 using Read8 = data8_t (*)(offs_t);
 using Read16 = data16_t (*)(offs_t, data16_t);
 
