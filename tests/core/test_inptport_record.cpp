@@ -3,6 +3,7 @@
 // CPU reset rows live and in playback.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -148,6 +149,27 @@ TEST_F(InputRecording, AtTheEndOfTheLogTheLiveControlsTakeOver)
     EXPECT_EQ(readinputport(1), 0x0001) << "a partly read value keeps the live one";
     frame();
     EXPECT_EQ(readinputport(0), 0x00ef);
+    osd_fclose(playback_file);
+}
+
+TEST_F(InputRecording, PlayingBackWhileRecordingRecordsThePlayedValues)
+{
+    load(input_ports_recorded);
+    std::vector<uint8_t> played(32 + 2 * 40, 0);
+    played[32] = 0x0f;
+    played[33] = 0xf0;
+    played[72 + 2] = 0x80;
+    playback_file = playback_log(played);
+    RecordLog log;
+    record_file = log.handle;
+    press("LCTRL");
+    frame();
+    frame();
+    frame();  // the playback has ended: live values
+    const std::vector<uint8_t> b = log.bytes();
+    ASSERT_EQ(b.size(), 32u + 3 * 40);
+    EXPECT_TRUE(std::equal(played.begin() + 32, played.end(), b.begin() + 32));
+    EXPECT_EQ(b[32 + 80 + 1], 0xef);
     osd_fclose(playback_file);
 }
 
