@@ -17,7 +17,6 @@ inline constexpr int MAX_INPUT_ROWS = 1024;  // rows of all ports with per-row s
 
 // ---- the type word of a row --------------------------------------------------------
 // Bits 0-7 the kind (IPT_*), bits 8-15 the impulse length, bits 16-17 the player.
-inline constexpr uint32_t IPF_MASK       = 0xffffff00;
 inline constexpr uint32_t IPF_PLAYERMASK = 0x00030000;
 inline constexpr uint32_t IPF_PLAYER1    = 0x00000000;
 inline constexpr uint32_t IPF_PLAYER2    = 0x00010000;
