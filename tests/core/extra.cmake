@@ -5,7 +5,8 @@ set(core_labels_script ${CMAKE_CURRENT_BINARY_DIR}/core_extra_labels.cmake)
 file(WRITE ${core_labels_script} [=[
 foreach(row IN ITEMS "timer=timers" "irq=timers" "cpuexec=scheduler"
                      "memory_map=memory" "memory_access=memory" "romload=romload"
-                     "palette=palette")
+                     "palette=palette" "input=input" "inptport=input"
+                     "inptport_record=input" "inptport_analog=input")
   string(REPLACE "=" ";" pair "${row}")
   list(GET pair 0 file)
   list(GET pair 1 label)
