@@ -6,6 +6,7 @@
 
 #include "core/cpuintrf.h"
 #include "core/driver.h"
+#include "core/inptport.h"
 #include "core/state.h"
 #include "frontend/errorlog.h"
 #include "frontend/options.h"
@@ -25,6 +26,7 @@ int main(int argc, char **argv)
     }
     cpuintrf_install_cores();
     state_save_connect();
+    inputport_connect();
 
     int result = 0;
     if (!game) {

@@ -16,7 +16,7 @@
 #include "graphics/blockmove.h"
 #include "graphics/drawgfx.h"
 #include "graphics/gfxdecode.h"
-#include "graphics/machine_services.h"
+#include "core/palette.h"
 #include "osd/osdepend.h"
 
 namespace blitter {

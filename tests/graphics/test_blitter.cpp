@@ -13,7 +13,7 @@
 #include "graphics/blockmove.h"
 #include "graphics/drawgfx.h"
 #include "graphics/draw_fixture.h"
-#include "graphics/machine_services.h"
+#include "core/palette.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "graphics/draw_fixture.h"
 #include "graphics/drawgfx_cores.h"
 #include "graphics/machine_scope.h"
-#include "graphics/machine_services.h"
+#include "core/palette.h"
 #include "support/capture.h"
 
 // Dirty reports and the frame number, caught at link time (see extra.cmake).
