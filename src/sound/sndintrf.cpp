@@ -27,6 +27,8 @@ const SoundInterface sound_interface[SOUND_COUNT] = {
 };
 // clang-format on
 
+const SoundInterface *sound_table = sound_interface;
+
 namespace {
 
 TimerEntry *sound_update_timer;  // absent while sound is stopped
@@ -46,7 +48,7 @@ const SoundInterface *row_of(const BoardSound *msound)
 {
     if (!msound || msound->sound_type < 0 || msound->sound_type >= SOUND_COUNT)
         return nullptr;
-    return &sound_interface[msound->sound_type];
+    return &sound_table[msound->sound_type];
 }
 
 // The board's entries up to the first SOUND_NONE, at most MAX_SOUND. An entry
@@ -115,7 +117,7 @@ int sound_check_table(const SoundInterface *table, int rows)
 
 int sound_start()
 {
-    if (sound_check_table(sound_interface, SOUND_COUNT))
+    if (sound_check_table(sound_table, SOUND_COUNT))
         return 1;
 
     Machine->samples = nullptr;

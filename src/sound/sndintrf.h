@@ -41,6 +41,10 @@ struct SoundInterface {
 
 extern const SoundInterface sound_interface[SOUND_COUNT];
 
+// The table the life cycle and the queries read: sound_interface, unless a
+// test puts rows of its own in its place (SOUND_COUNT of them).
+extern const SoundInterface *sound_table;
+
 // ---- sndintrf.cpp -------------------------------------------------------------------
 // Checks that row i of a sound table serves type i; logs the rows and
 // answers 1 when one does not. sound_start runs it on sound_interface.
