@@ -292,14 +292,19 @@ void mix_playing_sample(MixerChannel &ch, int n)
         mix_sample<int8_t>(ch, n);
 }
 
-// Brings a playing stored sample up to the given output count of the frame.
+// Brings a stored-sample channel up to the given output count of the frame.
+// A silent channel is counted up to it as well, so that a sample started or
+// restarted now begins here and not where the channel last played.
 void mixer_update_channel(MixerChannel &ch, int target)
 {
-    if (ch.streamed || !ch.sample_active || ch.mixed_count >= target)
+    if (ch.streamed || ch.mixed_count >= target)
         return;
-    mix_playing_sample(ch, target - ch.mixed_count);
-    if (!ch.sample_active)
-        mixer_flush(ch);
+    if (ch.sample_active) {
+        mix_playing_sample(ch, target - ch.mixed_count);
+        if (!ch.sample_active)
+            mixer_flush(ch);
+    }
+    ch.mixed_count = target;
 }
 
 void update_to_now(MixerChannel &ch) { mixer_update_channel(ch, sound_frame_position(samples_this_frame)); }
