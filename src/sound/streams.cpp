@@ -73,6 +73,14 @@ void apply_rc_filter(StreamChannel &s, int count)
     s.filter_memory = previous;
 }
 
+// Tells the mixer at once that the channel is a stream's, with an empty
+// frame: it then never counts the channel forward itself, and the first
+// frame lands at the start even when a level changes before it.
+void mark_streamed(int channel)
+{
+    mixer_play_streamed_sample_16(channel, streams[channel].buffer, 0, streams[channel].sample_rate);
+}
+
 }  // namespace
 
 int streams_start()
@@ -107,6 +115,7 @@ int stream_init(const char *name, int level_word, int sample_rate, int param, st
     s.sample_length = microseconds_per_sample(sample_rate);
     s.param = param;
     s.callback = callback;
+    mark_streamed(channel);
     return channel;
 }
 
@@ -131,6 +140,8 @@ int stream_init_multi(int count, const char **names, const int *level_words, int
         first.param = param;
         first.callback_multi = callback;
     }
+    for (int i = 0; i < count; i++)
+        mark_streamed(channel + i);
     return channel;
 }
 

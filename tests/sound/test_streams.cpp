@@ -135,6 +135,17 @@ TEST_F(Streams, EverySampleReachesTheOutputOnceAndInOrder)
     EXPECT_EQ(got, want);
 }
 
+TEST_F(Streams, ALevelChangeBeforeTheFirstFrameEndLeavesNoGap)
+{
+    SoundMachine m(48000, 8);
+    ASSERT_EQ(m.start(), 0);
+    const int ch = stream_init("chip", 100, 48000, 0, counting_generator);
+    SoundMachine::advance(0.5 * SoundMachine::frame_time());
+    mixer_set_mixing_level(ch, 100);
+    sound_update();
+    EXPECT_EQ(SoundMachine::last_frame(8), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
 TEST_F(Streams, AJoinedStreamHandsOnePointerPerOutputAtItsOwnPosition)
 {
     SoundMachine m(48000, 8, true);
