@@ -34,5 +34,21 @@ inline void filter_insert(const FirFilter *filter, FirState *state, int32_t samp
     state->history[state->newest] = sample;
 }
 
-// One output sample from the current history.
-int32_t filter_compute(const FirFilter *filter, const FirState *state);
+// One output sample from the current history: the taps pair the oldest and
+// newest samples with the outermost coefficient, inward to the centre.
+inline int32_t filter_compute(const FirFilter *filter, const FirState *state)
+{
+    const unsigned count = filter->tap_count;
+    // A history left by a longer filter is read as a ring of this one.
+    unsigned j = state->newest < count ? state->newest : 0;  // newest
+    unsigned i = j + 1 == count ? 0 : j + 1;                    // oldest
+    // 64-bit sums: a loud channel with gain would overflow 32 bits.
+    int64_t y = 0;
+    for (unsigned t = count / 2; t > 0; t--) {
+        y += int64_t(state->history[i] + int64_t(state->history[j])) * filter->taps[t];
+        i = i + 1 == count ? 0 : i + 1;
+        j = j == 0 ? count - 1 : j - 1;
+    }
+    y += int64_t(filter->taps[0]) * state->history[j];
+    return int32_t(y >> FILTER_FIXED_BITS);
+}
