@@ -466,3 +466,91 @@ TEST(MixerConfigWrite, DefaultsThenLevelsWith255ForUnallocatedChannels)
 }
 
 }  // namespace
+
+namespace {
+
+// ---- bad input -----------------------------------------------------------------------------------------
+
+TEST(MixerRobustness, ChannelNumbersOutsideTheTableAreIgnored)
+{
+    SoundMachine m(48000, FRAME);
+    ASSERT_EQ(m.start(), 0);
+    const int16_t s[4] = {1, 2, 3, 4};
+    for (int ch : {-1, 16, 1000}) {
+        mixer_set_name(ch, "x");
+        mixer_set_volume(ch, 50);
+        mixer_set_stereo_volume(ch, 50, 50);
+        mixer_set_mixing_level(ch, 50);
+        mixer_set_lowpass_frequency(ch, 1000);
+        mixer_play_sample_16(ch, s, sizeof s, 48000, 1);
+        mixer_set_sample_frequency(ch, 1000);
+        mixer_stop_sample(ch);
+        mixer_play_streamed_sample_16(ch, s, sizeof s, 48000);
+        EXPECT_EQ(mixer_is_sample_playing(ch), 0);
+        EXPECT_EQ(mixer_get_mixing_level(ch), 0);
+        EXPECT_EQ(mixer_need_samples_this_frame(ch, 48000), 0);
+        stream_update(ch, 0);
+        set_RC_filter(ch, 1, 1, 1, 1);
+    }
+    sound_update();
+    EXPECT_EQ(SoundMachine::last_frame(FRAME), std::vector<int>(FRAME, 0));
+}
+
+struct OddRateCase {
+    const char *label;
+    int frequency;
+    int use_filter;
+};
+
+class MixerOddRates : public ::testing::TestWithParam<OddRateCase> {};
+
+TEST_P(MixerOddRates, ALoopingSampleAtAnOddRateStaysWithinTheFrame)
+{
+    const OddRateCase &c = GetParam();
+    SoundMachine m(48000, FRAME);
+    run_options.use_filter = c.use_filter;
+    ASSERT_EQ(m.start(), 0);
+    const int ch = mixer_allocate_channel(0xc00 | 100);
+    const int8_t s[3] = {127, -128, 127};
+    mixer_play_sample(ch, s, 3, c.frequency, 1);
+    for (int f = 0; f < 4; f++)
+        sound_update();
+    EXPECT_EQ(mixer_channel(ch)->mixed_count, 0);
+    mixer_set_sample_frequency(ch, c.frequency / 2);
+    sound_update();
+    mixer_stop_sample(ch);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rates, MixerOddRates,
+                         ::testing::Values(OddRateCase{"zero", 0, 0}, OddRateCase{"negative", -5000, 1},
+                                           OddRateCase{"huge_unfiltered", 2000000000, 0},
+                                           OddRateCase{"huge_filtered", 2000000000, 1},
+                                           OddRateCase{"one_hertz_filtered", 1, 1}),
+                         [](const auto &info) { return std::string(info.param.label); });
+
+TEST(MixerRobustness, APlatformFrameBeyondTheRingIsCutToIt)
+{
+    SoundMachine m(48000, 20000, true);
+    ASSERT_EQ(m.start(), 0);
+    EXPECT_EQ(mixer_samples_this_frame(), MIXER_RING_SIZE - 1);
+    stream_init("chip", 100, 200000, 0, [](int, int16_t *buffer, int length) {
+        for (int i = 0; i < length; i++)
+            buffer[i] = 1000;
+    });
+    sound_update();
+    sound_update();
+    EXPECT_EQ(null_platform.audio_last[2 * 100], 1000);
+}
+
+TEST(MixerRobustness, AFrameShorterThanWhatWasMixedNeedsOneSample)
+{
+    SoundMachine m(48000, FRAME);
+    ASSERT_EQ(m.start(), 0);
+    const int ch = mixer_allocate_channel(100);
+    const std::vector<int16_t> s(64, 1);
+    mixer_play_streamed_sample_16(ch, s.data(), int(2 * s.size()), 48000);
+    EXPECT_EQ(mixer_channel(ch)->mixed_count, 64);
+    EXPECT_EQ(mixer_need_samples_this_frame(ch, 48000), 1);
+}
+
+}  // namespace
