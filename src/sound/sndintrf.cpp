@@ -14,7 +14,7 @@
 #include "sound/streams.h"
 
 // clang-format off
-const SoundInterface sound_interface[SOUND_COUNT] = {
+constexpr SoundInterface sound_interface[SOUND_COUNT] = {
     //  type            name       count         clock           start                stop              update               reset
     { SOUND_NONE,     "",        nullptr,      nullptr,        nullptr,             nullptr,          nullptr,             nullptr           },
     { SOUND_AY8910,   "AY-8910", AY8910_num,   AY8910_clock,   AY8910_chip_start,   nullptr,          nullptr,             AY8910_chip_reset },
@@ -26,6 +26,15 @@ const SoundInterface sound_interface[SOUND_COUNT] = {
     { SOUND_QSOUND,   "QSound",  nullptr,      qsound_clock,   qsound_chip_start,   qsound_chip_stop, nullptr,             nullptr           },
 };
 // clang-format on
+
+constexpr bool rows_in_type_order()
+{
+    for (int i = 0; i < SOUND_COUNT; i++)
+        if (sound_interface[i].sound_num != i)
+            return false;
+    return true;
+}
+static_assert(rows_in_type_order(), "every row of sound_interface must serve the type of its index");
 
 const SoundInterface *sound_table = sound_interface;
 
