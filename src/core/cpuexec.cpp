@@ -26,17 +26,6 @@ const BoardSpec &board() { return *Machine->drv; }
 // the product is taken at that precision, as the boards' timing was tuned to.
 double per_frame(int n) { return 1.0 / double(board().frames_per_second * float(n)); }
 
-int trunc_to_int(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v <= double(INT_MIN))
-        return INT_MIN;
-    if (v >= double(INT_MAX))
-        return INT_MAX;
-    return int(v);
-}
-
 void set_state_tag(int tag)
 {
     if (cpu_state_tag_hook)

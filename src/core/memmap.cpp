@@ -588,11 +588,34 @@ const BoardCpu *board_cpu(int cpunum)
     return Machine->drv ? &Machine->drv->cpu[cpunum] : nullptr;
 }
 
-bool check_maps()
+// The messages of the marker checks, for the memory and the port maps.
+struct MarkerMessages {
+    const char *read_other_type, *read_other_direction, *write_other_type, *write_other_direction, *wrong_width;
+};
+constexpr MarkerMessages memory_messages = {
+    "cpu #%d has port handlers in place of memory read handlers!\n",
+    "cpu #%d has memory write handlers in place of memory read handlers!\n",
+    "cpu #%d has port handlers in place of memory write handlers!\n",
+    "cpu #%d has memory read handlers in place of memory write handlers!\n",
+    "cpu #%d uses wrong data width memory handlers! (width = %d, memory = %08x)\n",
+};
+constexpr MarkerMessages port_messages = {
+    "cpu #%d has memory handlers in place of I/O read handlers!\n",
+    "cpu #%d has port write handlers in place of port read handlers!\n",
+    "cpu #%d has memory handlers in place of I/O write handlers!\n",
+    "cpu #%d has port read handlers in place of port write handlers!\n",
+    "cpu #%d uses wrong data width port handlers! (width = %d, memory = %08x)\n",
+};
+
+// Checks the read and write maps of one space of every processor; the
+// memory space also marks the banks its maps use.
+template <class ReadRow, class WriteRow>
+bool check_space(bool memory, const ReadRow *BoardCpu::*read_map, const WriteRow *BoardCpu::*write_map)
 {
-    std::memset(bankdata, 0, sizeof bankdata);
+    const MarkerMessages &msg = memory ? memory_messages : port_messages;
+    const int type = memory ? MEMPORT_TYPE_MEM : MEMPORT_TYPE_IO;
     for (int cpunum = 0; cpunum < totalcpu; cpunum++) {
-        const int dbits = cpudata[cpunum].mem.dbits;
+        const int dbits = memory ? cpudata[cpunum].mem.dbits : cpudata[cpunum].port.dbits;
         if (!width_code(dbits)) {
             std::printf("cpu #%d has invalid memory width!\n", cpunum);
             return false;
@@ -600,15 +623,13 @@ bool check_maps()
         const BoardCpu *bc = board_cpu(cpunum);
         if (!bc)
             continue;
-        if (!check_marker(bc->memory_read, cpunum, dbits, MEMPORT_TYPE_MEM, MEMPORT_DIRECTION_READ,
-                          "cpu #%d has port handlers in place of memory read handlers!\n",
-                          "cpu #%d has memory write handlers in place of memory read handlers!\n",
-                          "cpu #%d uses wrong data width memory handlers! (width = %d, memory = %08x)\n") ||
-            !check_marker(bc->memory_write, cpunum, dbits, MEMPORT_TYPE_MEM, MEMPORT_DIRECTION_WRITE,
-                          "cpu #%d has port handlers in place of memory write handlers!\n",
-                          "cpu #%d has memory read handlers in place of memory write handlers!\n",
-                          "cpu #%d uses wrong data width memory handlers! (width = %d, memory = %08x)\n"))
+        if (!check_marker(bc->*read_map, cpunum, dbits, type, MEMPORT_DIRECTION_READ, msg.read_other_type,
+                          msg.read_other_direction, msg.wrong_width) ||
+            !check_marker(bc->*write_map, cpunum, dbits, type, MEMPORT_DIRECTION_WRITE, msg.write_other_type,
+                          msg.write_other_direction, msg.wrong_width))
             return false;
+        if (!memory)
+            continue;
         auto mark_bank = [](const auto &row) {
             const Handler h = to_handler(row.handler);
             if (h.width == 0 && h.number >= MAP_BANK1 && h.number <= MAP_BANK24) {
@@ -616,29 +637,17 @@ bool check_maps()
                 bankdata[h.number].cpunum = 0xff;
             }
         };
-        for_each_range(bc->memory_read, mark_bank);
-        for_each_range(bc->memory_write, mark_bank);
-    }
-    for (int cpunum = 0; cpunum < totalcpu; cpunum++) {
-        const int dbits = cpudata[cpunum].port.dbits;
-        if (!width_code(dbits)) {
-            std::printf("cpu #%d has invalid memory width!\n", cpunum);
-            return false;
-        }
-        const BoardCpu *bc = board_cpu(cpunum);
-        if (!bc)
-            continue;
-        if (!check_marker(bc->port_read, cpunum, dbits, MEMPORT_TYPE_IO, MEMPORT_DIRECTION_READ,
-                          "cpu #%d has memory handlers in place of I/O read handlers!\n",
-                          "cpu #%d has port write handlers in place of port read handlers!\n",
-                          "cpu #%d uses wrong data width port handlers! (width = %d, memory = %08x)\n") ||
-            !check_marker(bc->port_write, cpunum, dbits, MEMPORT_TYPE_IO, MEMPORT_DIRECTION_WRITE,
-                          "cpu #%d has memory handlers in place of I/O write handlers!\n",
-                          "cpu #%d has port read handlers in place of port write handlers!\n",
-                          "cpu #%d uses wrong data width port handlers! (width = %d, memory = %08x)\n"))
-            return false;
+        for_each_range(bc->*read_map, mark_bank);
+        for_each_range(bc->*write_map, mark_bank);
     }
     return true;
+}
+
+bool check_maps()
+{
+    std::memset(bankdata, 0, sizeof bankdata);
+    return check_space(true, &BoardCpu::memory_read, &BoardCpu::memory_write) &&
+           check_space(false, &BoardCpu::port_read, &BoardCpu::port_write);
 }
 
 // Installs a map from its last row to its first, so that an earlier row wins

@@ -36,19 +36,6 @@ bool firing_timer_changed;
 
 bool cpu_ok(int cpunum) { return cpunum >= 0 && cpunum < cpu_count; }
 
-// A double of cycles or seconds as an int, truncated toward zero and kept
-// inside the int range (an unbounded target would otherwise overflow).
-int trunc_to_int(double v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v <= double(INT_MIN))
-        return INT_MIN;
-    if (v >= double(INT_MAX))
-        return INT_MAX;
-    return int(v);
-}
-
 // A disabled timer sorts as if it never fired; its stored expiry is kept.
 double sort_key(const TimerEntry *t) { return t->enabled ? t->expire : TIMER_NEVER; }
 

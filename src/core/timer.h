@@ -2,6 +2,8 @@
 // the local time of every processor, kept consistent by choosing which
 // processor runs next and for how many cycles.
 #pragma once
+#include <climits>
+#include <cmath>
 #include <cstdint>
 
 #include "core/driver.h"
@@ -102,3 +104,16 @@ void timer_set_overclock(int cpunum, double factor);
 
 // The time record of a processor, for inspection; null when it does not exist.
 const CpuTimer *timer_cpu(int cpunum);
+
+// A double of cycles or seconds as an int, truncated toward zero and kept
+// inside the int range (an unbounded target would otherwise overflow).
+inline int trunc_to_int(double v)
+{
+    if (std::isnan(v))
+        return 0;
+    if (v <= double(INT_MIN))
+        return INT_MIN;
+    if (v >= double(INT_MAX))
+        return INT_MAX;
+    return int(v);
+}

@@ -1,5 +1,6 @@
 // The drawing interface: transparency modes, the globals the blitters share,
-// the choice of pixel functions and the alpha tables.
+// the choice of pixel functions and the alpha tables, and the element and
+// bitmap operations, all in game coordinates.
 #pragma once
 #include <cstdint>
 
@@ -54,6 +55,10 @@ struct AlphaCache {
 };
 extern AlphaCache alpha_cache;
 
+// One byte per screen pixel: bits 0-4 a priority level, bit 7 "darken what is
+// drawn here". Made by the tilemap manager; null until then.
+extern osd_bitmap *priority_bitmap;
+
 // Chooses plot_pixel, read_pixel, plot_box and mark_dirty for the orientation
 // and colour depth in force and the board's dirty support, and fills is_raw.
 void set_pixel_functions();
@@ -68,3 +73,57 @@ void plot_pixel2(osd_bitmap *bitmap1, osd_bitmap *bitmap2, int x, int y, pen_t p
 // TRANS_PENS: nothing would show, no pen is transparent, or it must be drawn.
 enum class PenUsage { draw, skip, opaque };
 PenUsage gfx_pen_usage(const GfxSet *gfx, uint32_t code, int transparency, int transparent_color);
+
+// ---- element drawing (game coordinates; a null clip is the whole bitmap) ----------------
+
+// Draws element code of gfx in colour color with its top-left corner at (sx, sy).
+void drawgfx(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned color, int flipx, int flipy, int sx, int sy,
+             const rectangle *clip, int transparency, int transparent_color);
+// The same with priority_bitmap, the mask getting bit 31 so that what earlier
+// priority draws left stays in front.
+void pdrawgfx(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned color, int flipx, int flipy, int sx, int sy,
+              const rectangle *clip, int transparency, int transparent_color, uint32_t priority_mask);
+// The same with the caller's mask unchanged.
+void mdrawgfx(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned color, int flipx, int flipy, int sx, int sy,
+              const rectangle *clip, int transparency, int transparent_color, uint32_t priority_mask);
+
+// ---- zoomed element drawing (drawgfxzoom.cpp) ----------------------------------------------
+
+// drawgfx, pdrawgfx and mdrawgfx with the element scaled by scalex and scaley
+// (16.16; 0x10000 is the unscaled draw itself).
+void drawgfxzoom(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned color, int flipx, int flipy, int sx,
+                 int sy, const rectangle *clip, int transparency, int transparent_color, uint32_t scalex,
+                 uint32_t scaley);
+void pdrawgfxzoom(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned color, int flipx, int flipy, int sx,
+                  int sy, const rectangle *clip, int transparency, int transparent_color, uint32_t scalex,
+                  uint32_t scaley, uint32_t priority_mask);
+void mdrawgfxzoom(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned color, int flipx, int flipy, int sx,
+                  int sy, const rectangle *clip, int transparency, int transparent_color, uint32_t scalex,
+                  uint32_t scaley, uint32_t priority_mask);
+
+// ---- bitmap operations -------------------------------------------------------------------
+
+// Copies all of source (same depth) with its top-left corner at (sx, sy). The
+// source already holds pens: opaque and colour modes become raw ones first.
+void copybitmap(osd_bitmap *dest, osd_bitmap *src, int flipx, int flipy, int sx, int sy, const rectangle *clip,
+                int transparency, int transparent_color);
+// The same copy with the mode passed to the core unchanged.
+void copybitmap_remap(osd_bitmap *dest, osd_bitmap *src, int flipx, int flipy, int sx, int sy, const rectangle *clip,
+                      int transparency, int transparent_color);
+// Copies the source with wraparound scrolling by rows or by columns.
+void copyscrollbitmap(osd_bitmap *dest, osd_bitmap *src, int rows, const int *rowscroll, int cols,
+                      const int *colscroll, const rectangle *clip, int transparency, int transparent_color);
+void copyscrollbitmap_remap(osd_bitmap *dest, osd_bitmap *src, int rows, const int *rowscroll, int cols,
+                            const int *colscroll, const rectangle *clip, int transparency, int transparent_color);
+// Fills the clip (or the whole bitmap) with one pen.
+void fillbitmap(osd_bitmap *dest, pen_t pen, const rectangle *clip);
+// Copies source into dest through an affine map: destination pixel (x, y) shows
+// source point (startx + x * incxx + y * incyx, starty + x * incxy + y * incyy),
+// all 16.16; wraparound repeats a power-of-two source endlessly. Priority
+// (low byte, 0 for none) is OR-ed into priority_bitmap where a pixel is written.
+void copyrozbitmap(osd_bitmap *dest, osd_bitmap *src, uint32_t startx, uint32_t starty, int incxx, int incxy,
+                   int incyx, int incyy, int wraparound, const rectangle *clip, int transparency,
+                   int transparent_color, int priority);
+
+// A light-gun crosshair around game point (x, y), inside the clip.
+void draw_crosshair(osd_bitmap *bitmap, int x, int y, const rectangle *clip);

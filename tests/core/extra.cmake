@@ -4,7 +4,8 @@
 set(core_labels_script ${CMAKE_CURRENT_BINARY_DIR}/core_extra_labels.cmake)
 file(WRITE ${core_labels_script} [=[
 foreach(row IN ITEMS "timer=timers" "irq=timers" "cpuexec=scheduler"
-                     "memory_map=memory" "memory_access=memory" "romload=romload")
+                     "memory_map=memory" "memory_access=memory" "romload=romload"
+                     "palette=palette")
   string(REPLACE "=" ";" pair "${row}")
   list(GET pair 0 file)
   list(GET pair 1 label)
@@ -33,7 +34,7 @@ else()
   add_executable(core_fuzz_state_load ${fuzz_src} ${CMAKE_CURRENT_LIST_DIR}/fuzz_state_replay.cpp)
   set(fuzz_run core_fuzz_state_load 20000)
 endif()
-target_link_libraries(core_fuzz_state_load PRIVATE kizo_core kizo_testsupport)
+target_link_libraries(core_fuzz_state_load PRIVATE kizo_core kizo_testsupport kizo_osd_headless)
 target_include_directories(core_fuzz_state_load PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 add_test(NAME StateFuzz.ShortRun COMMAND ${fuzz_run})
 set_tests_properties(StateFuzz.ShortRun PROPERTIES LABELS "core;state")

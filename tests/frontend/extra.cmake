@@ -2,7 +2,7 @@
 # built in it, run briefly as a test (under the sanitizers in their build).
 # With clang and -DKIZO_FUZZ=ON: the libFuzzer build for long runs.
 add_executable(frontend_fuzz_zip ${dir}/fuzz_zip.cpp ${dir}/fuzz_zip_main.cpp)
-target_link_libraries(frontend_fuzz_zip PRIVATE kizo_frontend kizo_testsupport ZLIB::ZLIB)
+target_link_libraries(frontend_fuzz_zip PRIVATE kizo_frontend kizo_testsupport kizo_osd_headless ZLIB::ZLIB)
 target_include_directories(frontend_fuzz_zip PRIVATE ${CMAKE_SOURCE_DIR}/tests ${dir})
 add_test(NAME frontend_fuzz_zip_short COMMAND frontend_fuzz_zip 20000)
 set_tests_properties(frontend_fuzz_zip_short PROPERTIES LABELS frontend)
@@ -13,6 +13,6 @@ if(KIZO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   add_executable(frontend_libfuzzer_zip ${dir}/fuzz_zip.cpp)
   target_compile_options(frontend_libfuzzer_zip PRIVATE -fsanitize=fuzzer)
   target_link_options(frontend_libfuzzer_zip PRIVATE -fsanitize=fuzzer)
-  target_link_libraries(frontend_libfuzzer_zip PRIVATE kizo_frontend kizo_testsupport ZLIB::ZLIB)
+  target_link_libraries(frontend_libfuzzer_zip PRIVATE kizo_frontend kizo_testsupport kizo_osd_headless ZLIB::ZLIB)
   target_include_directories(frontend_libfuzzer_zip PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()

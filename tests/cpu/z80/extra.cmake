@@ -9,7 +9,7 @@ endforeach()
 # The exercisers run billions of instructions: one program of their own with
 # the label z80_long besides z80. Under the sanitizers only a few groups run.
 add_executable(z80_exerciser ${CMAKE_CURRENT_LIST_DIR}/z80_exerciser.cpp)
-target_link_libraries(z80_exerciser PRIVATE kizo_z80 kizo_testsupport GTest::gtest GTest::gtest_main)
+target_link_libraries(z80_exerciser PRIVATE kizo_z80 kizo_testsupport kizo_osd_headless GTest::gtest GTest::gtest_main)
 target_include_directories(z80_exerciser PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(z80_exerciser PRIVATE KIZO_TESTDATA="${KIZO_TESTDATA_DIR}")
 if(KIZO_SANITIZE)

@@ -1,0 +1,230 @@
+// Program control and system instructions: branches, DBcc, Scc, JMP/JSR,
+// the returns, the traps and CHK, NOP, STOP, RESET, the SR/CCR/USP moves and
+// immediates, the illegal and line-1010/1111 opcodes, and the three 68010
+// instructions held behind cpu_version.
+#include "cpu/m68000/core.h"
+
+namespace {
+
+using namespace m68k;
+
+// Return addresses keep the top byte of the last change of flow, so a
+// program that runs from a mirror above the 24-bit space returns to it.
+uint32_t return_address()
+{
+    return (R.full_pc & 0xff000000u) | (R.pc & 0x00ffffffu);
+}
+
+// An instruction that the 68000 does not have (or a 68010 one on a 68000).
+bool illegal_instruction(unsigned vector)
+{
+    exception(vector, instr_pc());
+    return next_unless_spent();
+}
+
+// A privileged instruction in user state: the exception before any operand
+// is touched, then the instruction's own cycles as well.
+bool privilege_violation(int own_cycles)
+{
+    exception(8, instr_pc());
+    charge(own_cycles);
+    return next();
+}
+
+template <int X>
+uint32_t logic(uint32_t a, uint32_t b)
+{
+    return X == AND ? a & b : X == OR ? a | b : a ^ b;
+}
+
+inline bool interrupt_can_be_taken()
+{
+    const unsigned level = R.int_level & 7;
+    return level != 0 && (level == 7 || level > (R.sr_high & 7));
+}
+
+template <Form F>
+bool handler(uint32_t op)
+{
+    constexpr int cycles = m68000_cycles(F);
+    const unsigned ry = op & 7;
+    constexpr bool privileged = F.op == RTE || F.op == STOP || F.op == RESET || F.op == MOVE_TO_SR ||
+                                F.op == MOVE_USP || F.op == SR_IMM || F.op == MOVEC;
+    constexpr bool mc68010 = F.op == RTD || F.op == MOVEC || F.op == MOVE_FROM_CCR;
+    if constexpr (mc68010) {
+        if (R.cpu_version == 0)
+            return illegal_instruction(4);
+    }
+    if constexpr (privileged) {
+        if (!supervisor())
+            return privilege_violation(cycles);
+    }
+
+    if constexpr (F.op == BCC) {
+        const uint32_t base = R.pc;  // the opcode address + 2
+        const uint32_t disp = F.size == 2 ? sext<2>(fetch16()) : sext<1>(op);
+        if constexpr (F.x == 1) {  // BSR
+            R.previous_pc = instr_pc() - (F.size == 2 ? 2 : 0);
+            push32(return_address());
+            jump(base + disp);
+        } else if (condition(F.x)) {
+            jump(base + disp);
+        } else {
+            charge(cycles - 2);
+            return next();
+        }
+    } else if constexpr (F.op == DBCC) {
+        if (condition(F.x)) {
+            R.pc += 2;
+        } else {
+            const uint32_t count = (R.d[ry] - 1) & 0xffff;
+            set_d<2>(ry, count);
+            if (count == 0xffff) {
+                R.pc += 2;
+            } else {
+                // No masking, no odd-address test and no changepc.
+                const uint32_t base = R.pc;
+                R.pc = base + sext<2>(fetch16());
+                charge(cycles - 2);
+                return next();
+            }
+        }
+    } else if constexpr (F.op == SCC) {
+        const uint32_t v = condition(F.x) ? 0xff : 0;
+        if constexpr (F.m1 == DN) {
+            set_d<1>(ry, v);
+            charge(v ? 2 : 0);  // Dn true takes 6
+        } else {
+            R.previous_pc = instr_pc();
+            Ea<F.m1, 1>(ry).write(v);  // written, not read first
+        }
+    } else if constexpr (F.op == JMP) {
+        R.previous_pc = instr_pc();
+        jump(Ea<F.m1, 4>(ry).addr);
+    } else if constexpr (F.op == JSR) {
+        const uint32_t start = instr_pc();
+        const uint32_t target = Ea<F.m1, 4>(ry).addr;
+        R.previous_pc = start;
+        push32(return_address());
+        jump(target);
+    } else if constexpr (F.op == RTS) {
+        R.previous_pc = instr_pc();
+        R.pc = instr_pc();  // the return address is read with the PC at the RTS
+        jump(pop32());
+    } else if constexpr (F.op == RTR) {
+        R.previous_pc = instr_pc();
+        const uint32_t ccr = read<2>(R.a[7]);
+        const uint32_t target = read<4>(R.a[7] + 2);
+        R.a[7] += 6;
+        set_ccr(ccr);
+        jump(target);
+    } else if constexpr (F.op == RTE) {
+        R.previous_pc = instr_pc();
+        const uint32_t sr = read<2>(R.a[7]);
+        const uint32_t target = read<4>(R.a[7] + 2);
+        R.a[7] += 6;
+        set_sr(sr);
+        jump(target);
+        charge(cycles);
+        check_interrupts_after_sr();
+        return next();
+    } else if constexpr (F.op == RTD) {
+        const uint32_t disp = sext<2>(fetch16());
+        R.previous_pc = instr_pc() - 2;
+        const uint32_t target = pop32();
+        R.a[7] += disp;
+        jump(target);
+    } else if constexpr (F.op == TRAP) {
+        exception(32 + (op & 15), R.pc);
+        return next_unless_spent();
+    } else if constexpr (F.op == TRAPV) {
+        if (R.ccr & VF)
+            exception(7, R.pc);
+    } else if constexpr (F.op == CHK) {
+        note_previous_pc<in_memory(F.m1)>();
+        const int32_t bound = int16_t(Ea<F.m1, 2>(ry).read());
+        const int32_t value = int16_t(R.d[(op >> 9) & 7]);
+        if (value < 0) {
+            R.ccr |= NF;
+            exception(6, R.pc);
+        } else if (value > bound) {
+            R.ccr &= ~(NF | VF);
+            exception(6, R.pc);
+        }
+    } else if constexpr (F.op == NOP) {
+    } else if constexpr (F.op == STOP) {
+        set_sr(fetch16());
+        if (interrupt_can_be_taken()) {
+            check_interrupts();  // STOP's own cycles are not charged then
+            return next();
+        }
+        m68k_icount = 0;
+        R.int_level |= 0x80;
+        charge(cycles);
+        return false;
+    } else if constexpr (F.op == RESET) {
+        R.previous_pc = instr_pc();
+        if (R.reset_callback && *R.reset_callback) {
+            // The next opcode is read before the external reset and runs
+            // whatever the counter says.
+            const uint32_t next_op = fetch16();
+            (*R.reset_callback)();
+            charge(cycles);
+            return m68000_dispatch[next_op](next_op);
+        }
+        charge(cycles);
+        return true;
+    } else if constexpr (F.op == MOVE_TO_SR) {
+        note_previous_pc<in_memory(F.m1)>();
+        set_sr(Ea<F.m1, 2>(ry).read());
+        charge(cycles);
+        check_interrupts_after_sr();
+        return next();
+    } else if constexpr (F.op == MOVE_TO_CCR) {
+        note_previous_pc<in_memory(F.m1)>();
+        set_ccr(Ea<F.m1, 2>(ry).read());
+    } else if constexpr (F.op == MOVE_FROM_SR || F.op == MOVE_FROM_CCR) {
+        note_previous_pc<in_memory(F.m1)>();
+        Ea<F.m1, 2> dst(ry);  // a memory destination is only written
+        dst.write(F.op == MOVE_FROM_SR ? get_sr() : get_ccr());
+    } else if constexpr (F.op == MOVE_USP) {
+        if constexpr (F.m1 == 0) R.usp = R.a[ry];
+        else R.a[ry] = R.usp;
+    } else if constexpr (F.op == MOVEC) {
+        const uint32_t ext = fetch16();
+        uint32_t &general = reg16(ext >> 12);
+        uint32_t *control;
+        switch (ext & 0x801) {
+        case 0x000: control = &R.sfc; break;
+        case 0x001: control = &R.dfc; break;
+        case 0x800: control = &R.usp; break;
+        default: control = &R.vbr; break;
+        }
+        if constexpr (F.m1 == 0) {
+            general = *control;
+        } else {
+            *control = general;
+            if (control == &R.sfc || control == &R.dfc)
+                *control &= 7;
+        }
+    } else if constexpr (F.op == SR_IMM) {
+        set_sr(logic<F.x>(get_sr(), fetch16()));
+        charge(cycles);
+        check_interrupts_after_sr();
+        return next();
+    } else if constexpr (F.op == CCR_IMM) {
+        set_ccr(logic<F.x>(get_ccr(), fetch16() & 0xff));
+    } else if constexpr (F.op == ILLEGAL) {
+        return illegal_instruction(4);
+    } else if constexpr (F.op == LINE_A) {
+        return illegal_instruction(10);
+    } else if constexpr (F.op == LINE_F) {
+        return illegal_instruction(11);
+    }
+    charge(cycles);
+    return next();
+}
+
+}  // namespace
+
+M68000_FAMILY_TABLE(m68000_family_flow, Family::Flow, handler)

@@ -1,0 +1,681 @@
+// The blitter template and the drawing cores built on it. Every element member
+// is one instance of blockmove<> over (pixel, kind, source format, pens,
+// priority, source orientation), so no pixel loop tests any of them; the cores
+// clip, pick the member from the depth's table and fill in its arguments.
+// Included by the .cpp file of each destination depth and by the zoomed
+// drawing, which shares the pixel arithmetic.
+#pragma once
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
+#include "core/driver.h"
+#include "frontend/usrintrf.h"
+#include "graphics/blockmove.h"
+#include "graphics/drawgfx.h"
+#include "graphics/gfxdecode.h"
+#include "core/palette.h"
+#include "osd/osdepend.h"
+
+namespace blitter {
+
+constexpr bool kind_has_packed_source(Kind k) { return k == Kind::opaque || k == Kind::transpen || k == Kind::transcolor; }
+
+template <class Pixel>
+constexpr bool kind_at_depth(Kind k)
+{
+    return sizeof(Pixel) > 1 || (k != Kind::alphaone && k != Kind::alpha);
+}
+
+// The kinds whose test is "pen != transparent pen": they skip whole words of
+// four transparent source pixels.
+constexpr bool kind_skips_words(Kind k)
+{
+    return k == Kind::transpen || k == Kind::blend || k == Kind::alphaone || k == Kind::alpha;
+}
+
+// The darkened copy of a pen. The direct-colour modes have no shadow table;
+// there a shadow leaves the value alone rather than read through null.
+inline uint32_t shadow_of(uint32_t value)
+{
+    return palette_shadow_table ? palette_shadow_table[value] : value;
+}
+
+// Blends new colour x into destination pixel d through the two alpha rows: the
+// fields go through their row one by one, and the two results are added as
+// whole numbers, so a field sum above its maximum carries into the next field.
+// 15-bit colours at 16 bits, 8-bit fields at 32 bits.
+template <class Pixel>
+inline uint32_t alpha_blend(uint32_t x, uint32_t d)
+{
+    const uint8_t *S = alpha_cache.alphas;
+    const uint8_t *D = alpha_cache.alphad;
+    // Before alpha_init has chosen the rows: what its rows give, the new colour.
+    if (!S || !D)
+        return x & (sizeof(Pixel) == 2 ? 0x7fffu : 0xffffffu);
+    if constexpr (sizeof(Pixel) == 2) {
+        const uint32_t n = S[x & 0x1f] | uint32_t(S[(x >> 5) & 0x1f]) << 5 | uint32_t(S[(x >> 10) & 0x1f]) << 10;
+        const uint32_t o = D[d & 0x1f] | uint32_t(D[(d >> 5) & 0x1f]) << 5 | uint32_t(D[(d >> 10) & 0x1f]) << 10;
+        return n + o;
+    } else {
+        static_assert(sizeof(Pixel) == 4, "no alpha kinds at 8 bits");
+        const uint32_t n = S[x & 0xff] | uint32_t(S[(x >> 8) & 0xff]) << 8 | uint32_t(S[(x >> 16) & 0xff]) << 16;
+        const uint32_t o = D[d & 0xff] | uint32_t(D[(d >> 8) & 0xff]) << 8 | uint32_t(D[(d >> 16) & 0xff]) << 16;
+        return n + o;
+    }
+}
+
+// ---- element members -------------------------------------------------------------
+
+template <class Pixel, Kind K, bool Raw, bool Pri>
+struct PixelRule {
+    const BlockmoveArgs<Pixel> &a;
+
+    uint32_t value(unsigned pen) const
+    {
+        if constexpr (Raw)
+            return uint32_t(a.colorbase) + pen;
+        else
+            return a.paldata[pen];
+    }
+
+    // One source pen onto one destination pixel and its priority byte.
+    void operator()(unsigned pen, Pixel *d, [[maybe_unused]] uint8_t *pri) const
+    {
+        [[maybe_unused]] bool shadow = false;
+        if constexpr (K == Kind::transpen || K == Kind::blend || K == Kind::alphaone || K == Kind::alpha) {
+            if (int(pen) == a.transparent_color)
+                return;
+        } else if constexpr (K == Kind::transmask) {
+            if ((uint32_t(a.transparent_color) >> (pen & 31)) & 1)
+                return;
+        } else if constexpr (K == Kind::transcolor) {
+            if (int(a.colortable16[pen]) == a.transparent_color)
+                return;
+        } else if constexpr (K == Kind::pentable) {
+            if (int(pen) == a.transparent_color)
+                return;
+            const uint8_t mode = gfx_drawmode_table[pen & 0xff];
+            if (mode == DRAWMODE_SHADOW)
+                shadow = true;
+            else if (mode != DRAWMODE_SOURCE)
+                return;
+        }
+
+        // The kind's value at full width, taken only where it is written.
+        const auto drawn = [&]() -> uint32_t {
+            if constexpr (K == Kind::blend)
+                return *d | value(pen);
+            else if constexpr (K == Kind::alpha)
+                return alpha_blend<Pixel>(value(pen), *d);
+            else if constexpr (K == Kind::alphaone)
+                return int(pen) == a.alphapen ? alpha_blend<Pixel>(value(pen), *d) : value(pen);
+            else if constexpr (K == Kind::pentable)
+                return shadow ? shadow_of(*d) : value(pen);
+            else
+                return value(pen);
+        };
+
+        if constexpr (!Pri) {
+            *d = Pixel(drawn());
+        } else {
+            if (shadow)
+                afterdrawmask = pdrawgfx_shadow_lowpri ? 0 : 0x80;
+            const uint8_t b = *pri;
+            if (!((a.pri_mask >> (b & 0x1f)) & 1)) {
+                const uint32_t v = drawn();
+                *d = Pixel((b & 0x80) ? shadow_of(v) : v);
+            }
+            *pri = uint8_t((b & 0x7f) | afterdrawmask);
+            if (shadow)
+                afterdrawmask = 31;
+        }
+    }
+};
+
+// One line of the walk: len consecutive source pixels from position pos of
+// the stored line, each onto the next destination pixel step pixels on.
+template <class Pixel, Kind K, bool Packed, bool Raw, bool Pri>
+inline void blockmove_line(const PixelRule<Pixel, K, Raw, Pri> &rule, const uint8_t *sline, int pos, int len,
+                           Pixel *d, uint8_t *pri, ptrdiff_t step)
+{
+    const auto at = [&](int i) {
+        if constexpr (Pri)
+            return pri + i * step;
+        else
+            return pri;
+    };
+    if constexpr (Packed) {
+        for (int i = 0; i < len; i++) {
+            const int p = pos + i;
+            rule((sline[p >> 1] >> ((p & 1) << 2)) & 0x0f, d + i * step, at(i));
+        }
+    } else {
+        const uint8_t *s = sline + pos;
+        int i = 0;
+        if constexpr (kind_skips_words(K)) {
+            const int tc = rule.a.transparent_color;
+            // A pen outside 0-255 never matches a source byte: nothing to skip.
+            if (tc >= 0 && tc <= 0xff) {
+                const uint32_t transparent_word = uint32_t(tc) * 0x01010101u;
+                for (; i < len && (reinterpret_cast<uintptr_t>(s + i) & 3); i++)
+                    rule(s[i], d + i * step, at(i));
+                for (; i + 4 <= len; i += 4) {
+                    uint32_t word;
+                    std::memcpy(&word, s + i, 4);
+                    if (word == transparent_word)
+                        continue;
+                    for (int j = i; j < i + 4; j++)
+                        rule(s[j], d + j * step, at(j));
+                }
+            }
+        }
+#pragma GCC unroll 8
+        for (; i < len; i++)
+            rule(s[i], d + i * step, at(i));
+    }
+}
+
+// The element member. The source is always read forwards; the flips only
+// choose the destination corner and directions. A swapped source holds stored
+// row r as destination column r, so its lines run down the destination.
+template <class Pixel, Kind K, bool Packed, bool Raw, bool Pri, bool Swap>
+void blockmove(const BlockmoveArgs<Pixel> &a)
+{
+    static_assert(!Packed || kind_has_packed_source(K), "kind has no packed-source member");
+    static_assert(kind_at_depth<Pixel>(K), "kind does not exist at this depth");
+
+    const PixelRule<Pixel, K, Raw, Pri> rule{a};
+    const int xfirst = a.flipx ? a.srcwidth - a.dstwidth - a.leftskip : a.leftskip;
+    const int yfirst = a.flipy ? a.srcheight - a.dstheight - a.topskip : a.topskip;
+    const ptrdiff_t xstep = a.flipx ? -1 : 1;
+    const ptrdiff_t ystep = a.flipy ? -ptrdiff_t(a.dstmodulo) : ptrdiff_t(a.dstmodulo);
+    const ptrdiff_t corner = (a.flipx ? a.dstwidth - 1 : 0) + (a.flipy ? ptrdiff_t(a.dstheight - 1) * a.dstmodulo : 0);
+
+    const int lines = Swap ? a.dstwidth : a.dstheight;
+    const int len = Swap ? a.dstheight : a.dstwidth;
+    const int first_line = Swap ? xfirst : yfirst;
+    const int first_pos = Swap ? yfirst : xfirst;
+    const ptrdiff_t pixel_step = Swap ? ystep : xstep;
+    const ptrdiff_t line_step = Swap ? xstep : ystep;
+
+    const uint8_t *sline = a.srcdata + ptrdiff_t(first_line) * a.srcmodulo;
+    Pixel *dline = a.dstdata + corner;
+    uint8_t *pline = nullptr;
+    if constexpr (Pri)
+        pline = a.pridata + corner;
+    for (int l = 0; l < lines; l++) {
+        blockmove_line<Pixel, K, Packed, Raw, Pri>(rule, sline, first_pos, len, dline + l * line_step,
+                                                   Pri ? pline + l * line_step : nullptr, pixel_step);
+        sline += a.srcmodulo;
+    }
+}
+
+// ---- the member table of a depth ------------------------------------------------------
+
+template <class Pixel>
+struct BlockmoveTable {
+    // Index: ((((kind * 2 + packed) * 2 + raw) * 2 + pri) * 2 + swapxy).
+    BlockmoveProc<Pixel> proc[BLOCKMOVE_KINDS * 16];
+
+    constexpr BlockmoveProc<Pixel> get(Kind kind, bool packed, bool raw, bool pri, bool swapxy) const
+    {
+        return proc[(((int(kind) * 2 + packed) * 2 + raw) * 2 + pri) * 2 + swapxy];
+    }
+};
+
+template <class Pixel, size_t I>
+constexpr BlockmoveProc<Pixel> table_entry()
+{
+    constexpr Kind kind = Kind(I >> 4);
+    constexpr bool packed = (I >> 3) & 1, raw = (I >> 2) & 1, pri = (I >> 1) & 1, swapxy = I & 1;
+    if constexpr (kind_at_depth<Pixel>(kind) && (!packed || kind_has_packed_source(kind)))
+        return &blockmove<Pixel, kind, packed, raw, pri, swapxy>;
+    else
+        return nullptr;
+}
+
+template <class Pixel, size_t... I>
+constexpr BlockmoveTable<Pixel> build_table(std::index_sequence<I...>)
+{
+    return {{table_entry<Pixel, I>()...}};
+}
+
+template <class Pixel>
+inline constexpr BlockmoveTable<Pixel> blockmove_table =
+    build_table<Pixel>(std::make_index_sequence<BLOCKMOVE_KINDS * 16>{});
+
+// ---- bitmap-to-bitmap members --------------------------------------------------------------
+
+template <class Pixel, bool Blend, bool Remap, bool FlipX>
+void blockmove_NtoN(const Pixel *src, int width, int height, int srcmodulo, Pixel *dst, int dstmodulo,
+                    [[maybe_unused]] const pen_t *paldata, int shift)
+{
+    shift &= 31;
+    for (int row = 0; row < height; row++, src += srcmodulo, dst += dstmodulo) {
+        if constexpr (!Blend && !Remap && !FlipX) {
+            std::memmove(dst, src, size_t(width) * sizeof(Pixel));
+        } else {
+#pragma GCC unroll 8
+            for (int i = 0; i < width; i++) {
+                const uint32_t s = FlipX ? src[-i] : src[i];
+                uint32_t v = s;
+                if constexpr (Blend)
+                    v = dst[i] | (s << shift);
+                if constexpr (Remap)
+                    v = paldata[v];
+                dst[i] = Pixel(v);
+            }
+        }
+    }
+}
+
+// ---- shared helpers of the cores ---------------------------------------------------------
+
+inline bool board_has(uint32_t video_attribute)
+{
+    return Machine->drv && (Machine->drv->video_attributes & video_attribute);
+}
+
+template <class Pixel>
+int stride_of(const osd_bitmap *bitmap)
+{
+    return int(bitmap->row<Pixel>(1) - bitmap->row<Pixel>(0));
+}
+
+// A priority bitmap steps with the destination's row distance, so it must be
+// at least as large as the destination and as wide: bitmaps of equal width have
+// equal pitch. One that is not is left out rather than written out of bounds.
+inline osd_bitmap *usable_priority(osd_bitmap *priority, const osd_bitmap *dest)
+{
+    if (priority && priority->width == dest->width && priority->height >= dest->height)
+        return priority;
+    return nullptr;
+}
+
+// Cuts [start, start + size) to the bitmap's extent and an optional clip.
+// False when nothing is left.
+struct ClipSpan {
+    int first, last;
+};
+
+inline bool clip_span(int start, int size, int extent, bool clipped, int clip_min, int clip_max, ClipSpan &out)
+{
+    long long first = start, last = (long long)start + size - 1;
+    first = std::max(first, 0LL);
+    if (clipped)
+        first = std::max(first, (long long)clip_min);
+    last = std::min(last, (long long)extent - 1);
+    if (clipped)
+        last = std::min(last, (long long)clip_max);
+    if (first > last)
+        return false;
+    out = {int(first), int(last)};
+    return true;
+}
+
+// ---- the element core ---------------------------------------------------------------
+
+template <class Pixel>
+void drawgfx_core(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned color, int flipx, int flipy, int sx,
+                  int sy, const rectangle *clip, int transparency, int transparent_color, osd_bitmap *pri_buffer,
+                  uint32_t pri_mask)
+{
+    ClipSpan cx, cy;
+    if (!clip_span(sx, gfx->width, dest->width, clip, clip ? clip->min_x : 0, clip ? clip->max_x : 0, cx))
+        return;
+    if (!clip_span(sy, gfx->height, dest->height, clip, clip ? clip->min_y : 0, clip ? clip->max_y : 0, cy))
+        return;
+
+    // Reported before the mode is looked at: a refused mode still marks its area.
+    if (board_has(VIDEO_SUPPORTS_DIRTY))
+        osd_mark_dirty(cx.first, cy.first, cx.last, cy.last);
+
+    BlockmoveArgs<Pixel> a{};
+    a.srcdata = gfx->gfxdata + size_t(code) * size_t(gfx->char_modulo);
+    a.srcwidth = gfx->width;
+    a.srcheight = gfx->height;
+    a.srcmodulo = gfx->line_modulo;
+    a.leftskip = cx.first - sx;
+    a.topskip = cy.first - sy;
+    a.flipx = flipx;
+    a.flipy = flipy;
+    a.dstdata = dest->row<Pixel>(cy.first) + cx.first;
+    a.dstwidth = cx.last - cx.first + 1;
+    a.dstheight = cy.last - cy.first + 1;
+    a.dstmodulo = stride_of<Pixel>(dest);
+    a.colorbase = int(color);
+    if (osd_bitmap *pri = usable_priority(pri_buffer, dest)) {
+        a.pridata = pri->line[cy.first] + cx.first;
+        a.pri_mask = pri_mask;
+    }
+
+    // The remapped modes read the colour's pens; the raw ones add the colour.
+    const bool remapped = transparency == TRANS_NONE || transparency == TRANS_PEN || transparency == TRANS_PENS ||
+                          transparency == TRANS_COLOR || transparency == TRANS_PEN_TABLE ||
+                          transparency == TRANS_ALPHAONE || transparency == TRANS_ALPHA;
+    if (remapped) {
+        if (!gfx->colortable)
+            return;
+        a.paldata = gfx->colortable + size_t(color) * gfx->color_granularity;
+    }
+
+    // Identity shortcut: a board without colour lookup table whose pens are the
+    // palette indexes themselves draws the remapped modes as raw ones.
+    const BoardSpec *drv = Machine->drv;
+    const pen_t *remapped_table = Machine->remapped_colortable;
+    if (drv && drv->color_table_len == 0 && !(drv->video_attributes & VIDEO_RGB_DIRECT) && remapped_table && a.paldata &&
+        a.paldata >= remapped_table && a.paldata < remapped_table + drv->total_colors) {
+        int raw_mode = -1;
+        switch (transparency) {
+        case TRANS_NONE:      raw_mode = TRANS_NONE_RAW; break;
+        case TRANS_PEN:       raw_mode = TRANS_PEN_RAW; break;
+        case TRANS_PENS:      raw_mode = TRANS_PENS_RAW; break;
+        case TRANS_PEN_TABLE: raw_mode = TRANS_PEN_TABLE_RAW; break;
+        default: break;
+        }
+        if (raw_mode >= 0) {
+            transparency = raw_mode;
+            a.colorbase = int(a.paldata - remapped_table);
+        }
+    }
+
+    Kind kind;
+    bool raw = false;
+    bool packed_form = false;  // whether the mode has packed-source members
+    a.transparent_color = transparent_color;
+    switch (unsigned(transparency)) {
+    case TRANS_NONE:          kind = Kind::opaque; packed_form = true; break;
+    case TRANS_NONE_RAW:      kind = Kind::opaque; raw = true; packed_form = true; break;
+    case TRANS_PEN:           kind = Kind::transpen; packed_form = true; break;
+    case TRANS_PEN_RAW:       kind = Kind::transpen; raw = true; packed_form = true; break;
+    case TRANS_PENS:          kind = Kind::transmask; break;
+    case TRANS_PENS_RAW:      kind = Kind::transmask; raw = true; break;
+    case TRANS_COLOR:
+        // Needs the board's colour lookup table; without one nothing is drawn.
+        if (!Machine->game_colortable || !remapped_table)
+            return;
+        kind = Kind::transcolor;
+        packed_form = true;
+        a.colortable16 = Machine->game_colortable + (a.paldata - remapped_table);
+        break;
+    case TRANS_PEN_TABLE:     kind = Kind::pentable; break;
+    case TRANS_PEN_TABLE_RAW: kind = Kind::pentable; raw = true; break;
+    case TRANS_BLEND_RAW:     kind = Kind::blend; raw = true; break;
+    case TRANS_ALPHAONE:
+        if constexpr (sizeof(Pixel) == 1)
+            return;  // no blending at 8 bits: nothing drawn, nothing shown
+        kind = Kind::alphaone;
+        a.transparent_color = transparent_color & 0xff;
+        a.alphapen = (transparent_color >> 8) & 0xff;
+        break;
+    case TRANS_ALPHA:
+        if constexpr (sizeof(Pixel) == 1)
+            return;
+        kind = Kind::alpha;
+        break;
+    default:  // TRANS_BLEND and everything above TRANS_ALPHA
+        ui_show_message(pri_buffer ? "pdrawgfx pen mode not supported" : "drawgfx pen mode not supported");
+        return;
+    }
+
+    const bool packed = packed_form && (gfx->flags & GFX_PACKED);
+    blockmove_table<Pixel>.get(kind, packed, raw, a.pridata != nullptr, gfx->flags & GFX_SWAPXY)(a);
+}
+
+// ---- the bitmap copy core -------------------------------------------------------------
+
+template <class Pixel>
+void copybitmap_core(osd_bitmap *dest, osd_bitmap *src, int flipx, int flipy, int sx, int sy, const rectangle *clip,
+                     int transparency, int transparent_color)
+{
+    ClipSpan cx, cy;
+    if (!clip_span(sx, src->width, dest->width, clip, clip ? clip->min_x : 0, clip ? clip->max_x : 0, cx))
+        return;
+    if (!clip_span(sy, src->height, dest->height, clip, clip ? clip->min_y : 0, clip ? clip->max_y : 0, cy))
+        return;
+
+    const int leftskip = cx.first - sx, topskip = cy.first - sy;
+    const int column = flipx ? src->width - 1 - leftskip : leftskip;
+    const int row = flipy ? src->height - 1 - topskip : topskip;
+    const int srcmodulo = flipy ? -stride_of<Pixel>(src) : stride_of<Pixel>(src);
+    const Pixel *s = src->row<Pixel>(row) + column;
+    Pixel *d = dest->row<Pixel>(cy.first) + cx.first;
+    const int dstmodulo = stride_of<Pixel>(dest);
+    const int width = cx.last - cx.first + 1, height = cy.last - cy.first + 1;
+    const pen_t *pens = Machine->pens;
+
+    using Proc = BlockmoveNtoNProc<Pixel>;
+    Proc proc = nullptr;
+    switch (unsigned(transparency)) {
+    case TRANS_NONE:
+        if (!pens)
+            return;
+        proc = flipx ? Proc(&blockmove_NtoN<Pixel, false, true, true>) : Proc(&blockmove_NtoN<Pixel, false, true, false>);
+        break;
+    case TRANS_NONE_RAW:
+        proc = flipx ? Proc(&blockmove_NtoN<Pixel, false, false, true>) : Proc(&blockmove_NtoN<Pixel, false, false, false>);
+        break;
+    case TRANS_BLEND:
+        if (!pens)
+            return;
+        proc = flipx ? Proc(&blockmove_NtoN<Pixel, true, true, true>) : Proc(&blockmove_NtoN<Pixel, true, true, false>);
+        break;
+    case TRANS_BLEND_RAW:
+        proc = flipx ? Proc(&blockmove_NtoN<Pixel, true, false, true>) : Proc(&blockmove_NtoN<Pixel, true, false, false>);
+        break;
+    case TRANS_PEN_RAW: {
+        const ptrdiff_t step = flipx ? -1 : 1;
+        for (int r = 0; r < height; r++, s += srcmodulo, d += dstmodulo)
+            for (int i = 0; i < width; i++) {
+                const Pixel p = s[i * step];
+                if (int(p) != transparent_color)
+                    d[i] = p;
+            }
+        return;
+    }
+    default:
+        ui_show_message("copybitmap pen mode not supported");
+        return;
+    }
+    proc(s, width, height, srcmodulo, d, dstmodulo, pens, transparent_color);
+}
+
+// ---- the rotated copy core ------------------------------------------------------------
+
+template <class Pixel>
+void copyrozbitmap_core(osd_bitmap *dest, osd_bitmap *src, uint32_t startx, uint32_t starty, int incxx, int incxy,
+                        int incyx, int incyy, int wraparound, const rectangle *clip, int transparent_color,
+                        int priority)
+{
+    const int orientation = Machine->orientation;
+    if (src->width <= 0 || src->height <= 0)
+        return;
+
+    // The area in game coordinates, cut to the destination as the game sees it.
+    const bool swap = orientation & ORIENTATION_SWAP_XY;
+    const int game_w = swap ? dest->height : dest->width;
+    const int game_h = swap ? dest->width : dest->height;
+    int sx = 0, sy = 0, ex = game_w - 1, ey = game_h - 1;
+    if (clip) {
+        sx = std::max(sx, clip->min_x);
+        sy = std::max(sy, clip->min_y);
+        ex = std::min(ex, clip->max_x);
+        ey = std::min(ey, clip->max_y);
+    }
+    if (sx > ex || sy > ey)
+        return;
+
+    // 16.16 arithmetic wraps at 32 bits, as the stepping does.
+    uint32_t ixx = uint32_t(incxx), ixy = uint32_t(incxy), iyx = uint32_t(incyx), iyy = uint32_t(incyy);
+    startx += uint32_t(sx) * ixx + uint32_t(sy) * iyx;
+    starty += uint32_t(sx) * ixy + uint32_t(sy) * iyy;
+
+    if (swap) {
+        std::swap(startx, starty);
+        std::swap(sx, sy);
+        std::swap(ex, ey);
+        std::swap(ixx, iyy);
+        std::swap(ixy, iyx);
+    }
+    if (orientation & ORIENTATION_FLIP_X) {
+        const uint32_t w = uint32_t(ex - sx);
+        startx = (uint32_t(src->width) << 16) - startx - 1 - ixx * w;
+        starty += ixy * w;
+        ixy = 0u - ixy;
+        iyx = 0u - iyx;
+        const int nsx = dest->width - 1 - ex, nex = dest->width - 1 - sx;
+        sx = nsx;
+        ex = nex;
+    }
+    if (orientation & ORIENTATION_FLIP_Y) {
+        const uint32_t h = uint32_t(ey - sy);
+        starty = (uint32_t(src->height) << 16) - starty - 1 - iyy * h;
+        startx += iyx * h;
+        iyx = 0u - iyx;
+        ixy = 0u - ixy;
+        const int nsy = dest->height - 1 - ey, ney = dest->height - 1 - sy;
+        sy = nsy;
+        ey = ney;
+    }
+
+    const uint32_t W = uint32_t(src->width) << 16, H = uint32_t(src->height) << 16;
+    const uint32_t wmask = uint32_t(src->width - 1), hmask = uint32_t(src->height - 1);
+    // Nothing is OR-ed into a priority bitmap that does not exist or does not fit.
+    osd_bitmap *const prio = usable_priority(priority_bitmap, dest);
+    const uint8_t pri = prio ? uint8_t(priority) : 0;
+
+    for (int y = sy; y <= ey; y++, startx += iyx, starty += iyy) {
+        Pixel *d = dest->row<Pixel>(y);
+        uint8_t *p = pri ? prio->line[y] : nullptr;
+        uint32_t cx = startx, cy = starty;
+        if (wraparound) {
+            for (int x = sx; x <= ex; x++, cx += ixx, cy += ixy) {
+                const Pixel v = src->row<Pixel>(int((cy >> 16) & hmask))[(cx >> 16) & wmask];
+                if (int(v) != transparent_color) {
+                    d[x] = v;
+                    if (pri)
+                        p[x] |= pri;
+                }
+            }
+        } else if (ixy == 0 && iyx == 0) {
+            // One source row per destination row: the row is tested once.
+            if (cy >= H)
+                continue;
+            const Pixel *s = src->row<Pixel>(int(cy >> 16));
+            for (int x = sx; x <= ex; x++, cx += ixx) {
+                if (cx >= W)
+                    continue;
+                const Pixel v = s[cx >> 16];
+                if (int(v) != transparent_color) {
+                    d[x] = v;
+                    if (pri)
+                        p[x] |= pri;
+                }
+            }
+        } else {
+            for (int x = sx; x <= ex; x++, cx += ixx, cy += ixy) {
+                if (cx >= W || cy >= H)
+                    continue;
+                const Pixel v = src->row<Pixel>(int(cy >> 16))[cx >> 16];
+                if (int(v) != transparent_color) {
+                    d[x] = v;
+                    if (pri)
+                        p[x] |= pri;
+                }
+            }
+        }
+    }
+}
+
+// ---- scanline runs ----------------------------------------------------------------------
+
+// Where a run at game point (x, y) starts in a bitmap stored in the given
+// orientation, and how many pixels (of the bitmap's own stride) one step moves.
+struct RunPlace {
+    int column, row;
+    ptrdiff_t step;
+};
+
+inline RunPlace place_run(const osd_bitmap *bitmap, int x, int y, int orientation, ptrdiff_t stride)
+{
+    RunPlace r{x, y, 1};
+    if (orientation & ORIENTATION_SWAP_XY) {
+        std::swap(r.column, r.row);
+        r.step = stride;
+    }
+    if (orientation & ORIENTATION_FLIP_X) {
+        r.column = bitmap->width - 1 - r.column;
+        if (!(orientation & ORIENTATION_SWAP_XY))
+            r.step = -r.step;
+    }
+    if (orientation & ORIENTATION_FLIP_Y) {
+        r.row = bitmap->height - 1 - r.row;
+        if (orientation & ORIENTATION_SWAP_XY)
+            r.step = -r.step;
+    }
+    return r;
+}
+
+inline int bytes_per_pixel(const osd_bitmap *bitmap)
+{
+    return bitmap->depth == 8 ? 1 : (bitmap->depth == 15 || bitmap->depth == 16) ? 2 : 4;
+}
+
+// Stores a run of source values into a bitmap of any depth, through the pens
+// when given, skipping the transparent pen (-1: none). With priority >= 0
+// every stored pixel also stores its low byte in the priority bitmap.
+template <class Out, class Src>
+void store_run(osd_bitmap *bitmap, RunPlace place, int length, const Src *src, const pen_t *pens, int transparent_pen,
+               const RunPlace *pri_place, int priority)
+{
+    Out *d = bitmap->row<Out>(place.row) + place.column;
+    uint8_t *p = pri_place ? priority_bitmap->line[pri_place->row] + pri_place->column : nullptr;
+    for (int i = 0; i < length; i++) {
+        const uint32_t v = src[i];
+        if (transparent_pen != -1 && int(v) == transparent_pen)
+            continue;
+        d[i * place.step] = Out(pens ? pens[v] : v);
+        if (p)
+            p[i * pri_place->step] = uint8_t(priority);
+    }
+}
+
+template <class Src>
+void draw_run(osd_bitmap *bitmap, int x, int y, int length, const Src *src, const pen_t *pens, int transparent_pen,
+              int orientation, bool with_priority, int priority)
+{
+    const int bpp = bytes_per_pixel(bitmap);
+    const RunPlace place = place_run(bitmap, x, y, orientation, (bitmap->line[1] - bitmap->line[0]) / bpp);
+    RunPlace pri_place{};
+    const RunPlace *pp = nullptr;
+    if (with_priority && priority_bitmap) {
+        pri_place = place_run(priority_bitmap, x, y, orientation, priority_bitmap->line[1] - priority_bitmap->line[0]);
+        pp = &pri_place;
+    }
+    switch (bpp) {
+    case 1:  store_run<uint8_t>(bitmap, place, length, src, pens, transparent_pen, pp, priority); break;
+    case 2:  store_run<uint16_t>(bitmap, place, length, src, pens, transparent_pen, pp, priority); break;
+    default: store_run<uint32_t>(bitmap, place, length, src, pens, transparent_pen, pp, priority); break;
+    }
+}
+
+template <class Dst>
+void extract_run(osd_bitmap *bitmap, int x, int y, int length, Dst *dst)
+{
+    const int bpp = bytes_per_pixel(bitmap);
+    const RunPlace place = place_run(bitmap, x, y, Machine->orientation, (bitmap->line[1] - bitmap->line[0]) / bpp);
+    const auto copy = [&](auto *row) {
+        for (int i = 0; i < length; i++)
+            dst[i] = Dst(row[i * place.step]);
+    };
+    switch (bpp) {
+    case 1:  copy(bitmap->row<uint8_t>(place.row) + place.column); break;
+    case 2:  copy(bitmap->row<uint16_t>(place.row) + place.column); break;
+    default: copy(bitmap->row<uint32_t>(place.row) + place.column); break;
+    }
+}
+
+}  // namespace blitter

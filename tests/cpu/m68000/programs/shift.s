@@ -1,0 +1,34 @@
+| Shift, rotate and bit cases: one label per case.
+        .text
+lsl_w_reg:      lsl.w %d1,%d0
+asl_b_reg:      asl.b %d1,%d0
+roxr_b_reg:     roxr.b %d1,%d0
+asl_w_2:        asl.w #2,%d0
+asr_l_reg:      asr.l %d1,%d0
+lsl_l_reg:      lsl.l %d1,%d0
+lsr_l_reg:      lsr.l %d1,%d0
+roxl_w_reg:     roxl.w %d1,%d0
+asl_l_1:        asl.l #1,%d0
+asl_w_1:        asl.w #1,%d0
+asl_b_8:        asl.b #8,%d0
+lsr_b_imm:      lsr.b #3,%d0
+asr_w_imm:      asr.w #4,%d0
+rol_l_reg:      rol.l %d1,%d0
+ror_w_imm:      ror.w #8,%d0
+rol_b_reg:      rol.b %d1,%d0
+roxl_l_imm:     roxl.l #1,%d0
+roxr_w_reg:     roxr.w %d1,%d0
+asl_mem:        asl.w (%a0)
+lsr_mem:        lsr.w (%a0)+
+roxl_mem:       roxl.w (%a0)
+ror_mem:        ror.w (4,%a0)
+btst_d_d:       btst %d1,%d0
+btst_d_mem:     btst %d1,(%a0)
+btst_d_imm:     btst %d1,#0x02
+btst_i_d:       btst #31,%d0
+bset_i_mem:     bset #7,(%a0)
+bclr_d_d:       bclr %d1,%d0
+bchg_i_d:       bchg #1,%d0
+bset_d_mem:     bset %d1,(%a0)+
+bclr_i_mem:     bclr #0,(2,%a0)
+bchg_d_a7:      bchg %d1,-(%a7)

@@ -1,0 +1,77 @@
+// The 68000 core's entries in the save-state registry: a state saved while a
+// program runs and loaded again makes the program continue exactly as it did
+// the first time.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "cpu/m68000/harness.h"
+
+#include "core/driver.h"
+#include "core/state.h"
+#include "core/state_memfile.h"
+
+using namespace m68ktest;
+
+namespace {
+
+void save(MemStateFile &f)
+{
+    f.data.clear();
+    f.rewind();
+    state_save_save_begin(f.handle());
+    state_save_set_current_tag(0);
+    state_save_save_continue();
+    state_save_set_current_tag(1);
+    state_save_save_continue();
+    state_save_save_finish();
+}
+
+int load(MemStateFile &f)
+{
+    f.rewind();
+    if (int refused = state_save_load_begin(f.handle()))
+        return refused;
+    state_save_set_current_tag(0);
+    state_save_load_continue();
+    state_save_set_current_tag(1);
+    state_save_load_continue();
+    state_save_load_finish();
+    return 0;
+}
+
+TEST(M68000SaveState, RoundTripRestoresARunningProgram)
+{
+    m68ktest::Machine m("engine");
+    ::Machine->gamedrv = nullptr;
+    ::Machine->sample_rate = 0;
+    state_save_reset();
+    state_save_set_current_tag(1);
+    activecpu = 0;
+    m68000_state_register("m68000");
+    activecpu = -1;
+
+    m68000_set_reg(M68K_PC, m.sym("busy"));
+    m68000_set_reg(M68K_SR, 0x2715);
+    m68000_execute(3000);
+    MemStateFile f;
+    save(f);
+    const std::vector<uint8_t> mem_saved(flatmem::bytes().begin() + 0x3000, flatmem::bytes().begin() + 0x3400);
+    m68000_execute(5000);
+    const M68000Context first = m68000_regs;
+
+    std::memset(static_cast<void *>(&m68000_regs), 0, offsetof(M68000Context, int_ack_callback));
+    ASSERT_EQ(load(f), 0);
+    std::copy(mem_saved.begin(), mem_saved.end(), flatmem::bytes().begin() + 0x3000);
+    m68000_execute(5000);
+    EXPECT_EQ(std::memcmp(m68000_regs.d, first.d, sizeof first.d), 0);
+    EXPECT_EQ(std::memcmp(m68000_regs.a, first.a, sizeof first.a), 0);
+    EXPECT_EQ(m68000_regs.pc, first.pc);
+    EXPECT_EQ(m68000_regs.sr_high, first.sr_high);
+    EXPECT_EQ(m68000_regs.ccr, first.ccr);
+    EXPECT_EQ(m68000_regs.x_flag & 1, first.x_flag & 1);
+    state_save_reset();
+}
+
+
+}  // namespace

@@ -1,0 +1,492 @@
+// The blitter members: every element member of both instances against a
+// pixel-by-pixel model of its kind, over flips, clipped windows, packed and
+// swapped sources and the priority bitmap; the named members and the member
+// tables; the bitmap-to-bitmap members; the edge cases of the pixel rules.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "graphics/blockmove.h"
+#include "graphics/drawgfx.h"
+#include "graphics/draw_fixture.h"
+#include "core/palette.h"
+
+namespace {
+
+constexpr const char *kind_names[] = {"opaque", "transpen", "transmask", "transcolor",
+                                      "pentable", "blend", "alphaone", "alpha"};
+
+template <class Pixel>
+BlockmoveProc<Pixel> member(Kind k, bool packed, bool raw, bool pri, bool swapxy)
+{
+    if constexpr (sizeof(Pixel) == 1)
+        return blockmove_member8(k, packed, raw, pri, swapxy);
+    else
+        return blockmove_member16(k, packed, raw, pri, swapxy);
+}
+
+// ---- the named members are the table's ----------------------------------------------------
+
+TEST(BlockmoveMembers, EveryNamedMemberIsTheTableEntryOfItsRow)
+{
+    int rows8 = 0, rows16 = 0;
+#define CHECK8(name, kind, packed, raw, pri, swapxy)                                   \
+    EXPECT_EQ(name, blockmove_member8(Kind::kind, packed, raw, pri, swapxy)) << #name; \
+    EXPECT_NE(name, nullptr) << #name;                                                \
+    rows8++;
+#define CHECK16(name, kind, packed, raw, pri, swapxy)                                   \
+    EXPECT_EQ(name, blockmove_member16(Kind::kind, packed, raw, pri, swapxy)) << #name; \
+    EXPECT_NE(name, nullptr) << #name;                                                 \
+    rows16++;
+    KIZO_BLOCKMOVE8_MEMBERS(CHECK8)
+    KIZO_BLOCKMOVE16_MEMBERS(CHECK16)
+#undef CHECK8
+#undef CHECK16
+    EXPECT_EQ(rows8, BLOCKMOVE8_MEMBER_COUNT);
+    EXPECT_EQ(rows16, BLOCKMOVE16_MEMBER_COUNT);
+
+    // The tables hold exactly the rows' members and nothing else.
+    int table8 = 0, table16 = 0;
+    for (int k = 0; k < BLOCKMOVE_KINDS; k++)
+        for (int i = 0; i < 16; i++) {
+            const bool packed = i & 8, raw = i & 4, pri = i & 2, swapxy = i & 1;
+            table8 += blockmove_member8(Kind(k), packed, raw, pri, swapxy) != nullptr;
+            table16 += blockmove_member16(Kind(k), packed, raw, pri, swapxy) != nullptr;
+        }
+    EXPECT_EQ(table8, 72);
+    EXPECT_EQ(table16, 88);
+    EXPECT_EQ(blockmove_member8(Kind::alpha, false, false, false, false), nullptr) << "no alpha kinds at 8 bits";
+    EXPECT_EQ(blockmove_member16(Kind::transmask, true, false, false, false), nullptr) << "no packed transmask";
+}
+
+// ---- the model ------------------------------------------------------------------------
+
+// Shared tables of the model and the members: colour pens, colour-lookup
+// entries, shadow table, draw modes and alpha rows, put back afterwards.
+class BlitterTables : public ::testing::Test {
+public:
+    pen_t pal[256];
+    uint16_t lookup[256];
+    std::vector<uint16_t> shadow = std::vector<uint16_t>(65536);
+    uint8_t saved_drawmodes[256];
+    const uint8_t *saved_alphas = nullptr, *saved_alphad = nullptr;
+    uint16_t *saved_shadow = nullptr;
+
+    void SetUp() override
+    {
+        alpha_init();
+        saved_alphas = alpha_cache.alphas;
+        saved_alphad = alpha_cache.alphad;
+        // Rows that are not complementary, so that field sums carry.
+        alpha_cache.alphas = alpha_cache.alpha[200];
+        alpha_cache.alphad = alpha_cache.alpha[160];
+        for (int p = 0; p < 256; p++) {
+            pal[p] = pen_t(0x0200 + p * 37);
+            lookup[p] = uint16_t((p * 3) % 17);
+        }
+        for (int v = 0; v < 65536; v++)
+            shadow[v] = uint16_t(v * 5 + 1);
+        saved_shadow = palette_shadow_table;
+        palette_shadow_table = shadow.data();
+        std::memcpy(saved_drawmodes, gfx_drawmode_table, sizeof saved_drawmodes);
+        for (int p = 0; p < 256; p++)
+            gfx_drawmode_table[p] = uint8_t(p % 4);  // none, source, shadow, and one invalid value
+    }
+    void TearDown() override
+    {
+        alpha_cache.alphas = saved_alphas;
+        alpha_cache.alphad = saved_alphad;
+        palette_shadow_table = saved_shadow;
+        std::memcpy(gfx_drawmode_table, saved_drawmodes, sizeof saved_drawmodes);
+    }
+
+    static uint32_t blend_model(uint32_t x, uint32_t d)
+    {
+        const uint8_t *S = alpha_cache.alphas, *D = alpha_cache.alphad;
+        uint32_t n = 0, o = 0;
+        for (int f = 0; f < 3; f++) {
+            n |= uint32_t(S[(x >> (5 * f)) & 31]) << (5 * f);
+            o |= uint32_t(D[(d >> (5 * f)) & 31]) << (5 * f);
+        }
+        return n + o;
+    }
+
+    // What one pen does to destination value d and priority byte b, by the
+    // rules of the kinds and the priority step, written out pixel by pixel.
+    template <class Pixel>
+    void model_pixel(const BlockmoveArgs<Pixel> &a, Kind k, bool raw, bool pri, unsigned pen, Pixel &d, uint8_t &b)
+    {
+        const auto P = [&](unsigned p) -> uint32_t { return raw ? uint32_t(a.colorbase) + p : a.paldata[p]; };
+        bool handled = true, shadow_pixel = false;
+        switch (k) {
+        case Kind::opaque:     break;
+        case Kind::transmask:  handled = !((uint32_t(a.transparent_color) >> (pen % 32)) & 1); break;
+        case Kind::transcolor: handled = a.colortable16[pen] != a.transparent_color; break;
+        case Kind::pentable:
+            handled = int(pen) != a.transparent_color &&
+                      (gfx_drawmode_table[pen] == DRAWMODE_SOURCE || gfx_drawmode_table[pen] == DRAWMODE_SHADOW);
+            shadow_pixel = gfx_drawmode_table[pen] == DRAWMODE_SHADOW;
+            break;
+        default:               handled = int(pen) != a.transparent_color; break;
+        }
+        if (!handled)
+            return;
+        uint32_t v;
+        switch (k) {
+        case Kind::blend:    v = d | P(pen); break;
+        case Kind::alpha:    v = blend_model(P(pen), d); break;
+        case Kind::alphaone: v = int(pen) == a.alphapen ? blend_model(P(pen), d) : P(pen); break;
+        case Kind::pentable: v = shadow_pixel ? palette_shadow_table[d] : P(pen); break;
+        default:             v = P(pen); break;
+        }
+        if (!pri) {
+            d = Pixel(v);
+            return;
+        }
+        const int after = shadow_pixel ? (pdrawgfx_shadow_lowpri ? 0 : 0x80) : 31;
+        if (!((a.pri_mask >> (b & 31)) & 1))
+            d = Pixel((b & 0x80) ? palette_shadow_table[v] : v);
+        b = uint8_t((b & 0x7f) | after);
+    }
+};
+
+struct Window {
+    int leftskip, topskip, dstwidth, dstheight;
+};
+
+// Whole element, clipped on each side, a single pixel, a single row and column.
+constexpr Window windows[] = {
+    {0, 0, 11, 7}, {3, 0, 8, 7}, {0, 2, 11, 5}, {0, 0, 6, 3}, {1, 1, 9, 5}, {5, 3, 1, 1}, {2, 6, 9, 1}, {10, 0, 1, 7},
+};
+
+constexpr int W = 11, H = 7;
+
+template <class Pixel>
+void run_member_against_model(BlitterTables &t, Kind k, bool packed, bool raw, bool pri, bool swapxy)
+{
+    SCOPED_TRACE(std::string(kind_names[int(k)]) + (packed ? " packed" : "") + (raw ? " raw" : "") +
+                 (pri ? " pri" : "") + (swapxy ? " swapxy" : "") + " at " + std::to_string(8 * sizeof(Pixel)));
+    const BlockmoveProc<Pixel> proc = member<Pixel>(k, packed, raw, pri, swapxy);
+    ASSERT_NE(proc, nullptr);
+
+    // Game pen of element pixel (x, y): pen 0 frequent, high pens where the
+    // source has a byte per pixel (33 and 37 share mask bits with 1 and 5).
+    std::vector<uint8_t> pens = random_pens(W, H, 7u + unsigned(k), packed ? 15 : 40);
+    pens[3] = 33;
+    if (!packed)
+        pens[4] = 200;
+
+    // Stored data 16 bytes a line, one line per row (per column when swapped),
+    // started one byte off alignment so the word reads begin mid-line.
+    alignas(16) uint8_t store[16 * 16 + 16] = {};
+    for (int offset : {0, 1}) {
+        std::memset(store, 0, sizeof store);
+        uint8_t *src = store + offset;
+        for (int y = 0; y < H; y++)
+            for (int x = 0; x < W; x++) {
+                const int line = swapxy ? x : y, pos = swapxy ? y : x;
+                const uint8_t pen = pens[y * W + x];
+                if (packed)
+                    src[line * 16 + pos / 2] |= uint8_t((pen & 15) << ((pos & 1) * 4));
+                else
+                    src[line * 16 + pos] = pen;
+            }
+
+        for (int flipx = 0; flipx < 2; flipx++)
+            for (int flipy = 0; flipy < 2; flipy++)
+                for (const Window &w : windows) {
+                    SCOPED_TRACE(::testing::Message() << "offset " << offset << " flipx " << flipx << " flipy "
+                                                      << flipy << " window " << w.leftskip << "," << w.topskip
+                                                      << " " << w.dstwidth << "x" << w.dstheight);
+                    constexpr int DW = 20, DH = 12, OX = 3, OY = 2;
+                    std::vector<Pixel> dest(DW * DH), want;
+                    std::vector<uint8_t> prio(DW * DH), want_prio;
+                    for (int i = 0; i < DW * DH; i++) {
+                        dest[i] = Pixel(0x1234 + i * 97);
+                        prio[i] = uint8_t(i * 29 + 3);
+                    }
+                    want = dest;
+                    want_prio = prio;
+
+                    BlockmoveArgs<Pixel> a{};
+                    a.srcdata = src;
+                    a.srcwidth = W;
+                    a.srcheight = H;
+                    a.srcmodulo = 16;
+                    a.leftskip = w.leftskip;
+                    a.topskip = w.topskip;
+                    a.flipx = flipx;
+                    a.flipy = flipy;
+                    a.dstdata = dest.data() + OY * DW + OX;
+                    a.dstwidth = w.dstwidth;
+                    a.dstheight = w.dstheight;
+                    a.dstmodulo = DW;
+                    a.paldata = t.pal;
+                    a.colorbase = 0x150;
+                    a.pridata = pri ? prio.data() + OY * DW + OX : nullptr;
+                    a.pri_mask = 0x8000f0f0u;
+                    a.colortable16 = t.lookup;
+                    a.transparent_color = k == Kind::transmask ? 0x00010021 : 0;
+                    a.alphapen = 4;
+
+                    BlockmoveArgs<Pixel> m = a;
+                    for (int j = 0; j < w.dstheight; j++)
+                        for (int i = 0; i < w.dstwidth; i++) {
+                            const int ex = flipx ? W - 1 - w.leftskip - i : w.leftskip + i;
+                            const int ey = flipy ? H - 1 - w.topskip - j : w.topskip + j;
+                            const unsigned pen = packed ? pens[ey * W + ex] & 15u : pens[ey * W + ex];
+                            const int at = (OY + j) * DW + OX + i;
+                            t.model_pixel(m, k, raw, pri, pen, want[at], want_prio[at]);
+                        }
+
+                    proc(a);
+                    ASSERT_EQ(dest, want);
+                    ASSERT_EQ(prio, want_prio);
+                    ASSERT_EQ(afterdrawmask, 31);
+                }
+    }
+}
+
+class EveryMember : public BlitterTables, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryMember, MatchesThePixelModel)
+{
+    const int depth = GetParam();
+    for (int k = 0; k < BLOCKMOVE_KINDS; k++)
+        for (int i = 0; i < 16; i++) {
+            const bool packed = i & 8, raw = i & 4, pri = i & 2, swapxy = i & 1;
+            if (depth == 8 && blockmove_member8(Kind(k), packed, raw, pri, swapxy))
+                run_member_against_model<uint8_t>(*this, Kind(k), packed, raw, pri, swapxy);
+            if (depth == 16 && blockmove_member16(Kind(k), packed, raw, pri, swapxy))
+                run_member_against_model<uint16_t>(*this, Kind(k), packed, raw, pri, swapxy);
+            if (HasFatalFailure())
+                return;
+        }
+}
+
+TEST_P(EveryMember, ShadowLowPriorityClearsBitSevenInsteadOfSettingIt)
+{
+    pdrawgfx_shadow_lowpri = 1;
+    if (GetParam() == 8)
+        run_member_against_model<uint8_t>(*this, Kind::pentable, false, false, true, false);
+    else
+        run_member_against_model<uint16_t>(*this, Kind::pentable, false, true, true, true);
+    pdrawgfx_shadow_lowpri = 0;
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, EveryMember, ::testing::Values(8, 16));
+
+// ---- edge cases of the pixel rules, by value -----------------------------------------------
+
+class MemberEdges : public BlitterTables {
+protected:
+    // One row of pens drawn by a 16-bit member into a row of destination pixels.
+    template <class Pixel>
+    BlockmoveArgs<Pixel> row_args(const uint8_t *src, int width, Pixel *dst, uint8_t *prio)
+    {
+        BlockmoveArgs<Pixel> a{};
+        a.srcdata = src;
+        a.srcwidth = width;
+        a.srcheight = 1;
+        a.srcmodulo = 16;
+        a.dstdata = dst;
+        a.dstwidth = width;
+        a.dstheight = 1;
+        a.dstmodulo = 64;
+        a.paldata = pal;
+        a.pridata = prio;
+        return a;
+    }
+};
+
+TEST_F(MemberEdges, OpaquePriorityRewritesEveryByteWhetherOrNotItDraws)
+{
+    const uint8_t src[4] = {1, 2, 3, 4};
+    uint16_t dst[4] = {9, 9, 9, 9};
+    uint8_t prio[4] = {0x00, 0x65, 0x1f, 0xe2};
+    auto a = row_args<uint16_t>(src, 4, dst, prio);
+    a.pri_mask = 0;
+    blockmove_8toN_opaque_pri16(a);
+    EXPECT_EQ(dst[0], pal[1]);
+    EXPECT_EQ(dst[3], shadow[pal[4]]) << "bit 7 draws through the shadow table";
+    for (int i = 0; i < 4; i++)
+        EXPECT_EQ(prio[i], (std::array<uint8_t, 4>{0x00, 0x65, 0x1f, 0xe2}[i] & 0x60) | 31);
+
+    uint16_t hidden[4] = {9, 9, 9, 9};
+    uint8_t prio2[4] = {0x00, 0x65, 0x1f, 0xe2};
+    a.dstdata = hidden;
+    a.pridata = prio2;
+    a.pri_mask = 0xffffffffu;
+    blockmove_8toN_opaque_pri16(a);
+    EXPECT_EQ(std::vector<uint16_t>(hidden, hidden + 4), std::vector<uint16_t>(4, 9));
+    EXPECT_EQ(prio2[1], 0x65 | 31);
+}
+
+TEST_F(MemberEdges, TransmaskTestsThePenModulo32)
+{
+    const uint8_t src[2] = {33, 34};
+    uint8_t dst[2] = {0, 0};
+    auto a = row_args<uint8_t>(src, 2, dst, nullptr);
+    a.transparent_color = 0x2;  // bit 1: pens 1, 33, 65 ...
+    blockmove_8toN_transmask8(a);
+    EXPECT_EQ(dst[0], 0);
+    EXPECT_EQ(dst[1], uint8_t(pal[34]));
+}
+
+TEST_F(MemberEdges, PackedRowsStartWithTheHighNibbleAfterAnOddSkip)
+{
+    // Stored columns 0-3: pens 1, 2, 3, 4 (even columns in the low nibble).
+    const uint8_t src[2] = {0x21, 0x43};
+    uint16_t dst[3] = {};
+    auto a = row_args<uint16_t>(src, 3, dst, nullptr);
+    a.srcwidth = 4;
+    a.leftskip = 1;
+    a.colorbase = 0;
+    blockmove_4toN_opaque_raw16(a);
+    EXPECT_EQ(std::vector<uint16_t>(dst, dst + 3), (std::vector<uint16_t>{2, 3, 4}));
+
+    // The same element mirrored with leftskip 0 and srcwidth - dstwidth odd
+    // also reads from column 1 on, right to left into the destination.
+    uint16_t flipped[3] = {};
+    a.dstdata = flipped;
+    a.leftskip = 0;
+    a.flipx = 1;
+    blockmove_4toN_opaque_raw16(a);
+    EXPECT_EQ(std::vector<uint16_t>(flipped, flipped + 3), (std::vector<uint16_t>{4, 3, 2}));
+}
+
+TEST_F(MemberEdges, TransparentPensBeyondAByteNeverMatch)
+{
+    // 256 replicated into a word would look like pens 0 and 1.
+    const uint8_t src[8] = {0, 1, 0, 1, 0, 1, 0, 1};
+    alignas(4) uint8_t aligned[8];
+    std::memcpy(aligned, src, 8);
+    uint16_t dst[8] = {};
+    auto a = row_args<uint16_t>(aligned, 8, dst, nullptr);
+    a.transparent_color = 0x100;
+    blockmove_8toN_transpen16(a);
+    for (int i = 0; i < 8; i++)
+        EXPECT_EQ(dst[i], uint16_t(pal[src[i]])) << i;
+}
+
+TEST_F(MemberEdges, SixteenBitStoresTheLowHalfOfWidePens)
+{
+    const uint8_t src[2] = {1, 2};
+    uint16_t dst[2] = {};
+    pen_t wide[3] = {0, 0x12345, 0xfffff};
+    auto a = row_args<uint16_t>(src, 2, dst, nullptr);
+    a.paldata = wide;
+    blockmove_8toN_opaque16(a);
+    EXPECT_EQ(dst[0], 0x2345);
+    EXPECT_EQ(dst[1], 0xffff);
+}
+
+TEST_F(MemberEdges, BlendingByValue)
+{
+    alpha_cache.alphas = alpha_cache.alpha[256];
+    alpha_cache.alphad = alpha_cache.alpha[0];
+    const uint8_t src[4] = {3, 5, 4, 6};
+    {
+        // Raw blend ORs colour base + pen into the pixel.
+        uint16_t dst[1] = {0x0100};
+        auto a = row_args<uint16_t>(src, 1, dst, nullptr);
+        a.colorbase = 0x20;
+        a.transparent_color = 0;
+        blockmove_8toN_blend_raw16(a);
+        EXPECT_EQ(dst[0], 0x0123);
+    }
+    {
+        // With the start rows a blend is the new colour alone, bit 15 dropped.
+        pen_t white[4] = {0, 0xffff, 0xffff, 0xffff};
+        const uint8_t ones[2] = {1, 2};
+        uint16_t dst[2] = {0x8000, 0x1234};
+        auto a = row_args<uint16_t>(ones, 2, dst, nullptr);
+        a.paldata = white;
+        a.transparent_color = 0;
+        blockmove_8toN_alpha16(a);
+        EXPECT_EQ(dst[0], 0x7fff);
+        EXPECT_EQ(dst[1], 0x7fff);
+    }
+    {
+        // alphaone: the transparent pen wins over the blended pen.
+        alpha_cache.alphas = alpha_cache.alpha[128];
+        alpha_cache.alphad = alpha_cache.alpha[128];
+        uint16_t dst[4] = {0x7fff, 0x7fff, 0x7fff, 0x7fff};
+        uint8_t prio[4] = {1, 1, 1, 1};
+        auto a = row_args<uint16_t>(src, 4, dst, prio);
+        a.transparent_color = 5;
+        a.alphapen = 3;
+        blockmove_8toN_alphaone_pri16(a);
+        EXPECT_EQ(dst[0], blend_model(pal[3], 0x7fff)) << "pen 3 blended";
+        EXPECT_EQ(dst[1], 0x7fff) << "pen 5 transparent";
+        EXPECT_EQ(prio[1], 1) << "a transparent pen leaves its priority byte";
+        EXPECT_EQ(dst[2], pal[4]) << "pen 4 opaque";
+        EXPECT_EQ(prio[2], 31);
+
+        uint16_t same[2] = {7, 7};
+        auto b = row_args<uint16_t>(src, 2, same, nullptr);
+        b.transparent_color = 5;
+        b.alphapen = 5;
+        blockmove_8toN_alphaone16(b);
+        EXPECT_EQ(same[0], pal[3]);
+        EXPECT_EQ(same[1], 7) << "a pen both transparent and blended is transparent";
+    }
+}
+
+// ---- bitmap-to-bitmap members -------------------------------------------------------
+
+template <class Pixel>
+void check_nton(BlockmoveNtoNProc<Pixel> proc, bool blend, bool remap, bool flipx, const pen_t *pal)
+{
+    SCOPED_TRACE(::testing::Message() << "blend " << blend << " remap " << remap << " flipx " << flipx << " at "
+                                      << 8 * sizeof(Pixel));
+    constexpr int SW = 13, SH = 3, MOD = 16;
+    Pixel src[SH * MOD], dst[SH * MOD], want[SH * MOD];
+    for (int i = 0; i < SH * MOD; i++) {
+        src[i] = Pixel((i * 7 + 1) & 0x1f);
+        dst[i] = want[i] = Pixel((i * 3) & 0x0f);
+    }
+    const int shift = 36;  // taken modulo 32
+    // Rows read bottom to top (negative modulo), the flipped forms from the right.
+    const Pixel *first = src + 2 * MOD + (flipx ? SW - 1 : 0);
+    for (int r = 0; r < SH; r++)
+        for (int i = 0; i < SW; i++) {
+            const uint32_t s = first[-r * MOD + (flipx ? -i : i)];
+            uint32_t v = blend ? want[r * MOD + i] | (s << 4) : s;
+            if (remap)
+                v = pal[v];
+            want[r * MOD + i] = Pixel(v);
+        }
+    proc(first, SW, SH, -MOD, dst, MOD, pal, shift);
+    EXPECT_EQ(std::vector<Pixel>(dst, dst + SH * MOD), std::vector<Pixel>(want, want + SH * MOD));
+}
+
+TEST(BlockmoveNtoN, EveryMemberCopiesByItsForm)
+{
+    std::vector<pen_t> pal(1024);
+    for (size_t i = 0; i < pal.size(); i++)
+        pal[i] = pen_t(0x10000 + i * 3);
+#define CHECK8(name, blend, remap, flipx) check_nton<uint8_t>(name, blend, remap, flipx, pal.data());
+#define CHECK16(name, blend, remap, flipx) check_nton<uint16_t>(name, blend, remap, flipx, pal.data());
+    KIZO_BLOCKMOVE8_NTON_MEMBERS(CHECK8)
+    KIZO_BLOCKMOVE16_NTON_MEMBERS(CHECK16)
+#undef CHECK8
+#undef CHECK16
+}
+
+TEST(BlockmoveNtoN, BlendRemapLooksUpTheOr)
+{
+    std::vector<pen_t> pal(256);
+    for (size_t i = 0; i < pal.size(); i++)
+        pal[i] = pen_t(0x50000 + i);
+    const uint16_t src[1] = {0x0002};
+    uint16_t dst[1] = {0x0001};
+    blockmove_NtoN_blend_remap16(src, 1, 1, 0, dst, 0, pal.data(), 4);
+    EXPECT_EQ(dst[0], 0x0021);
+}
+
+}  // namespace
