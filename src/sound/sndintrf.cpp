@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "core/common.h"
 #include "core/driver.h"
 #include "core/timer.h"
 #include "frontend/errorlog.h"
@@ -160,7 +161,7 @@ void sound_stop()
     mixer_stop();
     timer_remove(sound_update_timer);
     sound_update_timer = nullptr;
-    // No sample set is ever loaded by the boards; the record is only cleared.
+    freesamples(static_cast<WaveSampleList *>(Machine->samples));
     Machine->samples = nullptr;
 }
 

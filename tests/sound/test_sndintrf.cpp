@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "core/common.h"
 #include "sound/sndchips.h"
 #include "sound_machine.h"
 
@@ -199,8 +200,9 @@ TEST_F(Lifecycle, StopClosesTheOutputAndClearsTheSampleSet)
 {
     ASSERT_EQ(m.start(), 0);
     EXPECT_EQ(Machine->samples, nullptr);
-    int dummy;
-    Machine->samples = &dummy;
+    // The sample set is the sound system's to free (the sanitizer build
+    // catches a leak).
+    Machine->samples = new WaveSampleList{};
     sound_stop();
     EXPECT_EQ(null_platform.audio_open, 0);
     EXPECT_EQ(Machine->samples, nullptr);
