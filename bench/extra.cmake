@@ -3,3 +3,8 @@ if(TARGET bench_scheduler)
   target_link_libraries(bench_scheduler PRIVATE kizo_testsupport)
   target_include_directories(bench_scheduler PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+# The mixer benchmark drives the sound system over the headless audio output.
+if(TARGET bench_mixer)
+  target_link_libraries(bench_mixer PRIVATE kizo_sound kizo_testsupport)
+  target_include_directories(bench_mixer PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()

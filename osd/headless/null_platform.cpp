@@ -156,6 +156,8 @@ void osd_frame_output(osd_bitmap *, osd_bitmap *, int) { null_platform.frames++;
 namespace {
 int samples_per_frame()
 {
+    if (null_platform.audio_frame_samples > 0 && Machine->sample_rate > 0)
+        return null_platform.audio_frame_samples;
     const BoardSpec *drv = Machine->drv;
     const double fps = drv && drv->frames_per_second > 0 ? drv->frames_per_second : 60.0;
     return int(Machine->sample_rate / fps);
@@ -163,9 +165,25 @@ int samples_per_frame()
 int master_volume;
 }  // namespace
 
-int osd_start_audio_stream(int) { return samples_per_frame(); }
-int osd_update_audio_stream(int16_t *) { return samples_per_frame(); }
-void osd_stop_audio_stream() {}
+int osd_start_audio_stream(int stereo)
+{
+    null_platform.audio_open = 1;
+    null_platform.audio_stereo = stereo ? 1 : 0;
+    null_platform.audio_frames = 0;
+    return null_platform.audio_request = samples_per_frame();
+}
+
+int osd_update_audio_stream(int16_t *buffer)
+{
+    const int values = null_platform.audio_request * (null_platform.audio_stereo ? 2 : 1);
+    const int kept = values < 16384 ? values : 16384;
+    if (buffer && kept > 0)
+        std::memcpy(null_platform.audio_last, buffer, size_t(kept) * sizeof(int16_t));
+    null_platform.audio_frames++;
+    return null_platform.audio_request = samples_per_frame();
+}
+
+void osd_stop_audio_stream() { null_platform.audio_open = 0; }
 void osd_set_mastervolume(int attenuation) { master_volume = attenuation; }
 int osd_get_mastervolume() { return master_volume; }
 void osd_sound_enable(int) {}

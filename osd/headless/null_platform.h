@@ -17,6 +17,14 @@ struct NullPlatform {
     uint8_t joys[256];         // pressed state by joystick-list code
     int analog_x[4], analog_y[4];
     int trak_dx[4], trak_dy[4];
+    // Audio: the stream's channel count, the frames handed over and a copy
+    // of the last one (stereo pairs interleaved, left first).
+    int audio_open;            // between osd_start_audio_stream and osd_stop_audio_stream
+    int audio_stereo;
+    int audio_frames;          // osd_update_audio_stream calls
+    int audio_request;         // samples asked for the frame being mixed
+    int audio_frame_samples;   // when positive, asked for every frame instead of rate / fps
+    int16_t audio_last[16384];
 };
 
 extern NullPlatform null_platform;

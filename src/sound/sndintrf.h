@@ -1,5 +1,5 @@
-// What the emulation core needs of the sound system: the board's chip list
-// and the start/stop/update/reset cycle.
+// The sound interface: which kinds of sound chip exist, the board's chip list,
+// and the start/stop/update/reset cycle that the emulation core drives.
 #pragma once
 #include <cstdint>
 
@@ -7,18 +7,62 @@ struct FakeFileHandle;
 
 inline constexpr int MAX_SOUND = 5;
 
-// Sound types of BoardSound.sound_type; the sound system adds the chip types.
-inline constexpr int SOUND_NONE = 0;
+// Sound types of BoardSound.sound_type; each is the index of its row in
+// sound_interface.
+inline constexpr int SOUND_NONE     = 0;
+inline constexpr int SOUND_AY8910   = 1;
+inline constexpr int SOUND_YM2151   = 2;
+inline constexpr int SOUND_YM2610   = 3;
+inline constexpr int SOUND_YM2610B  = 4;
+inline constexpr int SOUND_ADPCM    = 5;
+inline constexpr int SOUND_OKIM6295 = 6;
+inline constexpr int SOUND_QSOUND   = 7;
+inline constexpr int SOUND_COUNT    = 8;
 
+// Every chip record starts with 32-bit words that the count and clock queries
+// read: the chip (or voice) count in word 0 and the clock or sample rate in
+// word 1; the QSound record has no count and keeps its clock in word 0.
 struct BoardSound {
     int32_t sound_type;            // SOUND_*; SOUND_NONE ends the list
     const void *sound_interface;   // the chip's own record
 };
 
-int sound_start();                 // 0 on success
+// One row per sound type. Functions other than start may be null.
+struct SoundInterface {
+    int sound_num;                               // must equal the row's index
+    const char *name;                            // display name
+    int (*chips_num)(const BoardSound *msound);  // chips the record describes
+    int (*chips_clock)(const BoardSound *msound);// clock (or rate) of the first chip
+    int (*start)(const BoardSound *msound);      // starts every chip of the entry; 0 on success
+    void (*stop)();
+    void (*update)();                            // once per frame, before the streams are filled
+    void (*reset)();                             // at every machine reset
+};
+
+extern const SoundInterface sound_interface[SOUND_COUNT];
+
+// The table the life cycle and the queries read: sound_interface, unless a
+// test puts rows of its own in its place (SOUND_COUNT of them).
+extern const SoundInterface *sound_table;
+
+// ---- sndintrf.cpp -------------------------------------------------------------------
+// Checks that row i of a sound table serves type i; logs the rows and
+// answers 1 when one does not. sound_start runs it on sound_interface.
+int sound_check_table(const SoundInterface *table, int rows);
+
+int sound_start();                 // 0 on success, 1 on failure
 void sound_stop();
 void sound_update();               // once per frame
 void sound_reset();                // at every machine reset
 
+const char *sound_name(const BoardSound *msound);  // "" outside the table
+int sound_num(const BoardSound *msound);           // 0 outside the table or without a count
+int sound_clock(const BoardSound *msound);         // 0 outside the table or without a clock
+
+// The part of a value-sample frame that emulated time has reached since the
+// last frame end, never beyond the whole frame.
+int sound_frame_position(int value);
+
+// ---- mixer.cpp: the mixer-levels block of the per-game settings file -------------------
 void mixer_read_config(FakeFileHandle *file);
 void mixer_write_config(FakeFileHandle *file);
