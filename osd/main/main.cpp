@@ -4,12 +4,14 @@
 #include <cstring>
 #include <strings.h>
 
+#include "core/cpuexec.h"
 #include "core/cpuintrf.h"
 #include "core/driver.h"
 #include "core/inptport.h"
 #include "core/state.h"
 #include "frontend/errorlog.h"
 #include "frontend/options.h"
+#include "sound/sndintrf.h"
 
 int main(int argc, char **argv)
 {
@@ -27,6 +29,7 @@ int main(int argc, char **argv)
     cpuintrf_install_cores();
     state_save_connect();
     inputport_connect();
+    scheduler_services.sound_reset = sound_reset;
 
     int result = 0;
     if (!game) {
