@@ -440,6 +440,18 @@ TEST_F(Settings, LiveRecordMayNotMoveItsBits)
     expect_ports_as_defined();
 }
 
+TEST_F(Settings, DialWithSensitivityZeroReadsSafely)
+{
+    std::vector<InputPort> live = user_records();
+    live[DIAL_RANGE].type &= ~0xff00u;  // sensitivity 0: only a damaged file has it
+    put("sgame.cfg", game_file(live.data()));
+    EXPECT_EQ(load_input_port_settings(), 1);
+    EXPECT_EQ(Machine->input_ports[DIAL_RANGE].type, live[DIAL_RANGE].type);
+    // The position arithmetic divides by the sensitivity, which counts as 1.
+    full_frame();
+    EXPECT_EQ(input_port_value[2] & 0xff, 0x80);
+}
+
 TEST_F(Settings, TruncatedLiveSectionKeepsTheRecordsReadSoFar)
 {
     const std::vector<InputPort> live = user_records();
