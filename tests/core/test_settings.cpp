@@ -721,6 +721,18 @@ TEST_F(Settings, UserDefaultIsDroppedWhenTheBuiltInChanged)
     EXPECT_EQ(seq_cmp(input_port_type_seq(IPT_BUTTON1), &alt), 0);
 }
 
+TEST_F(Settings, UnwritableFolderStillPutsTheBuiltInsBack)
+{
+    load_default_keys();
+    *input_port_type_seq(IPT_BUTTON1) = seq_of(KEYCODE_SPACE);
+    const std::string missing = dir + "/no/such/folder";
+    cfgdir = missing.c_str();
+    save_input_port_settings();
+    cfgdir = dir.c_str();
+    EXPECT_EQ(seq_cmp(input_port_type_seq(IPT_BUTTON1), &builtin_button1), 0);
+    EXPECT_FALSE(fs::exists(missing));
+}
+
 class OlderDefaultFile : public Settings, public ::testing::WithParamInterface<int> {};
 
 TEST_P(OlderDefaultFile, LoadsUserSequences)
