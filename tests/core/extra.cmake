@@ -6,7 +6,8 @@ file(WRITE ${core_labels_script} [=[
 foreach(row IN ITEMS "timer=timers" "irq=timers" "cpuexec=scheduler"
                      "memory_map=memory" "memory_access=memory" "romload=romload"
                      "palette=palette" "input=input" "inptport=input"
-                     "inptport_record=input" "inptport_analog=input")
+                     "inptport_record=input" "inptport_analog=input"
+                     "settings=settings")
   string(REPLACE "=" ";" pair "${row}")
   list(GET pair 0 file)
   list(GET pair 1 label)
