@@ -8,6 +8,7 @@
 #include "core/cpuintrf.h"
 #include "core/driver.h"
 #include "core/inptport.h"
+#include "core/settings.h"
 #include "core/state.h"
 #include "frontend/errorlog.h"
 #include "frontend/options.h"
@@ -30,6 +31,8 @@ int main(int argc, char **argv)
     state_save_connect();
     inputport_connect();
     scheduler_services.sound_reset = sound_reset;
+    settings_mixer_read_config = mixer_read_config;
+    settings_mixer_write_config = mixer_write_config;
 
     int result = 0;
     if (!game) {
