@@ -45,7 +45,7 @@ MEMORY_WRITE_START(z80_write)
     {0xc000, 0xdfff, MAP_RAM},
 MEMORY_END
 
-BoardSpec spec;
+BoardSpec board;
 
 struct Machine2 {
     Machine2()
@@ -57,13 +57,13 @@ struct Machine2 {
             row.set_context = bench_set_context;
             cpuintrf_install_row(row);
         }
-        spec.cpu[0].cpu_type = CPU_M68000;
-        spec.cpu[0].memory_read = m68k_read;
-        spec.cpu[0].memory_write = m68k_write;
-        spec.cpu[1].cpu_type = CPU_Z80;
-        spec.cpu[1].memory_read = z80_read;
-        spec.cpu[1].memory_write = z80_write;
-        Machine->drv = &spec;
+        board.cpu[0].cpu_type = CPU_M68000;
+        board.cpu[0].memory_read = m68k_read;
+        board.cpu[0].memory_write = m68k_write;
+        board.cpu[1].cpu_type = CPU_Z80;
+        board.cpu[1].memory_read = z80_read;
+        board.cpu[1].memory_write = z80_write;
+        Machine->drv = &board;
         new_memory_region(REGION_CPU1, 0x100000, 0);
         new_memory_region(REGION_CPU2, 0x10000, 0);
         cpuintrf_init();

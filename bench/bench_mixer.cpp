@@ -11,7 +11,7 @@
 #include "sound/mixer.h"
 #include "sound/sndintrf.h"
 #include "sound/streams.h"
-#include "support/null_platform.h"
+#include "osd/headless/null_platform.h"
 
 namespace {
 

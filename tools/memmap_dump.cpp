@@ -145,13 +145,13 @@ int main(int argc, char **argv)
     for (const Sample &s : samples) {
         if (argc > 1 && std::strcmp(argv[1], s.name) != 0)
             continue;
-        static BoardSpec spec;
-        spec = BoardSpec{};
-        spec.cpu[0].cpu_type = s.type;
-        spec.cpu[0].memory_read = s.read;
-        spec.cpu[0].memory_write = s.write;
-        spec.cpu[0].port_read = s.port_read;
-        Machine->drv = &spec;
+        static BoardSpec board;
+        board = BoardSpec{};
+        board.cpu[0].cpu_type = s.type;
+        board.cpu[0].memory_read = s.read;
+        board.cpu[0].memory_write = s.write;
+        board.cpu[0].port_read = s.port_read;
+        Machine->drv = &board;
         new_memory_region(REGION_CPU1, s.region, 0);
         cpuintrf_init();
         cpuintrf_init_cpu(0, int(s.type));

@@ -78,21 +78,21 @@ int main(int argc, char **argv)
         {ROMENTRY_END, nullptr, 0, 0, 0},
     };
 
-    static BoardSpec spec;
-    spec.cpu[0].cpu_type = CPU_M68000;
-    spec.cpu[1].cpu_type = CPU_Z80;
+    static BoardSpec board;
+    board.cpu[0].cpu_type = CPU_M68000;
+    board.cpu[1].cpu_type = CPU_Z80;
     static GameDriver parent, clone;
     parent = GameDriver{};
     parent.name = "demo";
     parent.description = "Demonstration set";
     parent.clone_of = &empty_driver;
-    parent.drv = &spec;
+    parent.drv = &board;
     parent.rom = list.data();
     clone = parent;
     clone.name = "democlone";
     clone.clone_of = &parent;
     Machine->gamedrv = game == "democlone" ? &clone : &parent;
-    Machine->drv = &spec;
+    Machine->drv = &board;
     Machine->sample_rate = 44100;
 
     print_rom_list(list.data(), Machine->gamedrv->name);

@@ -28,7 +28,7 @@ using Bytes = std::vector<uint8_t>;
 class RomLoad : public testing::Test {
 protected:
     ScopedRomFolder folder;
-    BoardSpec spec{};
+    BoardSpec board{};
     GameDriver parent{}, clone{};
     std::vector<RomModule> rows;
 
@@ -38,12 +38,12 @@ protected:
         parent = GameDriver{};
         parent.name = "parent";
         parent.clone_of = &empty_driver;
-        parent.drv = &spec;
+        parent.drv = &board;
         clone = parent;
         clone.name = "clone";
         clone.clone_of = &parent;
         Machine->gamedrv = &clone;
-        Machine->drv = &spec;
+        Machine->drv = &board;
         Machine->sample_rate = 44100;
         startup_failed = 0;
         run_options.skip_rom_prompt = 0;
@@ -325,8 +325,8 @@ TEST_F(RomLoad, SoundOnlyRegionsExistWithSound)
 
 TEST_F(RomLoad, PostProcessingFollowsCpuAndRegionFlags)
 {
-    spec.cpu[0].cpu_type = CPU_M68000;   // 16-bit big-endian program
-    spec.cpu[1].cpu_type = CPU_Z80;
+    board.cpu[0].cpu_type = CPU_M68000;   // 16-bit big-endian program
+    board.cpu[1].cpu_type = CPU_Z80;
     const Bytes data = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
     const uint32_t crc = folder.write("clone", "a.bin", data);
     region(8, REGION_CPU1);

@@ -13,7 +13,7 @@
 #include "frontend/options.h"
 #include "frontend/unzip.h"
 #include "support/capture.h"
-#include "support/null_platform.h"
+#include "osd/headless/null_platform.h"
 #include "zip_builder.h"
 
 using namespace zipfix;

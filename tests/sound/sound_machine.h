@@ -14,7 +14,7 @@
 #include "sound/sndintrf.h"
 #include "sound/streams.h"
 #include "support/capture.h"
-#include "support/null_platform.h"
+#include "osd/headless/null_platform.h"
 
 class SoundMachine {
 public:
