@@ -4,14 +4,14 @@
 #include <cstring>
 #include <strings.h>
 
-#include "core/cpuexec.h"
-#include "core/cpuintrf.h"
+#include "base/errorlog.h"
+#include "base/options.h"
 #include "core/driver.h"
-#include "core/inptport.h"
+#include "core/input/inptport.h"
+#include "core/scheduling/cpuexec.h"
+#include "core/scheduling/cpuintrf.h"
 #include "core/settings.h"
 #include "core/state.h"
-#include "frontend/errorlog.h"
-#include "frontend/options.h"
 #include "sound/sndintrf.h"
 
 int main(int argc, char **argv)

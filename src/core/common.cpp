@@ -8,11 +8,10 @@
 #include <new>
 #include <utility>
 
+#include "base/errorlog.h"
+#include "base/fileio.h"
+#include "base/options.h"
 #include "core/driver.h"
-#include "frontend/errorlog.h"
-#include "frontend/fileio.h"
-#include "frontend/options.h"
-#include "frontend/usrintrf.h"
 #include "osd/osdepend.h"
 
 int snapshot_counter;
