@@ -5,15 +5,18 @@
 #include <strings.h>
 
 #include "base/errorlog.h"
+#include "base/fileio.h"
 #include "base/options.h"
 #include "core/common.h"
 #include "core/driver.h"
 #include "core/input/inptport.h"
+#include "core/romload.h"
 #include "core/scheduling/cpuexec.h"
 #include "core/scheduling/cpuintrf.h"
 #include "core/settings.h"
 #include "core/state.h"
 #include "graphics/tilemap.h"
+#include "osd/osdepend.h"
 #include "sound/sndintrf.h"
 
 int main(int argc, char **argv)
@@ -30,6 +33,9 @@ int main(int argc, char **argv)
             game = argv[i];
     }
     cpuintrf_install_cores();
+    rom_file_access = RomFileAccess{osd_fopen, osd_fread, osd_fseek, osd_fsize, osd_fcrc, osd_fclose,
+                                    osd_display_loading_rom_message, osd_wait_for_key};
+    state_file_ops = StateFileOps{osd_fopen, osd_fread, osd_fwrite, osd_fsize, osd_fclose};
     state_save_connect();
     inputport_connect();
     scheduler_services.sound_reset = sound_reset;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/errorlog.h"
+#include "base/fileio.h"
 #include "base/options.h"
 #include "core/driver.h"
 #include "core/scheduling/cpuexec.h"
@@ -697,7 +698,7 @@ TEST_F(StateTest, SavesAndLoadsThroughTheFileLayer)
     const char *saved_dir = stadir;
     stadir = dir.c_str();
     const StateFileOps saved_ops = state_file_ops;
-    state_save_connect();
+    state_file_ops = StateFileOps{osd_fopen, osd_fread, osd_fwrite, osd_fsize, osd_fclose};
 
     Specimen live{};
     live.fill(4);
@@ -714,9 +715,6 @@ TEST_F(StateTest, SavesAndLoadsThroughTheFileLayer)
 
     stadir = saved_dir;
     state_file_ops = saved_ops;
-    cpu_state_tag_hook = nullptr;
-    cpu_state_register_hook = nullptr;
-    cpu_loadsave_hook = nullptr;
     std::filesystem::remove_all(dir);
 }
 
