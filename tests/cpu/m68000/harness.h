@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/state.h"
-#include "cpu/m68000/flat_memory.h"
+#include "support/m68k_flat_memory.h"
 #include "cpu/m68000/m68000.h"
 
 namespace m68ktest {
