@@ -7,6 +7,7 @@
 #include <cstring>
 #include <thread>
 
+#include "core/driver.h"
 #include "osd/osdepend.h"
 
 NullPlatform null_platform;

@@ -2,9 +2,9 @@
 // (the core's seams to the drawing, sound, user interface and platform
 // layers above it), then runs the start-up sequence.
 #include "core/common.h"
-#include "core/cpuexec.h"
-#include "core/cpuintrf.h"
-#include "core/inptport.h"
+#include "core/scheduling/cpuexec.h"
+#include "core/scheduling/cpuintrf.h"
+#include "core/input/inptport.h"
 #include "core/lifecycle.h"
 #include "core/settings.h"
 #include "core/state.h"

@@ -10,19 +10,20 @@
 #include <utility>
 
 #include "core/common.h"
-#include "core/cpuexec.h"
-#include "core/cpuintrf.h"
+#include "core/scheduling/cpuexec.h"
+#include "core/scheduling/cpuintrf.h"
 #include "core/driver.h"
-#include "core/inptport.h"
-#include "core/input.h"
-#include "core/memory.h"
+#include "core/input/inptport.h"
+#include "core/input/input.h"
+#include "core/memory/memory.h"
 #include "core/palette.h"
 #include "core/romload.h"
 #include "core/settings.h"
 #include "core/state.h"
-#include "frontend/errorlog.h"
-#include "frontend/fileio.h"
-#include "frontend/options.h"
+#include "base/errorlog.h"
+#include "base/fileio.h"
+#include "base/options.h"
+#include "base/ui_message.h"
 #include "osd/osdepend.h"
 
 LifecycleServices lifecycle_services;
@@ -226,6 +227,8 @@ int run_game(int index)
 
     Machine->gamedrv = drivers[index];
     Machine->drv = Machine->gamedrv->drv;
+    // Messages over the game stay up for a number of the board's frames.
+    ui_message_set_frame_rate(Machine->drv->frames_per_second);
 
     Machine->color_depth = lifecycle_color_depth(Machine->drv->video_attributes, run_options.color_depth);
     const int alpha = Machine->color_depth == 15 || Machine->color_depth == 32;

@@ -12,9 +12,9 @@
 
 #include "core/driver.h"
 #include "frontend/config_file.h"
-#include "frontend/errorlog.h"
-#include "frontend/fileio.h"
-#include "frontend/options.h"
+#include "base/errorlog.h"
+#include "base/fileio.h"
+#include "base/options.h"
 
 const char *cheatfile = "CHEAT.DAT";
 const char *historyfile = "HISTORY.DAT";

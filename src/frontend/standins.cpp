@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "core/common.h"
-#include "core/input.h"
-#include "core/inputtypes.h"
+#include "core/input/input.h"
+#include "core/input/inputtypes.h"
 #include "graphics/gfxdecode.h"
 
 // STAND-IN for the front-end commands: only the usage text.

@@ -9,16 +9,16 @@
 #include <strings.h>
 #include <unistd.h>
 
-#include "core/cpuintrf.h"
+#include "core/scheduling/cpuintrf.h"
 #include "core/driver.h"
 #include "core/lifecycle.h"
 #include "frontend/config.h"
 #include "frontend/config_file.h"
-#include "frontend/errorlog.h"
-#include "frontend/fileio.h"
-#include "frontend/options.h"
+#include "base/errorlog.h"
+#include "base/fileio.h"
+#include "base/options.h"
 #include "frontend/standins.h"
-#include "frontend/ticker.h"
+#include "base/ticker.h"
 #include "osd/osdepend.h"
 
 StartupPlatform startup_platform;

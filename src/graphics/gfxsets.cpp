@@ -2,7 +2,7 @@
 #include "graphics/gfxsets.h"
 
 #include "core/driver.h"
-#include "core/memregion.h"
+#include "core/memory/memregion.h"
 #include "graphics/gfxdecode.h"
 
 int gfx_decode_machine_sets()
