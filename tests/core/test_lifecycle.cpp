@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@
 #include "osd/osdepend.h"
 #include "support/capture.h"
 #include "support/test_cpu.h"
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -126,7 +130,6 @@ TEST(Lifecycle, TrackedBlocksAreAlignedAndFreedByLevelUntilACorruptHeader)
 int frames_seen;
 int quit_after;
 std::vector<std::string> calls;
-int nvram_calls;
 
 int count_frames(osd_bitmap *)
 {
@@ -170,7 +173,6 @@ protected:
         frames_seen = 0;
         quit_after = 2;
         calls.clear();
-        nvram_calls = 0;
     }
     ~RunGame() override
     {
@@ -302,31 +304,66 @@ TEST_F(RunGame, SpriteBuffersWithoutASizeAreLoggedAndTheGameStillRuns)
     EXPECT_EQ(buffered_spriteram32_2, nullptr);
 }
 
-TEST_F(RunGame, NvramIsReadAndWrittenAroundTheRunButNotAfterAQuitAtTheNotices)
+// Runs in a folder of its own with the settings and NVRAM folders.
+class RunGameInFolder : public RunGame {
+protected:
+    fs::path previous = fs::current_path();
+    fs::path folder = fs::temp_directory_path() / ("kizo-lifecycle-" + std::to_string(getpid()));
+    RunGameInFolder()
+    {
+        fs::create_directories(folder / "CFG");
+        fs::create_directories(folder / "NVRAM");
+        fs::current_path(folder);
+    }
+    ~RunGameInFolder() override
+    {
+        fs::current_path(previous);
+        fs::remove_all(folder);
+    }
+};
+
+TEST_F(RunGameInFolder, NoticesShowUntilTheGameHasSettingsAndNvramGoesAroundTheRun)
 {
     board.nvram_handler = [](FakeFileHandle *file, int32_t write) {
-        nvram_calls++;
         calls.push_back(std::string(write ? "write" : "read") + (file ? " file" : " none"));
     };
     lifecycle_services.ui_show_copyright = [](osd_bitmap *) {
         calls.push_back("copyright");
         return 0;
     };
+    lifecycle_services.ui_show_game_warnings = [](osd_bitmap *) {
+        calls.push_back("warnings");
+        return 0;
+    };
     std::string console;
     EXPECT_EQ(run(console), 0);
-    // No NVRAM folder here: nothing to read, and the file cannot be created.
-    EXPECT_EQ(calls, (std::vector<std::string>{"copyright", "read none"}));
-    EXPECT_EQ(frames_seen, 2);
+    EXPECT_EQ(calls, (std::vector<std::string>{"copyright", "warnings", "read none", "write file"}));
+    EXPECT_TRUE(fs::exists("CFG/lcycle.cfg"));
 
     calls.clear();
     frames_seen = 0;
+    EXPECT_EQ(run(console), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"read file", "write file"})) << "settings exist: no notices";
+}
+
+TEST_F(RunGameInFolder, QuittingAtTheNoticesSkipsTheSaves)
+{
+    board.nvram_handler = [](FakeFileHandle *, int32_t) { calls.push_back("nvram"); };
     lifecycle_services.ui_show_copyright = [](osd_bitmap *) {
         calls.push_back("copyright");
+        return 0;
+    };
+    lifecycle_services.ui_show_game_warnings = [](osd_bitmap *) {
+        calls.push_back("warnings");
         return 1;
     };
+    lifecycle_services.sound_stop = [] { calls.push_back("sound_stop"); };
+    std::string console;
     EXPECT_EQ(run(console), 0) << "quitting at the notices is a normal stop";
-    EXPECT_EQ(calls, std::vector<std::string>{"copyright"});
+    EXPECT_EQ(calls, (std::vector<std::string>{"copyright", "warnings", "sound_stop"}));
     EXPECT_EQ(frames_seen, 0);
+    EXPECT_FALSE(fs::exists("CFG/lcycle.cfg"));
+    EXPECT_FALSE(fs::exists("NVRAM/lcycle.nv"));
     EXPECT_EQ(null_platform.display_open, 0);
 }
 
