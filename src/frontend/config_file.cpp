@@ -35,34 +35,54 @@ void config_system_stop()
 
 int config_system_started() { return started; }
 
-void config_select_file(const char *name) { set_config_file(name); }
-void config_flush() { flush_config_file(); }
+// The library's configuration functions need it started; without it (no
+// system driver at all) the file reads as empty and nothing is written.
+void config_select_file(const char *name)
+{
+    if (started && name)
+        set_config_file(name);
+}
+
+void config_flush()
+{
+    if (started)
+        flush_config_file();
+}
 
 const char *config_get_string(const char *section, const char *key, const char *def)
 {
-    return get_config_string(section, key, def);
+    return started ? get_config_string(section, key, def) : def;
 }
 
-int config_get_int(const char *section, const char *key, int def) { return get_config_int(section, key, def); }
+int config_get_int(const char *section, const char *key, int def)
+{
+    return started ? get_config_int(section, key, def) : def;
+}
 
 float config_get_float(const char *section, const char *key, float def)
 {
-    return get_config_float(section, key, def);
+    return started ? get_config_float(section, key, def) : def;
 }
 
 void config_set_string(const char *section, const char *key, const char *value)
 {
-    set_config_string(section, key, value);
+    if (started)
+        set_config_string(section, key, value);
 }
 
-void config_set_int(const char *section, const char *key, int value) { set_config_int(section, key, value); }
+void config_set_int(const char *section, const char *key, int value)
+{
+    if (started)
+        set_config_int(section, key, value);
+}
 
 void config_set_float(const char *section, const char *key, float value)
 {
-    set_config_float(section, key, value);
+    if (started)
+        set_config_float(section, key, value);
 }
 
 int config_has_key(const char *section, const char *key)
 {
-    return get_config_string(section, key, nullptr) != nullptr;
+    return started && get_config_string(section, key, nullptr) != nullptr;
 }
