@@ -261,9 +261,6 @@ struct Ea {
     }
 };
 
-// True for the modes whose operand lives in memory.
-constexpr bool in_memory(int m) { return m >= AI && m != IMM && m != NO_MODE; }
-
 // Records the instruction's address before its first memory access.
 template <bool Memory>
 inline void note_previous_pc()

@@ -2,6 +2,7 @@
 // AND, OR, EOR in all their forms, ADDX/SUBX, CMPM, NEG, NEGX, NOT, CLR, TST,
 // TAS, EXT, MULU/MULS, DIVU/DIVS, ABCD, SBCD, NBCD.
 #include "cpu/m68000/core.h"
+#include "cpu/m68000/form_list.h"
 
 namespace {
 

@@ -3,6 +3,7 @@
 // immediates, the illegal and line-1010/1111 opcodes, and the three 68010
 // instructions held behind cpu_version.
 #include "cpu/m68000/core.h"
+#include "cpu/m68000/form_list.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // Shifts, rotates and single-bit instructions: ASL/ASR, LSL/LSR, ROXL/ROXR,
 // ROL/ROR on data registers and memory words; BTST, BCHG, BCLR, BSET.
 #include "cpu/m68000/core.h"
+#include "cpu/m68000/form_list.h"
 
 namespace {
 
