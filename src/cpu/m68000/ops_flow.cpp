@@ -19,7 +19,7 @@ uint32_t return_address()
 // An instruction that the 68000 does not have (or a 68010 one on a 68000).
 bool illegal_instruction(unsigned vector)
 {
-    exception(vector, instr_pc());
+    raise_exception(vector, instr_pc(), instr_pc());
     return next_unless_spent();
 }
 
@@ -27,7 +27,7 @@ bool illegal_instruction(unsigned vector)
 // is touched, then the instruction's own cycles as well.
 bool privilege_violation(int own_cycles)
 {
-    exception(8, instr_pc());
+    raise_exception(8, instr_pc(), instr_pc());
     charge(own_cycles);
     return next();
 }
@@ -59,11 +59,13 @@ bool bcc(uint32_t op)
     const uint32_t base = R.pc;  // the opcode address + 2
     const uint32_t disp = F.size == 2 ? sext<2>(fetch16()) : sext<1>(op);
     if constexpr (F.x == 1) {  // BSR
-        R.previous_pc = instr_pc() - (F.size == 2 ? 2 : 0);
         push32(return_address());
         jump(base + disp);
     } else if (condition(F.x)) {
-        jump(base + disp);
+        const uint32_t target = base + disp;
+        if (target & 1)  // the address error's frame is the branch's first access
+            R.previous_pc = base - 2;
+        jump(target);
     } else {
         charge(m68000_cycles(F) - 2);
         return next();
@@ -100,7 +102,6 @@ bool scc(uint32_t op)
         set_d<1>(op & 7, v);
         charge(v ? 2 : 0);  // Dn true takes 6
     } else {
-        R.previous_pc = instr_pc();
         Ea<F.m1, 1>(op & 7).write(v);  // written, not read first
     }
     return done<F>();
@@ -109,7 +110,6 @@ bool scc(uint32_t op)
 template <Form F>
 bool jmp(uint32_t op)
 {
-    R.previous_pc = instr_pc();
     jump(Ea<F.m1, 4>(op & 7).addr);
     return done<F>();
 }
@@ -117,9 +117,7 @@ bool jmp(uint32_t op)
 template <Form F>
 bool jsr(uint32_t op)
 {
-    const uint32_t start = instr_pc();
     const uint32_t target = Ea<F.m1, 4>(op & 7).addr;
-    R.previous_pc = start;
     push32(return_address());
     jump(target);
     return done<F>();
@@ -128,7 +126,6 @@ bool jsr(uint32_t op)
 template <Form F>
 bool rts(uint32_t)
 {
-    R.previous_pc = instr_pc();
     R.pc = instr_pc();  // the return address is read with the PC at the RTS
     jump(pop32());
     return done<F>();
@@ -138,7 +135,6 @@ bool rts(uint32_t)
 template <Form F>
 bool rtr_rte(uint32_t)
 {
-    R.previous_pc = instr_pc();
     const uint32_t status = read<2>(R.a[7]);
     const uint32_t target = read<4>(R.a[7] + 2);
     R.a[7] += 6;
@@ -159,7 +155,6 @@ template <Form F>
 bool rtd(uint32_t)
 {
     const uint32_t disp = sext<2>(fetch16());
-    R.previous_pc = instr_pc() - 2;
     const uint32_t target = pop32();
     R.a[7] += disp;
     jump(target);
@@ -169,7 +164,7 @@ bool rtd(uint32_t)
 template <Form F>
 bool trap(uint32_t op)
 {
-    exception(32 + (op & 15), R.pc);
+    raise_exception(32 + (op & 15), R.pc, instr_pc());
     return next_unless_spent();
 }
 
@@ -177,22 +172,22 @@ template <Form F>
 bool trapv(uint32_t)
 {
     if (R.ccr & VF)
-        exception(7, R.pc);
+        raise_exception(7, R.pc, instr_pc());
     return done<F>();
 }
 
 template <Form F>
 bool chk(uint32_t op)
 {
-    note_previous_pc<in_memory(F.m1)>();
+    const uint32_t start = instr_pc();
     const int32_t bound = int16_t(Ea<F.m1, 2>(op & 7).read());
     const int32_t value = int16_t(R.d[(op >> 9) & 7]);
     if (value < 0) {
         R.ccr |= NF;
-        exception(6, R.pc);
+        raise_exception(6, R.pc, start);
     } else if (value > bound) {
         R.ccr &= ~(NF | VF);
-        exception(6, R.pc);
+        raise_exception(6, R.pc, start);
     }
     return done<F>();
 }
@@ -214,7 +209,6 @@ bool stop(uint32_t)
 template <Form F>
 bool reset(uint32_t)
 {
-    R.previous_pc = instr_pc();
     if (R.reset_callback && *R.reset_callback) {
         // The next opcode is read before the external reset and runs
         // whatever the counter says.
@@ -233,7 +227,6 @@ template <Form F>
 bool load_sr(uint32_t op)
 {
     if constexpr (F.op == MOVE_TO_SR) {
-        note_previous_pc<in_memory(F.m1)>();
         set_sr(Ea<F.m1, 2>(op & 7).read());
     } else {
         set_sr(logic<F.x>(get_sr(), fetch16()));
@@ -246,7 +239,6 @@ bool load_sr(uint32_t op)
 template <Form F>
 bool move_to_ccr(uint32_t op)
 {
-    note_previous_pc<in_memory(F.m1)>();
     set_ccr(Ea<F.m1, 2>(op & 7).read());
     return done<F>();
 }
@@ -262,7 +254,6 @@ bool ccr_imm(uint32_t)
 template <Form F>
 bool move_from_status(uint32_t op)
 {
-    note_previous_pc<in_memory(F.m1)>();
     Ea<F.m1, 2> dst(op & 7);  // a memory destination is only written
     dst.write(F.op == MOVE_FROM_SR ? get_sr() : get_ccr());
     return done<F>();
@@ -304,6 +295,7 @@ bool handler(uint32_t op)
     constexpr bool privileged = F.op == RTE || F.op == STOP || F.op == RESET || F.op == MOVE_TO_SR ||
                                 F.op == MOVE_USP || F.op == SR_IMM || F.op == MOVEC;
     constexpr bool mc68010 = F.op == RTD || F.op == MOVEC || F.op == MOVE_FROM_CCR;
+    begin_instruction<F>();
     if constexpr (mc68010) {
         if (R.cpu_version == 0)
             return illegal_instruction(4);
