@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/cpuintrf.h"
+#include "core/scheduling/cpuintrf.h"
 #include "cpu/m68000/forms.h"
 #include "cpu/m68000/harness.h"
 
