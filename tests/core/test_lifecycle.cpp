@@ -232,6 +232,30 @@ TEST_F(RunGame, OpensTheDisplayInTheChosenDepthAndOrientationAndRunsUntilTheQuit
     EXPECT_EQ(run_options.vector_height, 480);
 }
 
+TEST_F(RunGame, EndOfFrameUpdatesSoundDrawsUnlessSkippedThenUserInterfaceOutputAndBoard)
+{
+    lifecycle_services.sound_update = [] { calls.push_back("sound"); };
+    board.vh_update = [](osd_bitmap *, int32_t full) { calls.push_back(full ? "draw full" : "draw"); };
+    board.vh_eof_callback = [] { calls.push_back("eof"); };
+    lifecycle_services.ui_frame = [](osd_bitmap *) {
+        calls.push_back("ui");
+        // The second frame asks for a full redraw, the third is skipped, the fourth quits.
+        if (++frames_seen == 1)
+            schedule_full_refresh();
+        if (frames_seen == 2)
+            null_platform.skip_frames = 1;
+        return frames_seen >= 4 ? 1 : 0;
+    };
+    std::string console;
+    EXPECT_EQ(run(console), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"sound", "draw", "ui", "eof",        //
+                                               "sound", "draw full", "ui", "eof",   //
+                                               "sound", "ui", "eof",                //
+                                               "sound", "draw", "ui"}));
+    EXPECT_EQ(null_platform.frames, 3);
+    EXPECT_EQ(full_refresh_pending, 0);
+}
+
 struct FailureCase {
     const char *name;
     int where;                 // 0 platform, 1 UI strings, 2 board video, 3 sound, 4 graphics decode

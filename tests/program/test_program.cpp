@@ -265,6 +265,30 @@ TEST(Program, PlaybackOfARecordingReproducesTheRamFrameForFrame)
     EXPECT_NE(trace(f).back().ram, recorded.back().ram);
 }
 
+TEST(Program, ARecordingWithoutAHeaderIsPlayedFromItsFirstByte)
+{
+    ProgramFolder f;
+    // Twenty ports a frame, port 0 holding 0x12nn in frame nn: the first byte
+    // is no letter or digit, so there is no header to skip.
+    std::string log;
+    for (int n = 0; n < 40; n++) {
+        std::string frame(40, '\0');
+        frame[0] = '\x12';
+        frame[1] = char(n);
+        log += frame;
+    }
+    f.write("INP/bare.inp", log);
+    const ProgramResult r = f.run(KIZO_TESTGAMES, {"tclone", "-playback", "bare"}, {{"KIZO_FRAMES", "20"}});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_FALSE(contains(r.out, "Playing back")) << r.out;
+    EXPECT_TRUE(fs::exists(f / "CFG/tclone.cfg")) << "the command line chose the game";
+    const std::vector<Frame> frames = trace(f);
+    ASSERT_EQ(frames.size(), 20u);
+    // From the first vblank on the 68000 holds the inputs of its frame.
+    for (size_t n = 1; n < frames.size(); n++)
+        EXPECT_EQ(frames[n].be32(0x104) >> 24, 0x12u) << "port 0 as recorded, from the first byte on; frame " << n;
+}
+
 // ---- signals ----------------------------------------------------------------------------------------------
 
 TEST(Program, ABreakWhileTheGameRunsEndsItByTheSignalAfterTheCpuDump)
