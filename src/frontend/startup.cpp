@@ -281,6 +281,9 @@ int kizo_start(int argc, char **argv)
     open_record(argc, argv, game);
 
     const int result = run_game(game);
+    // A signal that came in while the machine was torn down ends the process now.
+    if (const int sig = pending_signal)
+        end_by_signal(sig);
     game_running = 0;
 
     errorlog_close();
