@@ -8,3 +8,7 @@ if(TARGET bench_mixer)
   target_link_libraries(bench_mixer PRIVATE kizo_sound kizo_testsupport)
   target_include_directories(bench_mixer PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+# The YM2151 benchmark plays chipplay's busy script, on the core and through the player.
+if(TARGET bench_ym2151)
+  target_link_libraries(bench_ym2151 PRIVATE kizo_chipplay kizo_sound)
+endif()
