@@ -7,6 +7,7 @@
 // 8,168.
 #include "sound/ym2151.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -388,7 +389,7 @@ inline int channel_output(Chip &c, int ch)
     } else {
         in[m1.target] += m1.fb_c;
     }
-    const uint32_t fb = uint32_t(m1.fb_c + m1.fb_p) << m1.fb_sh;
+    const uint32_t fb = (uint32_t(m1.fb_c) + uint32_t(m1.fb_p)) << m1.fb_sh;
     m1.fb_p = m1.fb_c;
     m1.fb_c = op_output(m1, envelope_of(m1, am), fb);
 
@@ -575,6 +576,9 @@ void sanitise_loaded(Chip &c)
         if (op.volume < 0 || op.volume > VOLUME_OFF)
             op.volume = VOLUME_OFF;
         op.kc = at_most(op.kc, 127);
+        op.fb_c = std::clamp(op.fb_c, -8168, 8168);
+        op.fb_p = std::clamp(op.fb_p, -8168, 8168);
+        op.dt1_i = at_most(op.dt1_i, 7 * 32) & ~31u;
         op.kc_i = op.kc_i < 768 ? 768 : at_most(op.kc_i, 6975);
         op.dt2 = at_most(op.dt2, dt2_steps[3]);
         op.tl = at_most(op.tl, 0x7F << 3);
@@ -582,13 +586,16 @@ void sanitise_loaded(Chip &c)
         op.pms = at_most(op.pms, 7);
         op.fb_sh = at_most(op.fb_sh, 13);
         op.state = at_most(op.state, EG_ATTACK);
-        op.ks = at_most(op.ks, 5);
+        op.key = op.key ? 1 : 0;
+        op.ks = op.ks < 2 ? 2 : at_most(op.ks, 5);
         op.ar = at_most(op.ar, 94);
         op.d1r = at_most(op.d1r, 94);
         op.d2r = at_most(op.d2r, 94);
         op.rr = at_most(op.rr, 94);
     }
     c.lfo_wsel &= 3;
+    c.lfo_phas &= 0xFF;
+    c.noise_f = at_most(c.noise_f, c.noise_tab[31]);
     c.TimAind &= 1023;
     c.TimAold &= 1023;
     c.TimBind &= 255;

@@ -604,6 +604,27 @@ TEST(YM2151State, ALoadedStatePlaysOnAsTheSavedOneDid)
     EXPECT_EQ(Core::render(0, 10000), after_save);
 }
 
+// Every byte of the chip's state damaged: the loaded values are kept inside
+// the tables they index, so playing on and writing registers stays in bounds
+// (the sanitizer build checks the reads).
+TEST(YM2151State, ADamagedStateFileKeepsTheGeneratorInsideItsTables)
+{
+    for (uint8_t fill : {uint8_t(0xFF), uint8_t(0x80), uint8_t(0x00)}) {
+        Core core;
+        MemStateFile file;
+        busy_patch(0);
+        save_to(file);
+        std::fill(file.data.begin() + long(sizeof(StateFileHeader)), file.data.end(), fill);
+        load_from(file);
+        Core::render(0, 3000);
+        for (int ch = 0; ch < 8; ch++)
+            Core::write(0, {{0x08, ch}});  // keys off, so that the patch keys on afresh
+        busy_patch(0);
+        Core::write(0, {{0x28, 0x7F}, {0x30, 0xFC}, {0x38, 0x77}, {0x19, 0xFF}, {0x1B, 0x03}});
+        EXPECT_TRUE(any_sound(Core::render(0, 3000))) << "fill " << int(fill);
+    }
+}
+
 struct RearmCase {
     const char *label;
     bool running_when_saved;
