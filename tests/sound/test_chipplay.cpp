@@ -57,16 +57,11 @@ TEST(ChipplayScript, RefusesBadLinesNamingThem)
 
 ChipplayOutput render(const std::string &script, double seconds, bool expect_ok = true, std::string *error_out = nullptr)
 {
-    const ChipplayChip *chip = chipplay_find("YM2151");
-    EXPECT_NE(chip, nullptr);
-    std::vector<ChipplayStep> steps;
-    std::string error;
-    EXPECT_TRUE(chipplay_parse_script(script, steps, error)) << error;
     ChipplaySetup setup;
-    setup.clock = chip->default_clock;
     setup.rate = 22050;
     ChipplayOutput out;
-    EXPECT_EQ(chipplay_render(*chip, setup, steps, seconds, out, error), expect_ok) << error;
+    std::string error;
+    EXPECT_EQ(chipplay_play("YM2151", script, setup, seconds, out, error), expect_ok) << error;
     if (error_out)
         *error_out = error;
     return out;
@@ -80,11 +75,14 @@ TEST(ChipplayRender, OutputLastsTheScriptOrTheSecondsGiven)
     EXPECT_EQ(render("", 0).frames(), 0);
 }
 
-TEST(ChipplayRender, RefusesAPortTheChipDoesNotHave)
+TEST(ChipplayRender, RefusesAPortOrAChipThatDoesNotExist)
 {
     std::string error;
     render("w 2 0\n", 0.1, false, &error);
     EXPECT_EQ(error, "ym2151 has no port 2");
+    ChipplayOutput out;
+    EXPECT_FALSE(chipplay_play("nochip", "", ChipplaySetup{}, 0.1, out, error));
+    EXPECT_EQ(error, "unknown chip nochip");
 }
 
 uint32_t le(const std::string &b, size_t at, int bytes)

@@ -49,18 +49,13 @@ std::string sine_patch(int kc, int tl)
 const std::string key_on_c2 = reg(0x08, 0x40);
 
 // The left output of a script played for the given seconds.
-std::vector<int16_t> play(const std::string &script, double seconds, int clock = CLOCK)
+std::vector<int16_t> play(const std::string &script, double seconds)
 {
-    const ChipplayChip *chip = chipplay_find("ym2151");
-    EXPECT_NE(chip, nullptr);
-    std::vector<ChipplayStep> steps;
-    std::string error;
-    EXPECT_TRUE(chipplay_parse_script(script, steps, error)) << error;
     ChipplaySetup setup;
-    setup.clock = clock;
     setup.rate = RATE;
     ChipplayOutput out;
-    EXPECT_TRUE(chipplay_render(*chip, setup, steps, seconds, out, error)) << error;
+    std::string error;
+    EXPECT_TRUE(chipplay_play("ym2151", script, setup, seconds, out, error)) << error;
     EXPECT_EQ(out.channels, 2);
     return stereo_side(out.samples, 0);
 }
@@ -570,37 +565,18 @@ TEST(YM2151Render, RandomChunksEqualOneCall)
 
 // ---- save states ---------------------------------------------------------------------------------
 
-void save_to(MemStateFile &f)
-{
-    f.data.clear();
-    f.rewind();
-    state_save_save_begin(f.handle());
-    state_save_set_current_tag(0);
-    state_save_save_continue();
-    state_save_save_finish();
-}
-
-void load_from(MemStateFile &f)
-{
-    f.rewind();
-    ASSERT_EQ(state_save_load_begin(f.handle()), 0);
-    state_save_set_current_tag(0);
-    state_save_load_continue();
-    state_save_load_finish();
-}
-
 TEST(YM2151State, ALoadedStatePlaysOnAsTheSavedOneDid)
 {
     Core core;
     MemStateFile file;
     busy_patch(0);
     Core::render(0, 5000);
-    save_to(file);
+    file.save_machine();
     const std::vector<int16_t> after_save = Core::render(0, 10000);
     // Something else entirely in between: other routing, keys off, LFO reset.
     Core::write(0, {{0x20, 0x00}, {0x23, 0x05}, {0x08, 0x00}, {0x08, 0x03}, {0x01, 0x02}, {0x0F, 0x00}});
     Core::render(0, 3000);
-    load_from(file);
+    ASSERT_EQ(file.load_machine(), 0);
     EXPECT_EQ(Core::render(0, 10000), after_save);
 }
 
@@ -613,9 +589,9 @@ TEST(YM2151State, ADamagedStateFileKeepsTheGeneratorInsideItsTables)
         Core core;
         MemStateFile file;
         busy_patch(0);
-        save_to(file);
+        file.save_machine();
         std::fill(file.data.begin() + long(sizeof(StateFileHeader)), file.data.end(), fill);
-        load_from(file);
+        ASSERT_EQ(file.load_machine(), 0);
         Core::render(0, 3000);
         for (int ch = 0; ch < 8; ch++)
             Core::write(0, {{0x08, ch}});  // keys off, so that the patch keys on afresh
@@ -642,9 +618,9 @@ TEST_P(YM2151StateTimers, LoadRearmsTheTimersFromTheLoadedRegisters)
     ack_register_value = 0x15;
     write(0x10, 0xF0);  // (1024 - 960) x 64 clocks: about 1.1 ms
     write(0x14, c.running_when_saved ? 0x05 : 0x04);
-    save_to(file);
+    file.save_machine();
     write(0x14, c.running_when_loaded ? 0x05 : 0x04);
-    load_from(file);
+    ASSERT_EQ(file.load_machine(), 0);
     irq_times.clear();
     SoundMachine::advance(0.0115);
     EXPECT_EQ(irq_times.size(), c.running_when_saved ? 10u : 0u) << c.label;

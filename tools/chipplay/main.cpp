@@ -111,7 +111,7 @@ int main(int argc, char **argv)
     errorlog = stderr;
 
     ChipplaySetup setup;
-    setup.clock = clock ? clock : chip->default_clock;
+    setup.clock = clock;
     setup.rate = rate;
     if (!rom_path.empty()) {
         std::string bytes;
