@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -145,6 +146,10 @@ struct NoteCase {
     int kc;
     double hz;
     double tolerance_cents;
+    friend std::ostream &operator<<(std::ostream &os, const NoteCase &c)
+    {
+        return os << "KC 0x" << std::hex << c.kc << std::dec << " (" << c.hz << " Hz)";
+    }
 };
 
 class YM2151Pitch : public ::testing::TestWithParam<NoteCase> {};
@@ -400,6 +405,10 @@ struct PeriodCase {
     bool timer_b;
     int value;
     double cycles;  // chip clocks per period
+    friend std::ostream &operator<<(std::ostream &os, const PeriodCase &c)
+    {
+        return os << (c.timer_b ? "timer B = " : "timer A = ") << c.value;
+    }
 };
 
 class YM2151TimerPeriod : public YM2151Timers, public ::testing::WithParamInterface<PeriodCase> {};
@@ -605,6 +614,7 @@ struct RearmCase {
     const char *label;
     bool running_when_saved;
     bool running_when_loaded;
+    friend std::ostream &operator<<(std::ostream &os, const RearmCase &c) { return os << c.label; }
 };
 
 class YM2151StateTimers : public YM2151Timers, public ::testing::WithParamInterface<RearmCase> {};
