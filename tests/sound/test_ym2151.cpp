@@ -517,6 +517,34 @@ TEST(YM2151Interface, Cps1RecordNamesAndPansItsOutputsAndTheResetWritesThePort)
     state_save_reset();
 }
 
+// Mode 0 names a core that is not built: the start fails and the handlers
+// stay quiet; so do chip 2's, which has no chip behind it.
+TEST(YM2151Interface, WithoutTheCoreTheHandlersDoNothing)
+{
+    state_save_reset();
+    SoundMachine m(RATE, 0, true);
+    YM2151Interface one{};
+    one.num = 1;
+    one.clock = CLOCK;
+    const BoardSound entry{SOUND_YM2151, &one};
+    EXPECT_EQ(YM2151_chip_start_common(&entry, 0), 1);
+    YM2151_register_port_0_w(0, 0x14);
+    YM2151_data_port_0_w(0, 0x3F);  // would start both timers
+    EXPECT_EQ(YM2151_status_port_0_r(0), 0);
+    EXPECT_EQ(timer_count_active(), 0);
+
+    m.add_sound(SOUND_YM2151, &one);
+    ASSERT_EQ(m.start(), 0);
+    YM2151_register_port_2_w(0, 0x14);
+    YM2151_data_port_2_w(0, 0x3F);
+    EXPECT_EQ(YM2151_status_port_2_r(0), 0);
+    const int before = timer_count_active();
+    YM2151_register_port_0_w(0, 0x14);
+    YM2151_data_port_0_w(0, 0x03);
+    EXPECT_EQ(timer_count_active(), before + 2);
+    state_save_reset();
+}
+
 // ---- streams: a write inside a frame -------------------------------------------------------------
 
 // A key-on 1.5 frames in sounds from that point of the second frame, not
