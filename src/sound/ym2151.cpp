@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -76,6 +77,10 @@ void init_tables()
         n = (n >> 1) + (n & 1);
         sine_table[i] = 2 * n + (m < 0 ? 1 : 0);
     }
+    // The generator reads level_table[sine + env x 8] for any env below
+    // ENV_SILENT without a bounds test: the zero padding must cover it.
+    static_assert(LEVEL_ENTRIES <= LEVEL_PADDED);
+    assert(*std::max_element(sine_table, sine_table + SINE_ENTRIES) + (ENV_SILENT - 1) * 8 < LEVEL_PADDED);
     for (int i = 0; i < 15; i++)
         sustain_levels[i] = uint32_t(i * 32) << 16;
     sustain_levels[15] = 992u << 16;
