@@ -14,10 +14,6 @@ int not_emulated(const BoardSound *msound)
 
 }  // namespace
 
-// ---- AY-3-8910 -------------------------------------------------------------------------
-int AY8910_chip_start(const BoardSound *msound) { return not_emulated(msound); }
-void AY8910_chip_reset() {}
-
 // ---- YM2151 ----------------------------------------------------------------------------
 int YM2151_chip_start(const BoardSound *msound) { return not_emulated(msound); }
 void YM2151_chip_stop() {}

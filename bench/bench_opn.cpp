@@ -1,0 +1,99 @@
+// The OPN FM engine (four channels, as the YM2610 computes them) and the
+// AY-3-8910 (three channels) generating 44.1 kHz output; the counter
+// "realtime" is how many times faster than real time they run.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include "core/cpuintrf.h"
+#include "core/driver.h"
+#include "core/timer.h"
+#include "frontend/options.h"
+#include "osd/headless/null_platform.h"
+#include "sound/ay8910.h"
+#include "sound/opn_test_chip.h"
+#include "sound/sndintrf.h"
+
+namespace {
+
+constexpr int RATE = 44100;
+constexpr int BLOCK = 735;  // one frame at 60 Hz
+
+void report(benchmark::State &state)
+{
+    state.SetItemsProcessed(int64_t(state.iterations()) * BLOCK);
+    state.counters["realtime"] = benchmark::Counter(double(state.iterations()) * BLOCK / RATE,
+                                                    benchmark::Counter::kIsRate);
+}
+
+void BM_OpnFourChannels(benchmark::State &state)
+{
+    OpnTestChip c(8000000, RATE);
+    const bool lfo = state.range(0) != 0;
+    int key = 0;
+    for (int ch : {0, 1, 2, 0x100, 0x101, 0x102}) {
+        for (int op = 0; op < 16; op += 4) {
+            c.reg(0x30 + ch + op, 0x12);
+            c.reg(0x40 + ch + op, 0x10 + op);
+            c.reg(0x50 + ch + op, 0x1F);
+            c.reg(0x60 + ch + op, lfo ? 0x85 : 0x05);
+            c.reg(0x70 + ch + op, 0x02);
+            c.reg(0x80 + ch + op, 0x24);
+        }
+        c.reg(0xA4 + ch, 0x22);
+        c.reg(0xA0 + ch, 0x6A + key * 7);
+        c.reg(0xB0 + ch, 0x30 | (key % 8));
+        c.reg(0xB4 + ch, lfo ? 0xF7 : 0xC0);
+        key++;
+    }
+    if (lfo)
+        c.reg(0x22, 0x0B);
+    for (int v : {0xF1, 0xF2, 0xF5, 0xF6})
+        c.reg(0x28, v);
+    std::vector<int16_t> l(BLOCK), r(BLOCK);
+    for (auto _ : state) {
+        c.render(l.data(), r.data(), BLOCK);
+        benchmark::DoNotOptimize(l.data());
+    }
+    report(state);
+}
+BENCHMARK(BM_OpnFourChannels)->Arg(0)->Arg(1);
+
+void BM_Ay8910ThreeChannels(benchmark::State &state)
+{
+    null_platform_reset();
+    BoardSpec board{};
+    board.frames_per_second = 60.0f;
+    Machine->drv = &board;
+    Machine->sample_rate = RATE;
+    totalcpu = 0;
+    timer_init();
+    AY8910Interface rec{};
+    rec.num = 1;
+    rec.clock = 2000000;
+    rec.ssg_mixing_level[0] = 100;
+    board.sound[0] = BoardSound{SOUND_AY8910, &rec};
+    sound_start();
+    sound_reset();
+    const int noise = int(state.range(0));
+    const int regs[][2] = {{0, 0x1C}, {1, 0x01}, {2, 0xD5}, {3, 0x00}, {4, 0x77}, {5, 0x02},
+                           {6, 0x0F}, {7, noise ? 0x30 : 0x38}, {8, 0x0F}, {9, 0x0C}, {10, 0x10},
+                           {11, 0x00}, {12, 0x04}, {13, 0x0E}};
+    for (auto &rv : regs) {
+        AY8910_write(0, 0, rv[0]);
+        AY8910_write(0, 1, rv[1]);
+    }
+    std::vector<int16_t> a(BLOCK), b(BLOCK), c(BLOCK);
+    int16_t *bufs[3] = {a.data(), b.data(), c.data()};
+    for (auto _ : state) {
+        AY8910_update(0, bufs, BLOCK);
+        benchmark::DoNotOptimize(a.data());
+    }
+    report(state);
+    sound_stop();
+    Machine->drv = nullptr;
+    Machine->sample_rate = 0;
+}
+BENCHMARK(BM_Ay8910ThreeChannels)->Arg(0)->Arg(1);
+
+}  // namespace
