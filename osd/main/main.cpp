@@ -4,6 +4,7 @@
 #include <cstring>
 #include <strings.h>
 
+#include "core/common.h"
 #include "core/cpuexec.h"
 #include "core/cpuintrf.h"
 #include "core/driver.h"
@@ -12,6 +13,7 @@
 #include "core/state.h"
 #include "frontend/errorlog.h"
 #include "frontend/options.h"
+#include "graphics/tilemap.h"
 #include "sound/sndintrf.h"
 
 int main(int argc, char **argv)
@@ -33,6 +35,7 @@ int main(int argc, char **argv)
     scheduler_services.sound_reset = sound_reset;
     settings_mixer_read_config = mixer_read_config;
     settings_mixer_write_config = mixer_write_config;
+    flip_screen_tilemaps = [](int attributes) { tilemap_set_flip(ALL_TILEMAPS, attributes); };
 
     int result = 0;
     if (!game) {

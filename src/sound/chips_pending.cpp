@@ -14,11 +14,6 @@ int not_emulated(const BoardSound *msound)
 
 }  // namespace
 
-// ---- YM2151 ----------------------------------------------------------------------------
-int YM2151_chip_start(const BoardSound *msound) { return not_emulated(msound); }
-void YM2151_chip_stop() {}
-void YM2151_chip_reset() {}
-
 // ---- YM2610 and YM2610B ----------------------------------------------------------------
 int YM2610_chip_start(const BoardSound *msound) { return not_emulated(msound); }
 int YM2610B_chip_start(const BoardSound *msound) { return not_emulated(msound); }
