@@ -9,6 +9,7 @@
 
 #include "core/cpuintrf.h"
 #include "core/driver.h"
+#include "core/state.h"
 #include "frontend/errorlog.h"
 #include "sound/mixer.h"
 #include "sound/sndchips.h"
@@ -416,6 +417,46 @@ void AY8910_update(int chip, int16_t **buffers, int length)
         int16_t *const piece[3] = {buffers[0] + done, buffers[1] + done, buffers[2] + done};
         update_piece(p, piece, std::min(UPDATE_PIECE, length - done));
     }
+}
+
+void AY8910_state_save_register(int chip, const char *module, int instance)
+{
+    Ay8910Chip &p = ay8910_chips[chip];
+    state_save_register_int32(module, instance, "SSG.selected", &p.selected_reg, 1);
+    state_save_register_int32(module, instance, "SSG.count", p.count, 3);
+    state_save_register_int32(module, instance, "SSG.noise_count", &p.noise_count, 1);
+    state_save_register_int32(module, instance, "SSG.env_count", &p.env_count, 1);
+    state_save_register_uint8(module, instance, "SSG.output", p.output, 3);
+    state_save_register_uint8(module, instance, "SSG.noise_output", &p.noise_output, 1);
+    state_save_register_int8(module, instance, "SSG.env_step", &p.env_step, 1);
+    state_save_register_uint8(module, instance, "SSG.hold", &p.hold, 1);
+    state_save_register_uint8(module, instance, "SSG.alternate", &p.alternate, 1);
+    state_save_register_uint8(module, instance, "SSG.attack", &p.attack, 1);
+    state_save_register_uint8(module, instance, "SSG.holding", &p.holding, 1);
+    state_save_register_int32(module, instance, "SSG.rng", &p.rng, 1);
+}
+
+void AY8910_restore_registers(int chip, const uint8_t *regs)
+{
+    Ay8910Chip &p = ay8910_chips[chip];
+    const Ay8910Chip loaded = p;
+    for (int r = 0; r < 16; r++)
+        AY8910_write_reg(chip, r, regs[r]);
+    p.selected_reg = loaded.selected_reg;
+    for (int c = 0; c < 3; c++) {
+        p.count[c] = loaded.count[c];
+        p.output[c] = loaded.output[c];
+    }
+    p.noise_count = loaded.noise_count;
+    p.env_count = loaded.env_count;
+    p.noise_output = loaded.noise_output;
+    p.env_step = loaded.env_step;
+    p.hold = loaded.hold;
+    p.alternate = loaded.alternate;
+    p.attack = loaded.attack;
+    p.holding = loaded.holding;
+    p.rng = loaded.rng;
+    set_envelope_volume(p);
 }
 
 // ---- port handlers --------------------------------------------------------------------------

@@ -73,6 +73,14 @@ int AY8910_read_reg(int chip, int r);
 void AY8910_write_reg_sync(int chip, int r, int v);
 void AY8910_update(int chip, int16_t **buffers, int length);  // the stream callback
 
+// Save states of a chip that is part of another (the YM2610's SSG): its
+// running counters, noise register and envelope position, under the owner's
+// module and instance. The registers themselves are the owner's to keep.
+void AY8910_state_save_register(int chip, const char *module, int instance);
+// After a load: registers 0-15 written again from regs, with the running
+// state that the load brought back kept as it was.
+void AY8910_restore_registers(int chip, const uint8_t *regs);
+
 // ---- port handlers of chips 0-4, for memory and port maps -----------------------------------
 template <int N> data8_t AY8910_read_port_r(offs_t offset);
 template <int N> data16_t AY8910_read_port_lsb_r(offs_t offset, data16_t mem_mask);
