@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "core/cpuintrf.h"
+#include "core/scheduling/cpuintrf.h"
 #include "core/driver.h"
-#include "core/timer.h"
-#include "frontend/options.h"
+#include "core/scheduling/timer.h"
+#include "base/options.h"
 #include "osd/headless/null_platform.h"
 #include "sound/ay8910.h"
 #include "sound/opn_test_chip.h"

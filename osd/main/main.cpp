@@ -4,15 +4,15 @@
 #include <cstring>
 #include <strings.h>
 
+#include "base/errorlog.h"
+#include "base/options.h"
 #include "core/common.h"
-#include "core/cpuexec.h"
-#include "core/cpuintrf.h"
 #include "core/driver.h"
-#include "core/inptport.h"
+#include "core/input/inptport.h"
+#include "core/scheduling/cpuexec.h"
+#include "core/scheduling/cpuintrf.h"
 #include "core/settings.h"
 #include "core/state.h"
-#include "frontend/errorlog.h"
-#include "frontend/options.h"
 #include "graphics/tilemap.h"
 #include "sound/sndintrf.h"
 

@@ -8,12 +8,11 @@
 #include <new>
 #include <utility>
 
+#include "base/errorlog.h"
+#include "base/fileio.h"
+#include "base/options.h"
 #include "core/driver.h"
 #include "core/lifecycle.h"
-#include "frontend/errorlog.h"
-#include "frontend/fileio.h"
-#include "frontend/options.h"
-#include "frontend/usrintrf.h"
 #include "osd/osdepend.h"
 
 int snapshot_counter;

@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "frontend/usrintrf.h"
-
 struct FakeFileHandle;
 struct osd_bitmap;
 
@@ -35,8 +33,8 @@ WaveSampleList *readsamples(const char **names, const char *basename);
 void freesamples(WaveSampleList *samples);
 
 // ---- snapshots -----------------------------------------------------------------
-// snapshot_counter (declared with the user interface) is defined here: the
-// number of the next numbered snapshot name.
+// The number of the next numbered snapshot name; the user interface resets it.
+extern int snapshot_counter;
 
 // A snapshot name of the game that is not taken yet (the file layer adds
 // ".png"): the short name, else its first four characters and a four-digit

@@ -5,7 +5,7 @@
 #include <cstdio>
 
 #include "core/state.h"
-#include "frontend/errorlog.h"
+#include "base/errorlog.h"
 #include "sound/ym2610.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "core/cpuintrf.h"
+#include "core/scheduling/cpuintrf.h"
 #include "core/driver.h"
 #include "core/state.h"
-#include "frontend/errorlog.h"
+#include "base/errorlog.h"
 #include "sound/mixer.h"
 #include "sound/sndchips.h"
 #include "sound/streams.h"

@@ -1,7 +1,7 @@
 // Stand-ins for the sound chips that are not emulated yet: a board that lists
 // one fails to start its sound with a log line naming the chip. Each block
 // goes away when its chip's own file defines the functions.
-#include "frontend/errorlog.h"
+#include "base/errorlog.h"
 #include "sound/sndchips.h"
 
 namespace {

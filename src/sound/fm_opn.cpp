@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "frontend/errorlog.h"
+#include "base/errorlog.h"
 
 int32_t opn_level_table[OPN_LEVEL_TABLE_SIZE];
 int32_t opn_sine_table[OPN_SINE_SIZE];

@@ -8,8 +8,8 @@
 #include <new>
 
 #include "core/state.h"
-#include "core/timer.h"
-#include "frontend/errorlog.h"
+#include "core/scheduling/timer.h"
+#include "base/errorlog.h"
 #include "sound/ay8910.h"
 #include "sound/ym2610intf.h"
 

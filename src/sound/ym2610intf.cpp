@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "core/driver.h"
-#include "core/memregion.h"
-#include "core/timer.h"
-#include "frontend/errorlog.h"
+#include "core/memory/memregion.h"
+#include "core/scheduling/timer.h"
+#include "base/errorlog.h"
 #include "sound/sndchips.h"
 #include "sound/streams.h"
 #include "sound/ym2610.h"

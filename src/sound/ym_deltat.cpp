@@ -3,7 +3,7 @@
 #include "sound/ym_deltat.h"
 
 #include "core/state.h"
-#include "frontend/errorlog.h"
+#include "base/errorlog.h"
 
 namespace {
 

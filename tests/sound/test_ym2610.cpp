@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "adpcm_encoders.h"
-#include "core/memregion.h"
+#include "core/memory/memregion.h"
 #include "core/state.h"
 #include "core/state_memfile.h"
 #include "signal.h"
