@@ -8,8 +8,9 @@ if(TARGET bench_mixer)
   target_link_libraries(bench_mixer PRIVATE kizo_sound kizo_testsupport)
   target_include_directories(bench_mixer PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
-# The OPN and AY-3-8910 benchmark plays the FM engine through the tests' bare chip.
+# The OPN, AY-3-8910 and YM2610 benchmark plays the FM engine through the
+# tests' bare chip and the chips through their chipplay rows.
 if(TARGET bench_opn)
-  target_link_libraries(bench_opn PRIVATE kizo_sound kizo_testsupport)
+  target_link_libraries(bench_opn PRIVATE kizo_sound kizo_testsupport kizo_chipplay)
   target_include_directories(bench_opn PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()

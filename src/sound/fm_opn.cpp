@@ -120,14 +120,8 @@ inline int envelope_step(OpnSlot &op, int32_t lfo_am)
         }
         break;
     case EG_SUS:
-        e += op.sustain_step;
-        if (e > OPN_ENV_SILENT) {
-            e = OPN_ENV_SILENT;
-            op.eg_state = EG_OFF;
-        }
-        break;
     case EG_REL:
-        e += op.release_step;
+        e += op.eg_state == EG_SUS ? op.sustain_step : op.release_step;
         if (e > OPN_ENV_SILENT) {
             e = OPN_ENV_SILENT;
             op.eg_state = EG_OFF;

@@ -45,6 +45,14 @@ void frequency(OpnTestChip &c, int fnum, int block)
 
 void key_on(OpnTestChip &c, int ops = 0xF) { c.reg(0x28, (ops << 4) | CH); }
 
+// Operator 4 alone at FNUM 618, block 4, keyed on.
+void plain_note(OpnTestChip &c)
+{
+    voice(c, 7, 0x8);
+    frequency(c, 618, 4);
+    key_on(c);
+}
+
 double opn_pitch(int fnum, int block, int clock) { return fnum * std::ldexp(1.0, block - 1) * clock / (144.0 * 1048576); }
 
 struct PitchCase {
@@ -185,9 +193,7 @@ TEST(Opn, AttackFallsExponentiallyToFullLevelThenDecayStopsAtTheSustainLevel)
 TEST(Opn, DecayRateZeroHoldsFullLevelAndReleaseEndsSilent)
 {
     OpnTestChip c;
-    voice(c, 7, 0x8);
-    frequency(c, 618, 4);
-    key_on(c);
+    plain_note(c);
     const OpnSlot &op = c.channel(CH).operators[OP4];
     c.render(30000);
     EXPECT_EQ(op.eg_state, EG_DEC);
@@ -203,9 +209,7 @@ TEST(Opn, DecayRateZeroHoldsFullLevelAndReleaseEndsSilent)
 TEST(Opn, KeyOnWhileKeyedOnAndKeyOffWhileReleasedChangeNothing)
 {
     OpnTestChip c;
-    voice(c, 7, 0x8);
-    frequency(c, 618, 4);
-    key_on(c);
+    plain_note(c);
     c.render(500);
     const OpnSlot &op = c.channel(CH).operators[OP4];
     const uint32_t phase = op.phase;
@@ -226,9 +230,7 @@ TEST(Opn, KeyOnWhileKeyedOnAndKeyOffWhileReleasedChangeNothing)
 TEST(Opn, FrequencyWritesTakeEffectAtTheNextRun)
 {
     OpnTestChip c;
-    voice(c, 7, 0x8);
-    frequency(c, 618, 4);
-    key_on(c);
+    plain_note(c);
     c.render(10);
     const int step = c.channel(CH).operators[OP4].phase_step;
     frequency(c, 1000, 4);

@@ -97,6 +97,24 @@ struct Ym {
         b(0x28 + ch, last >> 8);
         b(0x00, 1 << ch);
     }
+    // Channel index ch (0-5) at full level, every operator a carrier, FNUM 618
+    // block 4; keyed on unless told otherwise.
+    void fm_note(int ch, bool key = true)
+    {
+        const int bank = ch >= 3, c = ch % 3;
+        auto w = [&](int r, int v) { bank ? b(r, v) : a(r, v); };
+        for (int op = 0; op < 16; op += 4) {
+            w(0x30 + op + c, 0x01);
+            w(0x40 + op + c, 0x00);
+            w(0x50 + op + c, 0x1F);
+            w(0x80 + op + c, 0xFF);
+        }
+        w(0xB0 + c, 0x07);
+        w(0xA4 + c, 0x22);
+        w(0xA0 + c, 0x6A);
+        if (key)
+            a(0x28, 0xF0 | (bank << 2) | c);
+    }
     void deltat_play(int first, int last, int delta, int control = 0x80)
     {
         a(0x11, 0xC0);
@@ -293,21 +311,8 @@ TEST(Ym2610, SilenceIsZeroAndLoudSumsClampToSixteenBits)
     EXPECT_EQ(peak(quiet.left), 0);
     EXPECT_EQ(peak(quiet.right), 0);
     // Four FM channels at full level, all in phase, and six ADPCM-A channels.
-    for (int r : {0x000, 0x001, 0x100, 0x101}) {
-        const int ch = r & 3;
-        const int bank = r & 0x100;
-        for (int op = 0; op < 16; op += 4) {
-            auto w = [&](int reg, int v) { bank ? ym.b(reg, v) : ym.a(reg, v); };
-            w(0x30 + op + ch + 1, 0x01);
-            w(0x40 + op + ch + 1, 0x00);
-            w(0x50 + op + ch + 1, 0x1F);
-            w(0x80 + op + ch + 1, 0xFF);
-        }
-        auto w = [&](int reg, int v) { bank ? ym.b(reg, v) : ym.a(reg, v); };
-        w(0xB0 + ch + 1, 0x07);
-        w(0xA4 + ch + 1, 0x22);
-        w(0xA0 + ch + 1, 0x6A);
-    }
+    for (int ch : {1, 2, 4, 5})
+        ym.fm_note(ch, false);
     for (int v : {0xF1, 0xF2, 0xF5, 0xF6})
         ym.a(0x28, v);
     for (int c = 0; c < 6; c++)
@@ -343,15 +348,7 @@ TEST(Ym2610, TheYm2610BComputesAllSixChannelsAndNamesItsOutputs)
 {
     Ym ym({}, {}, SOUND_YM2610B);
     ASSERT_EQ(ym.started, 0);
-    for (int op = 0; op < 16; op += 4) {
-        ym.a(0x30 + op, 0x01);
-        ym.a(0x40 + op, 0x00);
-        ym.a(0x50 + op, 0x1F);
-    }
-    ym.a(0xB0, 0x07);
-    ym.a(0xA4, 0x22);
-    ym.a(0xA0, 0x6A);
-    ym.a(0x28, 0xF0);  // channel index 0
+    ym.fm_note(0);
     EXPECT_GT(peak(ym.run(1000, YM2610B_update_one).left), 1000);
     EXPECT_STREQ(mixer_get_name(0), "YM2610B #0 Ch A");
     EXPECT_STREQ(mixer_get_name(3), "YM2610B #0 Ch1 (Lt)");
@@ -413,40 +410,13 @@ TEST(Ym2610, TheTimerBridgeKeepsARunningTimerAndStopsOnCountZero)
 TEST(Ym2610, AKeyOnRightAfterAResetStarts)
 {
     Ym ym;
-    for (int op = 0; op < 16; op += 4) {
-        ym.a(0x31 + op, 0x01);
-        ym.a(0x41 + op, 0x00);
-        ym.a(0x51 + op, 0x1F);
-    }
-    ym.a(0xB1, 0x07);
-    ym.a(0xA5, 0x22);
-    ym.a(0xA1, 0x6A);
-    ym.a(0x28, 0xF1);
+    ym.fm_note(1);
     sound_reset();
     ym.a(0x28, 0xF1);
     EXPECT_EQ(ym2610_chips[0].channels[1].operators[OP4].eg_state, EG_ATT);
 }
 
 // ---- save states ------------------------------------------------------------------------------
-
-void save(MemStateFile &f)
-{
-    f.data.clear();
-    f.rewind();
-    state_save_save_begin(f.handle());
-    state_save_set_current_tag(0);
-    state_save_save_continue();
-    state_save_save_finish();
-}
-
-void load(MemStateFile &f)
-{
-    f.rewind();
-    ASSERT_EQ(state_save_load_begin(f.handle()), 0);
-    state_save_set_current_tag(0);
-    state_save_load_continue();
-    state_save_load_finish();
-}
 
 TEST(Ym2610, ALoadedStatePlaysOnExactlyAsTheSavedOne)
 {
@@ -511,7 +481,7 @@ TEST(Ym2610, ALoadedStatePlaysOnExactlyAsTheSavedOne)
     };
     run_all(3000);
     MemStateFile f;
-    save(f);
+    state_memfile_save(f);
     const auto reference = play_on();
 
     // Something else plays in between, then the state comes back.
@@ -528,7 +498,7 @@ TEST(Ym2610, ALoadedStatePlaysOnExactlyAsTheSavedOne)
     ym.a(0xA5, 0x3A);
     ym.a(0xA1, 0x10);
     run_all(1234);
-    load(f);
+    ASSERT_EQ(state_memfile_load(f), 0);
     const auto replay = play_on();
     EXPECT_EQ(reference.left, replay.left);
     EXPECT_EQ(reference.right, replay.right);
