@@ -127,6 +127,27 @@ TEST(Opn, InAlgorithmFiveOperatorOneModulatesTheOtherThreeAlike)
     EXPECT_NE(out[0], plain.render(3000)) << "operator 1 must modulate";
 }
 
+TEST(Opn, WithoutFeedbackANegativeOperatorOneSumStillLowersTheSineIndexByOne)
+{
+    // Operator 1 held at sine index 1 (fnum 0: no phase step), its two last
+    // outputs set by hand; the new output lands in op1_history[1].
+    auto output = [](uint32_t phase, int32_t older, int32_t newer) {
+        OpnTestChip c;
+        voice(c, 7, 0x1);
+        frequency(c, 0, 0);
+        key_on(c);
+        OpnChannel &ch = c.channel(CH);
+        ch.operators[OP1].phase = phase;
+        ch.op1_history[0] = older;
+        ch.op1_history[1] = newer;
+        c.render(1);
+        return ch.op1_history[1];
+    };
+    EXPECT_EQ(output(0x10000, -1, 0), output(0x00000, 0, 0));
+    EXPECT_NE(output(0x10000, 0, 0), output(0x00000, 0, 0));
+    EXPECT_EQ(output(0x10000, 3, -2), output(0x10000, 0, 0)) << "a positive sum below one step changes nothing";
+}
+
 struct AttackCase {
     int ar, ks, block, fnum;
     bool instant;
