@@ -326,3 +326,44 @@ TEST(Ay8910, AYmGroupStoppedGivesItsRecordsBack)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Ay8910, PortHandlersOfEachChipReachItsRecordOnTheirByteLane)
+{
+    SoundMachine m(44100);
+    AY8910Interface two{};
+    two.num = 2;
+    two.clock = 2000000;
+    m.add_sound(SOUND_AY8910, &two);
+    ASSERT_EQ(m.start(), 0);
+    AY8910_chip_reset();
+    struct Write {
+        write16_handler handler;
+        data16_t data, mem_mask;
+        int selected;  // the chip's selected register afterwards
+    };
+    // Chip 1's 16-bit control handlers: the low lane, then the high lane.
+    const Write control[] = {
+        {AY8910_control_port_1_lsb_w, 0x0305, 0xFF00, 5},
+        {AY8910_control_port_1_lsb_w, 0x0306, 0x00FF, 5},   // the low byte is not written
+        {AY8910_control_port_1_msb_w, 0x0B06, 0x00FF, 11},
+        {AY8910_control_port_1_msb_w, 0x0C06, 0xFF00, 11},  // the high byte is not written
+    };
+    for (const Write &w : control) {
+        w.handler(0, w.data, w.mem_mask);
+        EXPECT_EQ(ay8910_chips[1].selected_reg, w.selected);
+    }
+    AY8910_write_port_1_msb_w(0, 0x4200, 0x00FF);
+    AY8910_write_port_1_lsb_w(0, 0x0017, 0x00FF);  // ignored
+    EXPECT_EQ(ay8910_chips[1].regs[11], 0x42);
+    EXPECT_EQ(AY8910_read_port_1_r(0), 0x42);
+    EXPECT_EQ(AY8910_read_port_1_msb_r(0, 0), 0x4200);
+    EXPECT_EQ(ay8910_chips[0].regs[11], 0) << "chip 0 untouched";
+    AY8910_control_port_0_w(0, 0x19);  // 4 bits of register number
+    AY8910_write_port_0_w(0, 0x0D);
+    EXPECT_EQ(ay8910_chips[0].regs[9], 0x0D);
+    EXPECT_EQ(AY8910_read_port_0_lsb_r(0, 0), 0x0D);
+}
+
+}  // namespace
