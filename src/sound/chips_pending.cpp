@@ -14,16 +14,6 @@ int not_emulated(const BoardSound *msound)
 
 }  // namespace
 
-// ---- AY-3-8910 -------------------------------------------------------------------------
-int AY8910_chip_start(const BoardSound *msound) { return not_emulated(msound); }
-void AY8910_chip_reset() {}
-
-// ---- YM2610 and YM2610B ----------------------------------------------------------------
-int YM2610_chip_start(const BoardSound *msound) { return not_emulated(msound); }
-int YM2610B_chip_start(const BoardSound *msound) { return not_emulated(msound); }
-void YM2610_chip_stop() {}
-void YM2610_chip_reset() {}
-
 // ---- ADPCM voices and the OKIM6295 -----------------------------------------------------
 int ADPCM_chip_start(const BoardSound *msound) { return not_emulated(msound); }
 void ADPCM_chip_stop() {}

@@ -18,7 +18,7 @@
 constexpr SoundInterface sound_interface[SOUND_COUNT] = {
     //  type            name       count         clock           start                stop              update               reset
     { SOUND_NONE,     "",        nullptr,      nullptr,        nullptr,             nullptr,          nullptr,             nullptr           },
-    { SOUND_AY8910,   "AY-8910", AY8910_num,   AY8910_clock,   AY8910_chip_start,   nullptr,          nullptr,             AY8910_chip_reset },
+    { SOUND_AY8910,   "AY-8910", AY8910_num,   AY8910_clock,   AY8910_chip_start,   AY8910_chip_stop, nullptr,             AY8910_chip_reset },
     { SOUND_YM2151,   "YM2151",  YM2151_num,   YM2151_clock,   YM2151_chip_start,   YM2151_chip_stop, nullptr,             YM2151_chip_reset },
     { SOUND_YM2610,   "YM2610",  YM2610_num,   YM2610_clock,   YM2610_chip_start,   YM2610_chip_stop, nullptr,             YM2610_chip_reset },
     { SOUND_YM2610B,  "YM2610B", YM2610_num,   YM2610_clock,   YM2610B_chip_start,  YM2610_chip_stop, nullptr,             YM2610_chip_reset },

@@ -18,3 +18,7 @@ foreach(t IN LISTS sound_test_ym2151_TESTS sound_test_ym2151_z80_TESTS)
 endforeach()
 ]=])
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${ym2151_labels_script})
+# The chip tests that play scripts through the chipplay tool's rows.
+if(TARGET sound_test_chipplay_rows)
+  target_link_libraries(sound_test_chipplay_rows PRIVATE kizo_chipplay)
+endif()
