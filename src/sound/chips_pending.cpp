@@ -28,15 +28,3 @@ int YM2610_chip_start(const BoardSound *msound) { return not_emulated(msound); }
 int YM2610B_chip_start(const BoardSound *msound) { return not_emulated(msound); }
 void YM2610_chip_stop() {}
 void YM2610_chip_reset() {}
-
-// ---- ADPCM voices and the OKIM6295 -----------------------------------------------------
-int ADPCM_chip_start(const BoardSound *msound) { return not_emulated(msound); }
-void ADPCM_chip_stop() {}
-void ADPCM_chip_update() {}
-int OKIM6295_chip_start(const BoardSound *msound) { return not_emulated(msound); }
-void OKIM6295_chip_stop() {}
-void OKIM6295_chip_update() {}
-
-// ---- QSound ----------------------------------------------------------------------------
-int qsound_chip_start(const BoardSound *msound) { return not_emulated(msound); }
-void qsound_chip_stop() {}
