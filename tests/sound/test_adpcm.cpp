@@ -12,9 +12,9 @@
 #include "adpcm_fixture.h"
 #include "core/memregion.h"
 #include "core/state.h"
-#include "core/state_memfile.h"
 #include "sound/adpcm.h"
 #include "sound_machine.h"
+#include "sound_state.h"
 
 namespace {
 
@@ -438,25 +438,6 @@ TEST(OkiPort, MoreChipsThanTheVoiceTableHoldsRefuseToStart)
 
 // ---- save states ------------------------------------------------------------------------------------------
 
-void save(MemStateFile &f)
-{
-    f.data.clear();
-    f.rewind();
-    state_save_save_begin(f.handle());
-    state_save_save_continue();
-    state_save_save_finish();
-}
-
-int load(MemStateFile &f)
-{
-    f.rewind();
-    if (int refused = state_save_load_begin(f.handle()))
-        return refused;
-    state_save_load_continue();
-    state_save_load_finish();
-    return 0;
-}
-
 TEST(OkiState, ALoadResumesEveryVoiceWhereItWasSaved)
 {
     PhraseRom rom;
@@ -469,12 +450,12 @@ TEST(OkiState, ALoadResumesEveryVoiceWhereItWasSaved)
     oki.write({0x85});  // a latched sample number is state too
 
     MemStateFile f;
-    save(f);
+    save_sound_state(f);
     const std::vector<int16_t> v0 = OkiMachine::run(0, 900), v1 = OkiMachine::run(1, 900);
     oki.write({0x00, 0x08});  // ends the latch, stops voice 0
     ASSERT_EQ(OKIM6295_status_r(0), 0xf2);
 
-    ASSERT_EQ(load(f), 0);
+    ASSERT_EQ(load_sound_state(f), 0);
     EXPECT_EQ(OkiMachine::run(0, 900), v0);
     EXPECT_EQ(OkiMachine::run(1, 900), v1);
     oki.write({0x40});  // the restored latch takes this as the voice byte
