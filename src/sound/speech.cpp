@@ -62,8 +62,8 @@ void speech_phoneme_w(int data)
     const WaveSample *s = speech.samples->sample[size_t(phoneme)].get();
     if (!s)
         return;
-    mixer_set_volume(speech.channel, intonation * 800 / 255 + speech.base_volume);
-    const int frequency = intonation * 256 + speech.base_frequency;
+    mixer_set_volume(speech.channel, speech_volume(intonation));
+    const int frequency = speech_frequency(intonation);
     // A 16-bit recording is played as 16-bit samples, not as its bytes.
     if (s->resolution == 16)
         mixer_play_sample_16(speech.channel, reinterpret_cast<const int16_t *>(s->data.data()), s->length,
@@ -71,5 +71,8 @@ void speech_phoneme_w(int data)
     else
         mixer_play_sample(speech.channel, s->data.data(), s->length, frequency, 0);
 }
+
+int speech_volume(int intonation) { return intonation * 800 / 255 + speech.base_volume; }
+int speech_frequency(int intonation) { return intonation * 256 + speech.base_frequency; }
 
 int speech_playing_r() { return mixer_is_sample_playing(speech.channel); }

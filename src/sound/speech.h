@@ -16,3 +16,8 @@ void speech_samples_stop();
 // A phoneme code in bits 0-5, the intonation in bits 6-7.
 void speech_phoneme_w(int data);
 int speech_playing_r();  // the busy state: 1 while a phoneme plays
+
+// The volume and the playback rate of a phoneme at an intonation 0-3. The
+// volume lies above the mixer's 0-100 range, which takes it as 100.
+int speech_volume(int intonation);
+int speech_frequency(int intonation);
