@@ -8,3 +8,7 @@ if(TARGET bench_mixer)
   target_link_libraries(bench_mixer PRIVATE kizo_sound kizo_testsupport)
   target_include_directories(bench_mixer PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+# The sound-chip benchmark starts the chips through the sound system.
+if(TARGET bench_sound_chips)
+  target_link_libraries(bench_sound_chips PRIVATE kizo_sound)
+endif()

@@ -184,6 +184,9 @@ void qsound_update(int, int16_t **buffers, int length)
         const int64_t l = (int64_t(c.volume) * c.left_gain) >> 8;
         const int64_t r = (int64_t(c.volume) * c.right_gain) >> 8;
         const uint32_t bank = uint32_t(c.bank);
+        // What the held sample adds to each side, worked out when it changes.
+        auto contribution = [&](int64_t gain) { return uint16_t((c.held_sample * gain) >> 6); };
+        uint16_t add_left = contribution(l), add_right = contribution(r);
         for (int i = 0; i < length; i++) {
             const int k = c.phase >> 16;
             c.phase &= 0xffff;
@@ -197,10 +200,12 @@ void qsound_update(int, int16_t **buffers, int length)
                     c.address = int((uint32_t(c.end) - uint32_t(c.loop_length)) & 0xffff);
                 }
                 c.held_sample = rom_sample(bank + uint32_t(c.address));
+                add_left = contribution(l);
+                add_right = contribution(r);
             }
             // 16-bit sums that wrap around.
-            left[i] = int16_t(uint16_t(left[i] + uint16_t((c.held_sample * l) >> 6)));
-            right[i] = int16_t(uint16_t(right[i] + uint16_t((c.held_sample * r) >> 6)));
+            left[i] = int16_t(uint16_t(left[i] + add_left));
+            right[i] = int16_t(uint16_t(right[i] + add_right));
             c.phase = int(uint32_t(c.phase) + uint32_t(c.pitch));
         }
     }
