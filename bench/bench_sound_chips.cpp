@@ -7,11 +7,11 @@
 #include <random>
 #include <vector>
 
-#include "core/cpuintrf.h"
+#include "core/scheduling/cpuintrf.h"
 #include "core/driver.h"
-#include "core/memregion.h"
-#include "core/timer.h"
-#include "frontend/options.h"
+#include "core/memory/memregion.h"
+#include "core/scheduling/timer.h"
+#include "base/options.h"
 #include "sound/adpcm.h"
 #include "sound/mixer.h"
 #include "sound/qsound.h"

@@ -9,9 +9,9 @@
 #include <cstdio>
 
 #include "core/driver.h"
-#include "core/memregion.h"
+#include "core/memory/memregion.h"
 #include "core/state.h"
-#include "frontend/errorlog.h"
+#include "base/errorlog.h"
 #include "sound/sndchips.h"
 #include "sound/streams.h"
 

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/memory.h"
+#include "core/memory/memory.h"
 #include "sound/sndintrf.h"
 
 inline constexpr int ADPCM_MAX_VOICES = 8;

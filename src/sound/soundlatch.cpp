@@ -3,9 +3,9 @@
 // logged, since the sound processor then misses a command.
 #include "sound/soundlatch.h"
 
+#include "base/errorlog.h"
+#include "core/scheduling/timer.h"
 #include "core/state.h"
-#include "core/timer.h"
-#include "frontend/errorlog.h"
 
 namespace {
 

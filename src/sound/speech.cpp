@@ -3,7 +3,7 @@
 #include "sound/speech.h"
 
 #include "core/common.h"
-#include "frontend/errorlog.h"
+#include "base/errorlog.h"
 #include "sound/mixer.h"
 
 // clang-format off

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "adpcm_fixture.h"
-#include "core/memregion.h"
+#include "core/memory/memregion.h"
 #include "core/state.h"
 #include "sound/adpcm.h"
 #include "sound_machine.h"

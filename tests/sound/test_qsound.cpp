@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/memregion.h"
+#include "core/memory/memregion.h"
 #include "core/state.h"
 #include "sound/qsound.h"
 #include "sound_machine.h"

@@ -94,11 +94,11 @@ TEST(SoundTable, AMisnumberedRowIsLoggedWithTheRowsBeforeIt)
 TEST(SoundTable, ChipsNotYetEmulatedFailToStartWithALogLine)
 {
     SoundMachine m;
-    m.add_sound(SOUND_YM2151, &ym2151_rec);
-    m.add_sound(SOUND_OKIM6295, &oki_rec);
+    m.add_sound(SOUND_YM2610, &ym2610_rec);
+    m.add_sound(SOUND_AY8910, &ay_rec);
     EXPECT_EQ(m.start(), 1);
-    // The first failure ends the start: the OKIM6295 is never tried.
-    EXPECT_EQ(m.log.text(), "Error: sound chip YM2151 is not emulated in this build\n");
+    // The first failure ends the start: the AY-8910 is never tried.
+    EXPECT_EQ(m.log.text(), "Error: sound chip YM2610 is not emulated in this build\n");
 }
 
 // ---- life cycle over recording rows -----------------------------------------------------------

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/fileio.h"
-#include "frontend/options.h"
+#include "base/fileio.h"
+#include "base/options.h"
 #include "sound/speech.h"
 #include "sound_machine.h"
 
