@@ -85,17 +85,39 @@ void set_oki_phrase()
     std::memcpy(rom, entry, sizeof entry);
 }
 
+// The chip's generator alone, one frame per turn: generate(buffers) makes it.
+template <typename Generate>
+void generator_turns(benchmark::State &state, Generate generate)
+{
+    int16_t left[kFrameSamples], right[kFrameSamples];
+    int16_t *buffers[2] = {left, right};
+    for (auto _ : state) {
+        generate(buffers);
+        benchmark::DoNotOptimize(left);
+        benchmark::DoNotOptimize(right);
+    }
+}
+
+// Whole frame ends: streams and mixer; before_frame keeps the chip busy.
+template <typename Before>
+void frame_turns(benchmark::State &state, Before before_frame)
+{
+    for (auto _ : state) {
+        before_frame();
+        sound_update();
+        benchmark::ClobberMemory();
+    }
+}
+
 void BM_OkiVoices(benchmark::State &state)
 {
     ChipBench bench(SOUND_OKIM6295, &oki, 0x40000);
     set_oki_phrase();
-    int16_t buffer[kFrameSamples];
-    for (auto _ : state) {
+    generator_turns(state, [](int16_t **buffers) {
         play_four_voices();
         for (int v = 0; v < 4; v++)
-            adpcm_update(v, buffer, kFrameSamples);
-        benchmark::DoNotOptimize(buffer);
-    }
+            adpcm_update(v, buffers[0], kFrameSamples);
+    });
     report(state, 4);
 }
 BENCHMARK(BM_OkiVoices);
@@ -104,11 +126,7 @@ void BM_OkiFrame(benchmark::State &state)
 {
     ChipBench bench(SOUND_OKIM6295, &oki, 0x40000);
     set_oki_phrase();
-    for (auto _ : state) {
-        play_four_voices();
-        sound_update();
-        benchmark::ClobberMemory();
-    }
+    frame_turns(state, play_four_voices);
     report(state, 4);
 }
 BENCHMARK(BM_OkiFrame);
@@ -135,13 +153,7 @@ void BM_QSoundChannels(benchmark::State &state)
 {
     ChipBench bench(SOUND_QSOUND, &qsound, 0x40000);
     key_sixteen_channels();
-    int16_t left[kFrameSamples], right[kFrameSamples];
-    int16_t *buffers[2] = {left, right};
-    for (auto _ : state) {
-        qsound_update(0, buffers, kFrameSamples);
-        benchmark::DoNotOptimize(left);
-        benchmark::DoNotOptimize(right);
-    }
+    generator_turns(state, [](int16_t **buffers) { qsound_update(0, buffers, kFrameSamples); });
     report(state, 16);
 }
 BENCHMARK(BM_QSoundChannels);
@@ -150,10 +162,7 @@ void BM_QSoundFrame(benchmark::State &state)
 {
     ChipBench bench(SOUND_QSOUND, &qsound, 0x40000);
     key_sixteen_channels();
-    for (auto _ : state) {
-        sound_update();
-        benchmark::ClobberMemory();
-    }
+    frame_turns(state, [] {});
     report(state, 16);
 }
 BENCHMARK(BM_QSoundFrame);

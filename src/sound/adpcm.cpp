@@ -276,65 +276,54 @@ int ADPCM_chip_start(const BoardSound *msound)
 void ADPCM_chip_stop() { voice_count = 0; }
 void ADPCM_chip_update() {}
 
-void ADPCM_trigger(int voice, int offset, int count)
+namespace {
+
+// The started voice a plain-voice call names, its stream brought up to date;
+// null with sound off, or (logged) for a voice that was not started.
+ADPCMVoice *voice_for(const char *function, int voice)
 {
     if (!sound_on())
-        return;
+        return nullptr;
     ADPCMVoice *v = started_voice(voice);
     if (!v) {
-        errorlog_write("error: ADPCM_trigger() called with channel = %d, but only %d channels allocated\n", voice,
+        errorlog_write("error: %s() called with channel = %d, but only %d channels allocated\n", function, voice,
                        voice_count);
-        return;
+        return nullptr;
     }
     stream_update(v->stream, 0);
-    v->playing = 1;
-    v->data = uint32_t(offset);
-    v->sample = 0;
-    v->count = count;
-    v->signal = -2;
-    v->step = 0;
+    return v;
+}
+
+}  // namespace
+
+void ADPCM_trigger(int voice, int offset, int count)
+{
+    if (ADPCMVoice *v = voice_for("ADPCM_trigger", voice)) {
+        v->playing = 1;
+        v->data = uint32_t(offset);
+        v->sample = 0;
+        v->count = count;
+        v->signal = -2;
+        v->step = 0;
+    }
 }
 
 void ADPCM_setvol(int voice, int volume)
 {
-    if (!sound_on())
-        return;
-    ADPCMVoice *v = started_voice(voice);
-    if (!v) {
-        errorlog_write("error: ADPCM_setvol() called with channel = %d, but only %d channels allocated\n", voice,
-                       voice_count);
-        return;
-    }
-    stream_update(v->stream, 0);
-    v->volume = volume;
+    if (ADPCMVoice *v = voice_for("ADPCM_setvol", voice))
+        v->volume = volume;
 }
 
 void ADPCM_stop(int voice)
 {
-    if (!sound_on())
-        return;
-    ADPCMVoice *v = started_voice(voice);
-    if (!v) {
-        errorlog_write("error: ADPCM_stop() called with channel = %d, but only %d channels allocated\n", voice,
-                       voice_count);
-        return;
-    }
-    stream_update(v->stream, 0);
-    v->playing = 0;
+    if (ADPCMVoice *v = voice_for("ADPCM_stop", voice))
+        v->playing = 0;
 }
 
 int ADPCM_playing(int voice)
 {
-    if (!sound_on())
-        return 0;
-    ADPCMVoice *v = started_voice(voice);
-    if (!v) {
-        errorlog_write("error: ADPCM_playing() called with channel = %d, but only %d channels allocated\n", voice,
-                       voice_count);
-        return 0;
-    }
-    stream_update(v->stream, 0);
-    return v->playing;
+    const ADPCMVoice *v = voice_for("ADPCM_playing", voice);
+    return v ? v->playing : 0;
 }
 
 // ---- OKIM6295 ---------------------------------------------------------------------------
