@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <iterator>
 
 #include "core/driver.h"
 #include "core/memory/memregion.h"
@@ -48,22 +49,40 @@ enum Field {
 
 int8_t rom_sample(uint32_t offset) { return offset < chip.rom_length ? int8_t(chip.rom[offset]) : 0; }
 
+// The saved fields of a channel, in the record's order.
+struct SavedField {
+    const char *name;
+    int QSoundChannel::*field;
+};
+// clang-format off
+constexpr SavedField saved_fields[] = {
+    {"bank",        &QSoundChannel::bank},
+    {"address",     &QSoundChannel::address},
+    {"pitch",       &QSoundChannel::pitch},
+    {"register3",   &QSoundChannel::register3},
+    {"loop_length", &QSoundChannel::loop_length},
+    {"end",         &QSoundChannel::end},
+    {"volume",      &QSoundChannel::volume},
+    {"pan",         &QSoundChannel::pan},
+    {"register9",   &QSoundChannel::register9},
+    {"key_on",      &QSoundChannel::key_on},
+    {"left_gain",   &QSoundChannel::left_gain},
+    {"right_gain",  &QSoundChannel::right_gain},
+    {"held_sample", &QSoundChannel::held_sample},
+    {"phase",       &QSoundChannel::phase},
+};
+// clang-format on
+static_assert(std::size(saved_fields) * sizeof(int) == sizeof(QSoundChannel), "every field of a channel is saved");
+
 void register_state()
 {
-    static constexpr const char *names[14] = {"bank",    "address", "pitch",      "register3",  "loop_length",
-                                              "end",     "volume",  "pan",        "register9",  "key_on",
-                                              "left_gain", "right_gain", "held_sample", "phase"};
-    for (int c = 0; c < QSOUND_CHANNELS; c++) {
-        int *fields = &chip.channel[c].bank;
-        for (int f = 0; f < 14; f++)
-            state_save_register_int("qsound", c, names[f], fields + f);
-    }
+    for (int c = 0; c < QSOUND_CHANNELS; c++)
+        for (const SavedField &f : saved_fields)
+            state_save_register_int("qsound", c, f.name, &(chip.channel[c].*f.field));
     state_save_register_uint16("qsound", 0, "data_latch", &chip.data_latch, 1);
 }
 
 }  // namespace
-
-static_assert(sizeof(QSoundChannel) == 14 * sizeof(int), "the channel is saved field by field from its first");
 
 int qsound_chip_start(const BoardSound *msound)
 {
