@@ -462,6 +462,42 @@ TEST(OkiState, ALoadResumesEveryVoiceWhereItWasSaved)
     EXPECT_EQ(OKIM6295_status_r(0), 0xf7);
 }
 
+// A damaged file may hold any decoder state: the step index is kept inside
+// the 49-row tables and the signal inside 12 bits (the sanitizer build sees
+// any read outside them), and data beyond the ROM reads as zero nibbles.
+TEST(OkiState, ADamagedStateKeepsTheDecoderInsideItsTables)
+{
+    PhraseRom rom;
+    rom.add(1, encode(sine(1000, 7576, 400)));
+    OkiMachine oki(rom.bytes, 7576);
+    oki.write({0x81, 0x10});
+    OkiMachine::run(0, 10);
+    MemStateFile f;
+    save_sound_state(f);
+
+    // Voice 0's entries follow the 24-byte header in name order: base_offset,
+    // count, curr_sample, last_sample, playing, sample, signal, source_pos,
+    // source_step, step, volume.
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; i++)
+            f.data[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    put32(24, 0x7fffff00);           // base_offset: far beyond the ROM
+    put32(24 + 13, uint32_t(-5));    // sample
+    put32(24 + 17, 0x40000000);      // signal
+    put32(24 + 29, 1000);            // step
+    ASSERT_EQ(load_sound_state(f), 0);
+    ASSERT_EQ(adpcm_voice(0)->step, 1000);
+    ASSERT_EQ(adpcm_voice(0)->sample, -5);
+    ASSERT_EQ(adpcm_voice(0)->data, 0x7fffff00u);
+
+    OkiMachine::run(0, 50);
+    EXPECT_GE(adpcm_voice(0)->step, 0);
+    EXPECT_LE(adpcm_voice(0)->step, 48);
+    EXPECT_GE(adpcm_voice(0)->signal, -2048);
+    EXPECT_LE(adpcm_voice(0)->signal, 2047);
+}
+
 // ---- plain voices ------------------------------------------------------------------------------------------
 
 TEST(AdpcmVoices, TriggerSetvolStopAndPlaying)
