@@ -199,12 +199,15 @@ void qsound_update(int, int16_t **buffers, int length)
     for (QSoundChannel &c : chip.channel) {
         if (!c.key_on)
             continue;
-        // Wide products and unsigned steps: a loaded state may hold any value.
-        const int64_t l = (int64_t(c.volume) * c.left_gain) >> 8;
-        const int64_t r = (int64_t(c.volume) * c.right_gain) >> 8;
+        // A loaded state may hold any value: the fields are taken at the
+        // widths the registers give them, and the steps wrap as unsigned.
+        c.held_sample = int8_t(c.held_sample);
+        const int volume = c.volume & 0xffff;
+        const int l = (volume * std::clamp(c.left_gain, 0, 256)) >> 8;
+        const int r = (volume * std::clamp(c.right_gain, 0, 256)) >> 8;
         const uint32_t bank = uint32_t(c.bank);
         // What the held sample adds to each side, worked out when it changes.
-        auto contribution = [&](int64_t gain) { return uint16_t((c.held_sample * gain) >> 6); };
+        auto contribution = [&](int gain) { return uint16_t((c.held_sample * gain) >> 6); };
         uint16_t add_left = contribution(l), add_right = contribution(r);
         for (int i = 0; i < length; i++) {
             const int k = c.phase >> 16;

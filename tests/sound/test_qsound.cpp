@@ -346,4 +346,36 @@ TEST(QSoundState, ALoadRestoresTheChannelsAndTheDataLatch)
     EXPECT_EQ(qsound_channel(1)->address, 0x1234);
 }
 
+// A damaged file may hold any channel state; generating from it stays
+// defined (the sanitizer build sees any overflow) and reads stay in the ROM.
+TEST(QSoundState, ADamagedStateIsPlayedWithoutFault)
+{
+    QSoundMachine q(counting_rom(0x100));
+    QSoundMachine::channel(0, 0x10, 0x80, 0x40, 0x1000, kPanCentre, 0x100);
+    MemStateFile f;
+    save_sound_state(f);
+    // Channel 0's entries follow the header in name order: address, bank,
+    // data_latch (2 bytes), end, held_sample, key_on, left_gain,
+    // loop_length, pan, phase, pitch, register3, register9, right_gain, volume.
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; i++)
+            f.data[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    put32(24, 0x7ffffff0);                                        // address
+    put32(28, 0x7fff0000);                                        // bank
+    put32(34, 0x7fffffff);                                        // end
+    put32(38, 0x7fffffff);                                        // held_sample
+    put32(46, 0x7fffffff);                                        // left_gain
+    put32(50, 0x80000000);                                        // loop_length
+    put32(58, 0x7fffffff);                                        // phase
+    put32(62, 0x7fffffff);                                        // pitch
+    put32(78, 0x7fffffff);                                        // volume
+    ASSERT_EQ(load_sound_state(f), 0);
+    ASSERT_EQ(qsound_channel(0)->pitch, 0x7fffffff);
+    ASSERT_EQ(qsound_channel(0)->key_on, 1);
+    const QSoundMachine::Output o = QSoundMachine::run(64);
+    for (int i = 1; i < 64; i++)
+        EXPECT_EQ(o.right[size_t(i)], 0) << "reads beyond the ROM give 0 (" << i << ")";
+}
+
 }  // namespace
