@@ -1,6 +1,5 @@
-// The functions of the chip rows of the sound interface table, by chip. Each
-// chip's own files define them; chips_pending.cpp holds stand-ins for the
-// chips that are not emulated yet.
+// The functions of the chip rows of the sound interface table, by chip; each
+// chip's own files define them.
 #pragma once
 #include "sound/sndintrf.h"
 

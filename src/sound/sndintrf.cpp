@@ -12,6 +12,7 @@
 #include "core/scheduling/timer.h"
 #include "sound/mixer.h"
 #include "sound/sndchips.h"
+#include "sound/soundlatch.h"
 #include "sound/streams.h"
 
 // clang-format off
@@ -140,6 +141,7 @@ int sound_start()
         return 1;
     if (streams_start() != 0)
         return 1;
+    soundlatch_register_state();
 
     int failed = 0;
     for_each_entry([&](const BoardSound &e, const SoundInterface &row) {
