@@ -8,3 +8,7 @@ if(TARGET bench_mixer)
   target_link_libraries(bench_mixer PRIVATE kizo_sound kizo_testsupport)
   target_include_directories(bench_mixer PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+# The CPS video benchmark draws through the boards' video.
+if(TARGET bench_cps_video)
+  target_link_libraries(bench_cps_video PRIVATE kizo_video kizo_machine kizo_drivers)
+endif()

@@ -1,0 +1,182 @@
+// The CPS video's per-frame work and its start-up conversion: a CPS-like
+// frame (three tilemaps, row scroll on scroll2, a full sprite list) into the
+// 512 x 256 16-bit screen, for CPS1 (256 sprites) and CPS2 (1,024 sprites),
+// and the conversion of a 32 MB graphics ROM for each board.
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "core/driver.h"
+#include "core/memregion.h"
+#include "core/palette.h"
+#include "core/state.h"
+#include "graphics/drawgfx.h"
+#include "graphics/gfxdecode.h"
+#include "graphics/tilemap.h"
+#include "osd/headless/null_platform.h"
+#include "osd/osdepend.h"
+#include "video/cps1.h"
+
+// Stand-in for the common services' flip-screen state until it lands with the
+// machine lifecycle.
+int flip_screen_x = 0, flip_screen_y = 0;
+void flip_screen_set(int on) { flip_screen_x = flip_screen_y = on ? -1 : 0; }
+
+namespace {
+
+constexpr uint32_t GFX_BYTES = 8u << 20;
+
+struct CpsBoard {
+    BoardSpec board{};
+    GameDriver game{};
+    std::vector<uint16_t> gfxram = std::vector<uint16_t>(CPS1_GFXRAM_BYTES / 2);
+    std::vector<uint16_t> output = std::vector<uint16_t>(CPS1_OUTPUT_WORDS);
+    std::vector<uint16_t> objram1 = std::vector<uint16_t>(CPS2_OBJRAM_BYTES / 2);
+    std::vector<uint16_t> objram2 = std::vector<uint16_t>(CPS2_OBJRAM_BYTES / 2);
+    std::vector<uint16_t> output2 = std::vector<uint16_t>(6);
+    osd_bitmap *screen = nullptr;
+
+    explicit CpsBoard(int version)
+    {
+        state_save_reset();
+        null_platform_reset();
+        game.name = version == 1 ? "wof" : "sfa";
+        game.clone_of = &empty_driver;
+        game.drv = &board;
+        board.total_colors = 4096;
+        board.default_visible_area = {64, 447, 16, 239};
+        Machine->gamedrv = &game;
+        Machine->drv = &board;
+        Machine->color_depth = 16;
+        null_platform.depth = 16;
+        screen = osd_alloc_bitmap(512, 256, 16);
+        Machine->scrbitmap = screen;
+        Machine->visible_area = board.default_visible_area;
+        palette_start();
+        palette_init();
+        set_pixel_functions();
+        tilemap_init();
+
+        // Graphics shaped like real art: each 16 x 16 element a blob of
+        // opaque pens in runs with a transparent (pen 15) surround; the
+        // tile sets see parts of the same bytes.
+        new_memory_region(REGION_GFX1, GFX_BYTES, 0);
+        uint8_t *gfx = memory_region(REGION_GFX1);
+        std::mt19937 rng(11);
+        for (uint32_t e = 0; e < GFX_BYTES / 128; e++) {
+            const int r2 = 16 + int(rng() % 48), shade = int(rng() % 8);
+            for (int y = 0; y < 16; y++)
+                for (int x = 0; x < 16; x++) {
+                    const int d2 = (2 * x - 15) * (2 * x - 15) / 4 + (2 * y - 15) * (2 * y - 15) / 4;
+                    const int pen = d2 < r2 ? (shade + (x + y) / 4) % 15 : 15;
+                    uint8_t &b = gfx[e * 128 + uint32_t(y) * 8 + uint32_t(x) / 2];
+                    b = x & 1 ? uint8_t((b & 0x0f) | (pen << 4)) : uint8_t((b & 0xf0) | pen);
+                }
+        }
+        for (int i = 0; i < 3; i++) {
+            GfxSetLayout layout = *cps1_gfxdecodeinfo[i].gfxlayout;
+            gfxlayout_resolve(&layout, GFX_BYTES, 0);
+            Machine->gfx[i] = decodegfx(gfx, &layout);
+            Machine->gfx[i]->colortable = Machine->remapped_colortable;
+            Machine->gfx[i]->total_colors = 256;
+        }
+        cps1_gfxram = gfxram.data();
+        cps1_gfxram_size = CPS1_GFXRAM_BYTES;
+        cps1_output = output.data();
+        cps2_objram1 = objram1.data();
+        cps2_objram2 = objram2.data();
+        cps2_output = output2.data();
+        version == 1 ? cps1_vh_start() : cps2_vh_start();
+
+        // Tile words everywhere, palette words, a saw-tooth row scroll.
+        for (uint32_t w = 0; w < 0xc000 / 2; w += 2) {
+            gfxram[w] = uint16_t(rng());
+            gfxram[w + 1] = uint16_t(rng() & 0x1ff);
+        }
+        for (uint32_t i = 0; i < 4096; i++)
+            gfxram[0xc000 / 2 + i] = uint16_t(rng());
+        for (uint32_t i = 0; i < 1024; i++)
+            gfxram[0x10000 / 2 + i] = uint16_t((i / 4) % 32);
+        // A full list of one-tile sprites spread over the screen.
+        uint16_t *list = version == 1 ? &gfxram[0x20000 / 2] : objram1.data();
+        const int sprites = version == 1 ? 256 : 1024;
+        for (int s = 0; s < sprites; s++) {
+            list[4 * s] = uint16_t(64 + rng() % 384) | uint16_t(version == 2 ? (rng() % 8) << 13 : 0);
+            list[4 * s + 1] = uint16_t(16 + rng() % 224);
+            list[4 * s + 2] = uint16_t(rng() & 0x3fff);
+            list[4 * s + 3] = uint16_t(rng() & 0x1f);
+        }
+        output[0x22 / 2] = 1;                                      // row scroll
+        output[0x66 / 2] = 0x0e | (3 << 6) | (2 << 8) | (0 << 10) | (1 << 12);
+        output2[2] = 0x0123;
+        output2[4] = 0x40;
+        cps1_vh_eof();
+    }
+    ~CpsBoard()
+    {
+        cps1_vh_stop();
+        tilemap_close();
+        for (int i = 0; i < 3; i++) {
+            freegfx(Machine->gfx[i]);
+            Machine->gfx[i] = nullptr;
+        }
+        free_memory_region(REGION_GFX1);
+        palette_stop();
+        osd_free_bitmap(screen);
+        state_save_reset();
+    }
+};
+
+// One frame as a game runs it: the layers scroll, a few tiles and colours
+// change, the frame is drawn and ends.
+void run_frames(benchmark::State &state, int version)
+{
+    CpsBoard b(version);
+    int frame = 0;
+    for (auto _ : state) {
+        frame++;
+        b.output[0x0c / 2] = uint16_t(frame);
+        b.output[0x10 / 2] = uint16_t(frame * 2);
+        b.output[0x14 / 2] = uint16_t(frame / 2);
+        for (int i = 0; i < 32; i++)
+            cps1_gfxram_w(offs_t((frame * 97 + i * 131) % 0x6000), uint16_t(frame + i), 0);
+        b.gfxram[0xc000 / 2 + (frame & 0xfff)] ^= 0x0111;
+        cps1_vh_update(b.screen, 0);
+        cps1_vh_eof();
+        benchmark::ClobberMemory();
+    }
+}
+
+void BM_Cps1Frame(benchmark::State &state) { run_frames(state, 1); }
+void BM_Cps2Frame(benchmark::State &state) { run_frames(state, 2); }
+BENCHMARK(BM_Cps1Frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Cps2Frame)->Unit(benchmark::kMicrosecond);
+
+// 32 MB of graphics ROM converted in place; the data is restored outside the timing.
+void convert(benchmark::State &state, void (*decode)())
+{
+    constexpr uint32_t bytes = 32u << 20;
+    new_memory_region(REGION_GFX1, bytes, 0);
+    uint8_t *gfx = memory_region(REGION_GFX1);
+    std::vector<uint8_t> rom(bytes);
+    std::mt19937 rng(5);
+    for (auto &v : rom)
+        v = uint8_t(rng());
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::copy(rom.begin(), rom.end(), gfx);
+        state.ResumeTiming();
+        decode();
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * bytes);
+    free_memory_region(REGION_GFX1);
+}
+
+void BM_Cps1GfxDecode32MB(benchmark::State &state) { convert(state, cps1_gfx_decode); }
+void BM_Cps2GfxDecode32MB(benchmark::State &state) { convert(state, cps2_gfx_decode); }
+BENCHMARK(BM_Cps1GfxDecode32MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Cps2GfxDecode32MB)->Unit(benchmark::kMillisecond);
+
+}  // namespace
