@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/driver.h"
-#include "core/memregion.h"
+#include "core/memory/memregion.h"
 #include "core/palette.h"
 #include "core/state.h"
 #include "graphics/drawgfx.h"
@@ -17,11 +17,6 @@
 #include "osd/headless/null_platform.h"
 #include "osd/osdepend.h"
 #include "video/cps1.h"
-
-// Stand-in for the common services' flip-screen state until it lands with the
-// machine lifecycle.
-int flip_screen_x = 0, flip_screen_y = 0;
-void flip_screen_set(int on) { flip_screen_x = flip_screen_y = on ? -1 : 0; }
 
 namespace {
 

@@ -2,7 +2,7 @@
 // register block answers under the EEPROM-port quirk. The board's own file
 // replaces this one.
 #include "machine/eeprom.h"
-#include "core/cpuintrf.h"
+#include "core/scheduling/cpuintrf.h"
 #include "video/cps1.h"
 
 data16_t cps1_eeprom_port_r(offs_t, data16_t) { return data16_t(EEPROM_read_bit()); }

@@ -3,7 +3,7 @@
 // and 2 (16 bits); ports 5 and 6 extra players, buttons or dials. Each CPS1
 // game record names one list.
 #pragma once
-#include "core/inptport.h"
+#include "core/input/inptport.h"
 
 extern const InputPortRow input_ports_forgottn[];
 extern const InputPortRow input_ports_ghouls[];

@@ -1,7 +1,7 @@
 // Placeholder cores for 32-bit destinations: they refuse every draw with the
 // cores' own messages. The 32-bit instance of the blitter template replaces
 // this file.
-#include "frontend/usrintrf.h"
+#include "base/ui_message.h"
 #include "graphics/drawgfx_cores.h"
 
 void drawgfx_core32(osd_bitmap *, const GfxSet *, unsigned, unsigned, int, int, int, int, const rectangle *, int, int,

@@ -1,7 +1,7 @@
 // The Neo-Geo calendar chip: a BCD clock advanced once per frame, shifted out
 // bit by bit through a data line, and a test output that toggles every frame.
 #pragma once
-#include "core/memory.h"
+#include "core/memory/memory.h"
 
 struct CalendarState {
     int seconds;        // BCD 0x00-0x59

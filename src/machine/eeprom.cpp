@@ -5,11 +5,11 @@
 
 #include <cstring>
 
-#include "core/cpuintrf.h"
+#include "core/scheduling/cpuintrf.h"
 #include "core/state.h"
-#include "frontend/errorlog.h"
-#include "frontend/fileio.h"
-#include "frontend/usrintrf.h"
+#include "base/errorlog.h"
+#include "base/fileio.h"
+#include "base/ui_message.h"
 
 EEPROMState eeprom;
 

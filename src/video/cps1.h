@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/memory.h"
+#include "core/memory/memory.h"
 #include "graphics/gfxdecode.h"
 #include "video/cps1_config.h"
 

@@ -6,8 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/memregion.h"
-#include "frontend/errorlog.h"
+#include "core/memory/memregion.h"
+#include "base/errorlog.h"
 #include "video/cps1.h"
 
 namespace {

@@ -3,14 +3,13 @@
 // first with per-sprite priorities), and the two star layers.
 #include <algorithm>
 
-#include "core/cpuexec.h"
+#include "core/scheduling/cpuexec.h"
+#include "core/common.h"
 #include "core/driver.h"
-#include "core/memregion.h"
+#include "core/memory/memregion.h"
 #include "graphics/drawgfx.h"
 #include "graphics/pixel.h"
 #include "video/cps1_private.h"
-
-extern int flip_screen_x, flip_screen_y;
 
 namespace {
 

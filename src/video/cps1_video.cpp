@@ -4,18 +4,15 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/cpuintrf.h"
+#include "core/scheduling/cpuintrf.h"
+#include "core/common.h"
 #include "core/driver.h"
 #include "core/palette.h"
 #include "core/state.h"
-#include "frontend/errorlog.h"
-#include "frontend/usrintrf.h"
+#include "base/errorlog.h"
+#include "base/ui_message.h"
 #include "graphics/drawgfx.h"
 #include "video/cps1_private.h"
-
-// The flip-screen state kept by the common services.
-void flip_screen_set(int on);
-extern int flip_screen_x, flip_screen_y;
 
 int cps_version = 1;
 const CPS1Config *cps1_game_config = nullptr;

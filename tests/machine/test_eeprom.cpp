@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/cpuintrf.h"
+#include "core/scheduling/cpuintrf.h"
 #include "core/driver.h"
 #include "core/state.h"
 #include "core/state_memfile.h"
-#include "frontend/fileio.h"
+#include "base/fileio.h"
 #include "machine/eeprom.h"
 #include "support/capture.h"
 

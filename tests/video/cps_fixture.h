@@ -2,8 +2,7 @@
 // the palette and the tilemap manager running, a synthetic REGION_GFX1 whose
 // elements the test paints in the converted (packed) form, the three decoded
 // sets, and the graphics RAM, register block and object RAM behind the
-// pointers the board's memory map would set. Include from one file per test
-// program: it also holds the flip-screen stand-in.
+// pointers the board's memory map would set.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -11,8 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/common.h"
 #include "core/driver.h"
-#include "core/memregion.h"
+#include "core/memory/memregion.h"
 #include "core/palette.h"
 #include "core/state.h"
 #include "graphics/drawgfx.h"
@@ -22,15 +22,6 @@
 #include "osd/osdepend.h"
 #include "video/cps1.h"
 #include "video/cps1_private.h"
-
-// Stand-in for the common services' flip-screen state until it lands with
-// the machine lifecycle: both axes and the tilemaps' flip, nothing more.
-int flip_screen_x = 0, flip_screen_y = 0;
-void flip_screen_set(int on)
-{
-    flip_screen_x = flip_screen_y = on ? -1 : 0;
-    tilemap_set_flip(ALL_TILEMAPS, (flip_screen_x & TILEMAP_FLIPX) | (flip_screen_y & TILEMAP_FLIPY));
-}
 
 // 4093 32 x 32 elements (a prime count, so element numbers taken modulo the
 // count stay apart in the tests).
@@ -48,6 +39,7 @@ public:
     std::vector<uint16_t> output2 = std::vector<uint16_t>(6);
     osd_bitmap *screen = nullptr;
     bool video_started = false;
+    void (*saved_flip_tilemaps)(int) = flip_screen_tilemaps;
 
     CpsMachine() : saved(*Machine) {}
     ~CpsMachine()
@@ -66,6 +58,7 @@ public:
             osd_free_bitmap(screen);
         state_save_reset();
         flip_screen_x = flip_screen_y = 0;
+        flip_screen_tilemaps = saved_flip_tilemaps;
         *Machine = saved;
     }
     CpsMachine(const CpsMachine &) = delete;
@@ -77,6 +70,8 @@ public:
     {
         state_save_reset();
         null_platform_reset();
+        // As the program wires it: the flip screen flips every tilemap.
+        flip_screen_tilemaps = [](int attributes) { tilemap_set_flip(ALL_TILEMAPS, attributes); };
         game.name = gamename;
         game.clone_of = &empty_driver;
         game.drv = &board;
