@@ -4,85 +4,33 @@
 // and the conversion of a 32 MB graphics ROM for each board.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
-#include "core/driver.h"
-#include "core/memory/memregion.h"
-#include "core/palette.h"
-#include "core/state.h"
-#include "graphics/drawgfx.h"
-#include "graphics/gfxdecode.h"
-#include "graphics/tilemap.h"
-#include "osd/headless/null_platform.h"
-#include "osd/osdepend.h"
-#include "video/cps1.h"
+#include "video/cps_board.h"
 
 namespace {
 
 constexpr uint32_t GFX_BYTES = 8u << 20;
 
-struct CpsBoard {
-    BoardSpec board{};
-    GameDriver game{};
-    std::vector<uint16_t> gfxram = std::vector<uint16_t>(CPS1_GFXRAM_BYTES / 2);
-    std::vector<uint16_t> output = std::vector<uint16_t>(CPS1_OUTPUT_WORDS);
-    std::vector<uint16_t> objram1 = std::vector<uint16_t>(CPS2_OBJRAM_BYTES / 2);
-    std::vector<uint16_t> objram2 = std::vector<uint16_t>(CPS2_OBJRAM_BYTES / 2);
-    std::vector<uint16_t> output2 = std::vector<uint16_t>(6);
-    osd_bitmap *screen = nullptr;
-
-    explicit CpsBoard(int version)
+// The test machine with graphics shaped like real art and a busy screen.
+struct BenchBoard : CpsBoard {
+    explicit BenchBoard(int version)
     {
-        state_save_reset();
-        null_platform_reset();
-        game.name = version == 1 ? "wof" : "sfa";
-        game.clone_of = &empty_driver;
-        game.drv = &board;
-        board.total_colors = 4096;
-        board.default_visible_area = {64, 447, 16, 239};
-        Machine->gamedrv = &game;
-        Machine->drv = &board;
-        Machine->color_depth = 16;
-        null_platform.depth = 16;
-        screen = osd_alloc_bitmap(512, 256, 16);
-        Machine->scrbitmap = screen;
-        Machine->visible_area = board.default_visible_area;
-        palette_start();
-        palette_init();
-        set_pixel_functions();
-        tilemap_init();
-
-        // Graphics shaped like real art: each 16 x 16 element a blob of
-        // opaque pens in runs with a transparent (pen 15) surround; the
-        // tile sets see parts of the same bytes.
-        new_memory_region(REGION_GFX1, GFX_BYTES, 0);
-        uint8_t *gfx = memory_region(REGION_GFX1);
+        prepare(version == 1 ? "wof" : "sfa", false, GFX_BYTES);
+        // Each 16 x 16 element a blob of opaque pens in runs with a
+        // transparent (pen 15) surround; the tile sets see parts of the same bytes.
         std::mt19937 rng(11);
         for (uint32_t e = 0; e < GFX_BYTES / 128; e++) {
             const int r2 = 16 + int(rng() % 48), shade = int(rng() % 8);
             for (int y = 0; y < 16; y++)
                 for (int x = 0; x < 16; x++) {
                     const int d2 = (2 * x - 15) * (2 * x - 15) / 4 + (2 * y - 15) * (2 * y - 15) / 4;
-                    const int pen = d2 < r2 ? (shade + (x + y) / 4) % 15 : 15;
-                    uint8_t &b = gfx[e * 128 + uint32_t(y) * 8 + uint32_t(x) / 2];
-                    b = x & 1 ? uint8_t((b & 0x0f) | (pen << 4)) : uint8_t((b & 0xf0) | pen);
+                    paint(1, e, x, y, d2 < r2 ? (shade + (x + y) / 4) % 15 : 15);
                 }
         }
-        for (int i = 0; i < 3; i++) {
-            GfxSetLayout layout = *cps1_gfxdecodeinfo[i].gfxlayout;
-            gfxlayout_resolve(&layout, GFX_BYTES, 0);
-            Machine->gfx[i] = decodegfx(gfx, &layout);
-            Machine->gfx[i]->colortable = Machine->remapped_colortable;
-            Machine->gfx[i]->total_colors = 256;
-        }
-        cps1_gfxram = gfxram.data();
-        cps1_gfxram_size = CPS1_GFXRAM_BYTES;
-        cps1_output = output.data();
-        cps2_objram1 = objram1.data();
-        cps2_objram2 = objram2.data();
-        cps2_output = output2.data();
-        version == 1 ? cps1_vh_start() : cps2_vh_start();
+        start(version);
 
         // Tile words everywhere, palette words, a saw-tooth row scroll.
         for (uint32_t w = 0; w < 0xc000 / 2; w += 2) {
@@ -102,24 +50,11 @@ struct CpsBoard {
             list[4 * s + 2] = uint16_t(rng() & 0x3fff);
             list[4 * s + 3] = uint16_t(rng() & 0x1f);
         }
-        output[0x22 / 2] = 1;                                      // row scroll
-        output[0x66 / 2] = 0x0e | (3 << 6) | (2 << 8) | (0 << 10) | (1 << 12);
+        reg(0x22) = 1;  // row scroll
+        reg(0x66) = 0x0e | (3 << 6) | (2 << 8) | (0 << 10) | (1 << 12);
         output2[2] = 0x0123;
         output2[4] = 0x40;
         cps1_vh_eof();
-    }
-    ~CpsBoard()
-    {
-        cps1_vh_stop();
-        tilemap_close();
-        for (int i = 0; i < 3; i++) {
-            freegfx(Machine->gfx[i]);
-            Machine->gfx[i] = nullptr;
-        }
-        free_memory_region(REGION_GFX1);
-        palette_stop();
-        osd_free_bitmap(screen);
-        state_save_reset();
     }
 };
 
@@ -127,7 +62,7 @@ struct CpsBoard {
 // change, the frame is drawn and ends.
 void run_frames(benchmark::State &state, int version)
 {
-    CpsBoard b(version);
+    BenchBoard b(version);
     int frame = 0;
     for (auto _ : state) {
         frame++;
@@ -137,8 +72,7 @@ void run_frames(benchmark::State &state, int version)
         for (int i = 0; i < 32; i++)
             cps1_gfxram_w(offs_t((frame * 97 + i * 131) % 0x6000), uint16_t(frame + i), 0);
         b.gfxram[0xc000 / 2 + (frame & 0xfff)] ^= 0x0111;
-        cps1_vh_update(b.screen, 0);
-        cps1_vh_eof();
+        b.frame();
         benchmark::ClobberMemory();
     }
 }

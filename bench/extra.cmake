@@ -10,5 +10,6 @@ if(TARGET bench_mixer)
 endif()
 # The CPS video benchmark draws through the boards' video.
 if(TARGET bench_cps_video)
-  target_link_libraries(bench_cps_video PRIVATE kizo_video kizo_machine kizo_drivers)
+  target_link_libraries(bench_cps_video PRIVATE kizo_video)
+  target_include_directories(bench_cps_video PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()

@@ -78,18 +78,18 @@ void calendar_update()
     if (++C.frame_count < 60)
         return;
     C.frame_count = 0;
-    C.seconds = bcd_increment(C.seconds);
-    if (C.seconds != 0x60)
-        return;
-    C.seconds = 0;
-    C.minutes = bcd_increment(C.minutes);
-    if (C.minutes != 0x60)
-        return;
-    C.minutes = 0;
-    C.hours = bcd_increment(C.hours);
-    if (C.hours != 0x24)
-        return;
-    C.hours = 0;
+    // Seconds carry into minutes, minutes into hours, hours into the day.
+    struct Digit {
+        int *value;
+        int past;
+    };
+    const Digit chain[3] = {{&C.seconds, 0x60}, {&C.minutes, 0x60}, {&C.hours, 0x24}};
+    for (const Digit &d : chain) {
+        *d.value = bcd_increment(*d.value);
+        if (*d.value != d.past)
+            return;
+        *d.value = 0;
+    }
     calendar_increment_day();
 }
 
