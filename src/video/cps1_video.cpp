@@ -4,13 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
-#include "core/scheduling/cpuintrf.h"
+#include "base/errorlog.h"
+#include "base/ui_message.h"
 #include "core/common.h"
 #include "core/driver.h"
 #include "core/palette.h"
 #include "core/state.h"
-#include "base/errorlog.h"
-#include "base/ui_message.h"
 #include "graphics/drawgfx.h"
 #include "video/cps1_private.h"
 
