@@ -93,6 +93,37 @@ TEST(CpsRegisters, LayerBitsNoMaskCoversShowTheWarning)
     }
 }
 
+// Bank 1 exchanges the two object-RAM buffers behind their addresses; the
+// bank takes effect for the sprites at the end of the frame.
+TEST(CpsRegisters, Cps2ObjectRamBankExchangesTheBuffers)
+{
+    CpsMachine m;
+    m.prepare("sfa");
+    m.start(2);
+    cps2_objram1_w(5, 0x1111, 0);
+    cps2_objram2_w(0x1005, 0x2222, 0);  // a mirror of the second range
+    EXPECT_EQ(m.objram1[5], 0x1111);
+    EXPECT_EQ(m.objram2[5], 0x2222);
+    cps2_objram_bank_w(0, 0x0001, 0x00ff);  // high byte only: ignored
+    cps2_objram1_w(6, 0x3333, 0);
+    EXPECT_EQ(m.objram1[6], 0x3333);
+    cps2_objram_bank_w(0, 0x0001, 0xff00);
+    cps2_objram1_w(7, 0x4444, 0);
+    cps2_objram2_w(7, 0x5555, 0x00ff);  // the high byte only
+    EXPECT_EQ(m.objram2[7], 0x4444);
+    EXPECT_EQ(m.objram1[7], 0x5500);
+    EXPECT_EQ(cps2_objram2_r(5, 0), 0x1111);
+    EXPECT_EQ(cps2_objram1_r(5, 0), 0x2222);
+
+    // The list drawn is the one of the bank latched at the last end of frame.
+    m.objram2[3] = 0xff00;  // the second buffer's list is empty
+    cps2_find_last_sprite();
+    EXPECT_EQ(cps_video.cps2_last_sprite, 1023);
+    cps1_vh_eof();
+    cps2_find_last_sprite();
+    EXPECT_EQ(cps_video.cps2_last_sprite, -1);
+}
+
 // ---- tilemaps --------------------------------------------------------------------------------------
 
 TEST(CpsTilemaps, EachScanMapsTheSixtyFourSquareOntoItsPageOnce)
