@@ -16,6 +16,7 @@
 #include "graphics/blockmove.h"
 #include "graphics/drawgfx.h"
 #include "graphics/gfxdecode.h"
+#include "graphics/roz_walk.h"
 #include "core/palette.h"
 #include "osd/osdepend.h"
 
@@ -246,6 +247,16 @@ constexpr BlockmoveTable<Pixel> build_table(std::index_sequence<I...>)
 template <class Pixel>
 inline constexpr BlockmoveTable<Pixel> blockmove_table =
     build_table<Pixel>(std::make_index_sequence<BLOCKMOVE_KINDS * 16>{});
+
+}  // namespace blitter
+
+template <class Pixel>
+BlockmoveProc<Pixel> blockmove_member(Kind kind, bool packed, bool raw, bool pri, bool swapxy)
+{
+    return blitter::blockmove_table<Pixel>.get(kind, packed, raw, pri, swapxy);
+}
+
+namespace blitter {
 
 // ---- bitmap-to-bitmap members --------------------------------------------------------------
 
@@ -508,38 +519,18 @@ void copyrozbitmap_core(osd_bitmap *dest, osd_bitmap *src, uint32_t startx, uint
     if (sx > ex || sy > ey)
         return;
 
-    // 16.16 arithmetic wraps at 32 bits, as the stepping does.
-    uint32_t ixx = uint32_t(incxx), ixy = uint32_t(incxy), iyx = uint32_t(incyx), iyy = uint32_t(incyy);
-    startx += uint32_t(sx) * ixx + uint32_t(sy) * iyx;
-    starty += uint32_t(sx) * ixy + uint32_t(sy) * iyy;
-
-    if (swap) {
-        std::swap(startx, starty);
-        std::swap(sx, sy);
-        std::swap(ex, ey);
-        std::swap(ixx, iyy);
-        std::swap(ixy, iyx);
-    }
-    if (orientation & ORIENTATION_FLIP_X) {
-        const uint32_t w = uint32_t(ex - sx);
-        startx = (uint32_t(src->width) << 16) - startx - 1 - ixx * w;
-        starty += ixy * w;
-        ixy = 0u - ixy;
-        iyx = 0u - iyx;
-        const int nsx = dest->width - 1 - ex, nex = dest->width - 1 - sx;
-        sx = nsx;
-        ex = nex;
-    }
-    if (orientation & ORIENTATION_FLIP_Y) {
-        const uint32_t h = uint32_t(ey - sy);
-        starty = (uint32_t(src->height) << 16) - starty - 1 - iyy * h;
-        startx += iyx * h;
-        iyx = 0u - iyx;
-        ixy = 0u - ixy;
-        const int nsy = dest->height - 1 - ey, ney = dest->height - 1 - sy;
-        sy = nsy;
-        ey = ney;
-    }
+    RozWalk walk{{startx, starty}, {{uint32_t(incxx), uint32_t(incxy)}, {uint32_t(incyx), uint32_t(incyy)}},
+                 {sx, sy}, {ex, ey}};
+    const uint32_t source_size[2] = {uint32_t(src->width), uint32_t(src->height)};
+    const int dest_size[2] = {dest->width, dest->height};
+    roz_orient(walk, orientation, source_size, dest_size);
+    startx = walk.start[0];
+    starty = walk.start[1];
+    const uint32_t ixx = walk.inc[0][0], ixy = walk.inc[0][1], iyx = walk.inc[1][0], iyy = walk.inc[1][1];
+    sx = walk.lo[0];
+    sy = walk.lo[1];
+    ex = walk.hi[0];
+    ey = walk.hi[1];
 
     const uint32_t W = uint32_t(src->width) << 16, H = uint32_t(src->height) << 16;
     const uint32_t wmask = uint32_t(src->width - 1), hmask = uint32_t(src->height - 1);

@@ -23,10 +23,7 @@ constexpr const char *kind_names[] = {"opaque", "transpen", "transmask", "transc
 template <class Pixel>
 BlockmoveProc<Pixel> member(Kind k, bool packed, bool raw, bool pri, bool swapxy)
 {
-    if constexpr (sizeof(Pixel) == 1)
-        return blockmove_member8(k, packed, raw, pri, swapxy);
-    else
-        return blockmove_member16(k, packed, raw, pri, swapxy);
+    return blockmove_member<Pixel>(k, packed, raw, pri, swapxy);
 }
 
 // ---- the named members are the table's ----------------------------------------------------
@@ -34,18 +31,13 @@ BlockmoveProc<Pixel> member(Kind k, bool packed, bool raw, bool pri, bool swapxy
 TEST(BlockmoveMembers, EveryNamedMemberIsTheTableEntryOfItsRow)
 {
     int rows8 = 0, rows16 = 0;
-#define CHECK8(name, kind, packed, raw, pri, swapxy)                                   \
-    EXPECT_EQ(name, blockmove_member8(Kind::kind, packed, raw, pri, swapxy)) << #name; \
-    EXPECT_NE(name, nullptr) << #name;                                                \
-    rows8++;
-#define CHECK16(name, kind, packed, raw, pri, swapxy)                                   \
-    EXPECT_EQ(name, blockmove_member16(Kind::kind, packed, raw, pri, swapxy)) << #name; \
-    EXPECT_NE(name, nullptr) << #name;                                                 \
-    rows16++;
-    KIZO_BLOCKMOVE8_MEMBERS(CHECK8)
-    KIZO_BLOCKMOVE16_MEMBERS(CHECK16)
-#undef CHECK8
-#undef CHECK16
+#define CHECK(D, name, kind, packed, raw, pri, swapxy)                                                      \
+    EXPECT_EQ(name##D, blockmove_member<depth_pixel<D>>(Kind::kind, packed, raw, pri, swapxy)) << #name #D; \
+    EXPECT_NE(name##D, nullptr) << #name #D;                                                               \
+    rows##D++;
+    KIZO_BLOCKMOVE_MEMBERS8(CHECK)
+    KIZO_BLOCKMOVE_MEMBERS16(CHECK)
+#undef CHECK
     EXPECT_EQ(rows8, BLOCKMOVE8_MEMBER_COUNT);
     EXPECT_EQ(rows16, BLOCKMOVE16_MEMBER_COUNT);
 
@@ -54,13 +46,13 @@ TEST(BlockmoveMembers, EveryNamedMemberIsTheTableEntryOfItsRow)
     for (int k = 0; k < BLOCKMOVE_KINDS; k++)
         for (int i = 0; i < 16; i++) {
             const bool packed = i & 8, raw = i & 4, pri = i & 2, swapxy = i & 1;
-            table8 += blockmove_member8(Kind(k), packed, raw, pri, swapxy) != nullptr;
-            table16 += blockmove_member16(Kind(k), packed, raw, pri, swapxy) != nullptr;
+            table8 += member<uint8_t>(Kind(k), packed, raw, pri, swapxy) != nullptr;
+            table16 += member<uint16_t>(Kind(k), packed, raw, pri, swapxy) != nullptr;
         }
     EXPECT_EQ(table8, 72);
     EXPECT_EQ(table16, 88);
-    EXPECT_EQ(blockmove_member8(Kind::alpha, false, false, false, false), nullptr) << "no alpha kinds at 8 bits";
-    EXPECT_EQ(blockmove_member16(Kind::transmask, true, false, false, false), nullptr) << "no packed transmask";
+    EXPECT_EQ(member<uint8_t>(Kind::alpha, false, false, false, false), nullptr) << "no alpha kinds at 8 bits";
+    EXPECT_EQ(member<uint16_t>(Kind::transmask, true, false, false, false), nullptr) << "no packed transmask";
 }
 
 // ---- the model ------------------------------------------------------------------------
@@ -259,9 +251,9 @@ TEST_P(EveryMember, MatchesThePixelModel)
     for (int k = 0; k < BLOCKMOVE_KINDS; k++)
         for (int i = 0; i < 16; i++) {
             const bool packed = i & 8, raw = i & 4, pri = i & 2, swapxy = i & 1;
-            if (depth == 8 && blockmove_member8(Kind(k), packed, raw, pri, swapxy))
+            if (depth == 8 && member<uint8_t>(Kind(k), packed, raw, pri, swapxy))
                 run_member_against_model<uint8_t>(*this, Kind(k), packed, raw, pri, swapxy);
-            if (depth == 16 && blockmove_member16(Kind(k), packed, raw, pri, swapxy))
+            if (depth == 16 && member<uint16_t>(Kind(k), packed, raw, pri, swapxy))
                 run_member_against_model<uint16_t>(*this, Kind(k), packed, raw, pri, swapxy);
             if (HasFatalFailure())
                 return;
@@ -470,12 +462,10 @@ TEST(BlockmoveNtoN, EveryMemberCopiesByItsForm)
     std::vector<pen_t> pal(1024);
     for (size_t i = 0; i < pal.size(); i++)
         pal[i] = pen_t(0x10000 + i * 3);
-#define CHECK8(name, blend, remap, flipx) check_nton<uint8_t>(name, blend, remap, flipx, pal.data());
-#define CHECK16(name, blend, remap, flipx) check_nton<uint16_t>(name, blend, remap, flipx, pal.data());
-    KIZO_BLOCKMOVE8_NTON_MEMBERS(CHECK8)
-    KIZO_BLOCKMOVE16_NTON_MEMBERS(CHECK16)
-#undef CHECK8
-#undef CHECK16
+#define CHECK(D, name, blend, remap, flipx) check_nton<depth_pixel<D>>(name##D, blend, remap, flipx, pal.data());
+    KIZO_BLOCKMOVE_NTON_MEMBERS(CHECK, 8)
+    KIZO_BLOCKMOVE_NTON_MEMBERS(CHECK, 16)
+#undef CHECK
 }
 
 TEST(BlockmoveNtoN, BlendRemapLooksUpTheOr)
