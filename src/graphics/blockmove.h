@@ -10,7 +10,7 @@
 #include "core/driver.h"
 
 // Transparency rules of the element members. The alpha kinds exist at 16 and
-// 32 bits only.
+// 32 bits only; the 32-bit names spell the pen-table kind pen_table.
 enum class Kind : uint8_t { opaque, transpen, transmask, transcolor, pentable, blend, alphaone, alpha };
 inline constexpr int BLOCKMOVE_KINDS = 8;
 
@@ -162,6 +162,7 @@ using depth_pixel = std::conditional_t<Bits == 8, uint8_t, std::conditional_t<Bi
 // The element members of each depth.
 #define KIZO_BLOCKMOVE_MEMBERS8(X) KIZO_BLOCKMOVE_COMMON_MEMBERS(X, 8, pentable)
 #define KIZO_BLOCKMOVE_MEMBERS16(X) KIZO_BLOCKMOVE_COMMON_MEMBERS(X, 16, pentable) KIZO_BLOCKMOVE_ALPHA_MEMBERS(X, 16)
+#define KIZO_BLOCKMOVE_MEMBERS32(X) KIZO_BLOCKMOVE_COMMON_MEMBERS(X, 32, pen_table) KIZO_BLOCKMOVE_ALPHA_MEMBERS(X, 32)
 
 // Bitmap-to-bitmap members, rows X(depth, name, blend, remap, flipx).
 #define KIZO_BLOCKMOVE_NTON_MEMBERS(X, D) \
@@ -176,13 +177,16 @@ using depth_pixel = std::conditional_t<Bits == 8, uint8_t, std::conditional_t<Bi
 
 inline constexpr int BLOCKMOVE8_MEMBER_COUNT = 72;
 inline constexpr int BLOCKMOVE16_MEMBER_COUNT = 88;
+inline constexpr int BLOCKMOVE32_MEMBER_COUNT = 88;
 
 #define KIZO_DECLARE_BLOCKMOVE(D, name, kind, packed, raw, pri, swapxy) \
     extern const BlockmoveProc<depth_pixel<D>> name##D;
 #define KIZO_DECLARE_NTON(D, name, blend, remap, flipx) extern const BlockmoveNtoNProc<depth_pixel<D>> name##D;
 KIZO_BLOCKMOVE_MEMBERS8(KIZO_DECLARE_BLOCKMOVE)
 KIZO_BLOCKMOVE_MEMBERS16(KIZO_DECLARE_BLOCKMOVE)
+KIZO_BLOCKMOVE_MEMBERS32(KIZO_DECLARE_BLOCKMOVE)
 KIZO_BLOCKMOVE_NTON_MEMBERS(KIZO_DECLARE_NTON, 8)
 KIZO_BLOCKMOVE_NTON_MEMBERS(KIZO_DECLARE_NTON, 16)
+KIZO_BLOCKMOVE_NTON_MEMBERS(KIZO_DECLARE_NTON, 32)
 #undef KIZO_DECLARE_BLOCKMOVE
 #undef KIZO_DECLARE_NTON

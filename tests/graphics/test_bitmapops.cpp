@@ -196,23 +196,6 @@ TEST_P(CopyOrientations, MatchTheUnrotatedCopy)
 
 INSTANTIATE_TEST_SUITE_P(All, CopyOrientations, ::testing::Combine(::testing::Range(0, 8), ::testing::Values(8, 16)));
 
-TEST_F(BitmapOps, ThirtyTwoBitDestinationsReachTheirOwnCores)
-{
-    // The 32-bit cores are not built yet: for now they refuse with their messages.
-    UiMessageRecorder ui;
-    machine.set(ROT0, 32, &plain_board);
-    pen_t table[16] = {};
-    std::vector<std::vector<uint8_t>> pens{{1}};
-    TestSet set(1, 1, pens, table, 1, 16);
-    Bitmap src(2, 2, 32), dest(2, 2, 32);
-    drawgfx(dest, &set.set, 0, 0, 0, 0, 0, 0, nullptr, TRANS_NONE, 0);
-    copybitmap(dest, src, 0, 0, 0, 0, nullptr, TRANS_NONE, 0);
-    copyrozbitmap(dest, src, 0, 0, 0x10000, 0, 0, 0x10000, 0, nullptr, TRANS_PEN, 0, 0);
-    EXPECT_EQ(ui.messages(), (std::vector<std::string>{"drawgfx pen mode not supported",
-                                                       "copybitmap pen mode not supported",
-                                                       "copyrozbitmap unsupported trans 02"}));
-}
-
 // ---- copyscrollbitmap ----------------------------------------------------------------
 
 struct ScrollCase {
