@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "core/cpuintrf.h"
 #include "core/driver.h"
-#include "core/memory.h"
-#include "core/memregion.h"
+#include "core/memory/memory.h"
+#include "core/memory/memregion.h"
+#include "core/scheduling/cpuintrf.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 // the resampling low-pass.
 #include <benchmark/benchmark.h>
 
-#include "core/cpuintrf.h"
+#include "base/options.h"
 #include "core/driver.h"
-#include "core/timer.h"
-#include "frontend/options.h"
+#include "core/scheduling/cpuintrf.h"
+#include "core/scheduling/timer.h"
+#include "osd/headless/null_platform.h"
 #include "sound/mixer.h"
 #include "sound/sndintrf.h"
 #include "sound/streams.h"
-#include "osd/headless/null_platform.h"
 
 namespace {
 

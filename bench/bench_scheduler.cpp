@@ -4,9 +4,10 @@
 // scheduler's own cost per turn.
 #include <benchmark/benchmark.h>
 
-#include "core/cpuexec.h"
 #include "core/driver.h"
-#include "core/timer.h"
+#include "core/scheduling/cpuexec.h"
+#include "core/scheduling/irq.h"
+#include "core/scheduling/timer.h"
 #include "support/test_cpu.h"
 
 namespace {

@@ -1,14 +1,18 @@
 # Helpers shared by the folder CMake files.
 
-# kizo_library(<target> <dir> [DEPS <libs...>])
-# Compiles every .cpp (and .c) directly in <dir> into a static library.
+# kizo_library(<target> <dir> [SUBDIRS <names...>] [DEPS <libs...>])
+# Compiles every .cpp (and .c) directly in <dir>, and in each named subfolder
+# of it, into one static library. A folder without sources is an error: a
+# folder exists once its first real file does.
 function(kizo_library target dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.c)
+  cmake_parse_arguments(ARG "" "" "SUBDIRS;DEPS" ${ARGN})
+  set(globs ${dir}/*.cpp ${dir}/*.c)
+  foreach(sub ${ARG_SUBDIRS})
+    list(APPEND globs ${dir}/${sub}/*.cpp ${dir}/${sub}/*.c)
+  endforeach()
+  file(GLOB srcs CONFIGURE_DEPENDS ${globs})
   if(NOT srcs)
-    set(stub ${CMAKE_CURRENT_BINARY_DIR}/${target}_empty.cpp)
-    file(WRITE ${stub} "// no sources yet\n")
-    set(srcs ${stub})
+    message(FATAL_ERROR "kizo_library(${target}): no sources in ${dir}")
   endif()
   add_library(${target} STATIC ${srcs})
   target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "frontend/errorlog.h"
+#include "base/errorlog.h"
 
 uint8_t dirty_grid[DIRTY_GRID_SIZE];
 int use_dirty;

@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/driver.h"
+#include "osd/pen.h"
 
 // ---- bitmaps (osd/bitmap.cpp) -------------------------------------------------
 
@@ -93,3 +93,8 @@ void osd_customize_inputport_defaults(InputPortDefault *defaults);
 int osd_readkey_unicode(int flush);
 
 void osd_pause(int paused);
+
+// ---- console (osd/console.cpp) -------------------------------------------------
+
+// Prints the ROM-loading progress line; 1 while LCTRL and C are both held.
+int osd_display_loading_rom_message(const char *name, int current, int total);

@@ -2,7 +2,7 @@
 // texts, bus and address geometry, and whether its core is installed.
 #include <cstdio>
 
-#include "core/cpuintrf.h"
+#include "core/scheduling/cpuintrf.h"
 
 int main()
 {

@@ -6,3 +6,14 @@ foreach(tool scheduler_demo romload_report)
     target_include_directories(${tool} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
   endif()
 endforeach()
+
+# chipplay: a register script played on one sound chip into a WAV file. The
+# player and its chip rows are an object library, so that the tests use the
+# same table; the program itself is build/tools/chipplay.
+file(GLOB chipplay_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/chipplay/*.cpp)
+list(REMOVE_ITEM chipplay_srcs ${CMAKE_CURRENT_SOURCE_DIR}/chipplay/main.cpp)
+add_library(kizo_chipplay OBJECT ${chipplay_srcs})
+target_include_directories(kizo_chipplay PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
+target_link_libraries(kizo_chipplay PUBLIC kizo_sound kizo_core kizo_frontend kizo_osd)
+add_executable(chipplay ${CMAKE_CURRENT_SOURCE_DIR}/chipplay/main.cpp)
+target_link_libraries(chipplay PRIVATE kizo_chipplay kizo_osd_headless kizo_sound kizo_core kizo_frontend kizo_osd)

@@ -5,11 +5,11 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "core/cpuintrf.h"
 #include "core/driver.h"
-#include "core/memmap.h"
-#include "core/memory.h"
-#include "core/memregion.h"
+#include "core/memory/memmap.h"
+#include "core/memory/memory.h"
+#include "core/memory/memregion.h"
+#include "core/scheduling/cpuintrf.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "core/cpuintrf.h"
 #include "core/driver.h"
-#include "core/memregion.h"
+#include "core/memory/memregion.h"
 #include "core/romload.h"
+#include "core/scheduling/cpuintrf.h"
 #include "support/rom_folder.h"
 
 namespace {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/driver.h"
 #include "osd/osdepend.h"
 
 NullPlatform null_platform;

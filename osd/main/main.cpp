@@ -4,14 +4,16 @@
 #include <cstring>
 #include <strings.h>
 
-#include "core/cpuexec.h"
-#include "core/cpuintrf.h"
+#include "base/errorlog.h"
+#include "base/options.h"
+#include "core/common.h"
 #include "core/driver.h"
-#include "core/inptport.h"
+#include "core/input/inptport.h"
+#include "core/scheduling/cpuexec.h"
+#include "core/scheduling/cpuintrf.h"
 #include "core/settings.h"
 #include "core/state.h"
-#include "frontend/errorlog.h"
-#include "frontend/options.h"
+#include "graphics/tilemap.h"
 #include "sound/sndintrf.h"
 
 int main(int argc, char **argv)
@@ -33,6 +35,7 @@ int main(int argc, char **argv)
     scheduler_services.sound_reset = sound_reset;
     settings_mixer_read_config = mixer_read_config;
     settings_mixer_write_config = mixer_write_config;
+    flip_screen_tilemaps = [](int attributes) { tilemap_set_flip(ALL_TILEMAPS, attributes); };
 
     int result = 0;
     if (!game) {

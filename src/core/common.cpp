@@ -8,11 +8,11 @@
 #include <new>
 #include <utility>
 
+#include "base/errorlog.h"
+#include "base/fileio.h"
+#include "base/options.h"
 #include "core/driver.h"
-#include "frontend/errorlog.h"
-#include "frontend/fileio.h"
-#include "frontend/options.h"
-#include "frontend/usrintrf.h"
+#include "core/lifecycle.h"
 #include "osd/osdepend.h"
 
 int snapshot_counter;
@@ -20,6 +20,10 @@ int snapshot_counter;
 uint32_t coin_count[COIN_COUNTERS];
 uint32_t coin_last_signal[COIN_COUNTERS];
 uint32_t coin_locked_out[COIN_COUNTERS];
+
+int flip_screen_x;
+int flip_screen_y;
+void (*flip_screen_tilemaps)(int attributes);
 
 namespace {
 
@@ -246,6 +250,60 @@ void coin_lockout_global_w(int on)
 {
     for (int i = 0; i < COIN_COUNTERS; i++)
         coin_lockout_w(i, on);
+}
+
+// ---- flip screen ----------------------------------------------------------------------
+
+void set_vh_global_attribute(int *attribute, int value)
+{
+    if (*attribute != value) {
+        schedule_full_refresh();
+        *attribute = value;
+    }
+}
+
+namespace {
+
+// Flips the tilemaps and mirrors the board's default visible area on each
+// flipped axis of the board's screen.
+void flip_screen_apply()
+{
+    if (flip_screen_tilemaps)
+        flip_screen_tilemaps((flip_screen_x & 1) | (flip_screen_y & 2));
+    const BoardSpec *drv = Machine->drv;
+    if (!drv)
+        return;
+    rectangle a = drv->default_visible_area;
+    const rectangle &d = drv->default_visible_area;
+    if (flip_screen_x) {
+        a.min_x = drv->screen_width - d.max_x - 1;
+        a.max_x = drv->screen_width - d.min_x - 1;
+    }
+    if (flip_screen_y) {
+        a.min_y = drv->screen_height - d.max_y - 1;
+        a.max_y = drv->screen_height - d.min_y - 1;
+    }
+    set_visible_area(a.min_x, a.max_x, a.min_y, a.max_y);
+}
+
+void flip_screen_axis_set(int &flip, int on)
+{
+    const int value = on ? -1 : 0;
+    if (value == flip)
+        return;
+    set_vh_global_attribute(&flip, value);
+    flip_screen_apply();
+}
+
+}  // namespace
+
+void flip_screen_x_set(int on) { flip_screen_axis_set(flip_screen_x, on); }
+void flip_screen_y_set(int on) { flip_screen_axis_set(flip_screen_y, on); }
+
+void flip_screen_set(int on)
+{
+    flip_screen_x_set(on);
+    flip_screen_y_set(on);
 }
 
 // ---- screen geometry ------------------------------------------------------------------

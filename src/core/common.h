@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "frontend/usrintrf.h"
-
 struct FakeFileHandle;
 struct osd_bitmap;
 
@@ -35,8 +33,8 @@ WaveSampleList *readsamples(const char **names, const char *basename);
 void freesamples(WaveSampleList *samples);
 
 // ---- snapshots -----------------------------------------------------------------
-// snapshot_counter (declared with the user interface) is defined here: the
-// number of the next numbered snapshot name.
+// The number of the next numbered snapshot name; the user interface resets it.
+extern int snapshot_counter;
 
 // A snapshot name of the game that is not taken yet (the file layer adds
 // ".png"): the short name, else its first four characters and a four-digit
@@ -58,6 +56,24 @@ extern uint32_t coin_locked_out[COIN_COUNTERS];
 void coin_counter_w(int num, int on);
 void coin_lockout_w(int num, int on);
 void coin_lockout_global_w(int on);
+
+// ---- flip screen ----------------------------------------------------------------------
+// 0 or all bits set (-1); both start at 0.
+extern int flip_screen_x;
+extern int flip_screen_y;
+
+// Flip-screen control for board code: each setter requests a full refresh,
+// flips every tilemap and mirrors the visible area when its value changes.
+void flip_screen_set(int on);
+void flip_screen_x_set(int on);
+void flip_screen_y_set(int on);
+
+// Stores the value and requests a full refresh when it differs from the stored one.
+void set_vh_global_attribute(int *attribute, int value);
+
+// The tilemap manager lies above the core: main points this at the call that
+// sets the flip of every tilemap (1 flips x, 2 flips y). Null: skipped.
+extern void (*flip_screen_tilemaps)(int attributes);
 
 // ---- screen geometry -------------------------------------------------------------------
 // Sets the visible area in game coordinates and passes it to the display in

@@ -3,9 +3,10 @@
 #pragma once
 #include <cstdint>
 
-#include "core/memregion.h"
-#include "graphics/rectangle.h"
-#include "sound/sndintrf.h"
+#include "core/boardsound.h"
+#include "core/memory/memregion.h"
+#include "core/rectangle.h"
+#include "osd/pen.h"
 
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
               "KIZO keeps emulated memory in little-endian host order");
@@ -21,8 +22,6 @@ struct GfxSetDecode;
 struct GfxSet;
 struct osd_bitmap;
 struct FakeFileHandle;
-
-using pen_t = uint32_t;
 
 inline constexpr int MAX_CPU = 8;
 inline constexpr int MAX_GFX_ELEMENTS = 32;

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <new>
 
-#include "core/memregion.h"
+#include "base/errorlog.h"
+#include "base/ui_message.h"
+#include "core/memory/memregion.h"
 #include "core/state.h"
-#include "frontend/errorlog.h"
-#include "frontend/usrintrf.h"
 #include "osd/osdepend.h"
 
 PaletteState palette_state;

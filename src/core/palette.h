@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/driver.h"
-#include "core/memory.h"
+#include "core/memory/memory.h"
 
 // ---- colour modes ------------------------------------------------------------------
 enum {

@@ -4,7 +4,7 @@
 // colour's bytes lie.
 #include "core/palette.h"
 
-#include "frontend/usrintrf.h"
+#include "base/ui_message.h"
 
 namespace {
 

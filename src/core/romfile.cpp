@@ -3,8 +3,9 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "base/fileio.h"
 #include "core/romload.h"
-#include "frontend/fileio.h"
+#include "osd/osdepend.h"
 
 RomFileAccess rom_file_access_default()
 {

@@ -11,10 +11,10 @@
 #include <string>
 #include <utility>
 
-#include "core/cpuintrf.h"
+#include "base/fileio.h"
+#include "base/options.h"
 #include "core/driver.h"
-#include "frontend/fileio.h"
-#include "frontend/options.h"
+#include "core/scheduling/cpuintrf.h"
 
 int startup_failed;
 

@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/memregion.h"
+#include "core/memory/memregion.h"
 
 struct GameDriver;
 struct FakeFileHandle;

@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "base/fileio.h"
 #include "core/common.h"
 #include "core/driver.h"
-#include "frontend/fileio.h"
 #include "osd/osdepend.h"
 
 InputPortDefault inputport_defaults_backup[INPUTPORT_DEFAULT_ROWS + 1];

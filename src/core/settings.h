@@ -5,8 +5,8 @@
 #pragma once
 #include <cstdint>
 
-#include "core/inptport.h"
-#include "core/input.h"
+#include "core/input/inptport.h"
+#include "core/input/input.h"
 
 struct FakeFileHandle;
 

@@ -14,9 +14,9 @@
 
 #include <zlib.h>
 
+#include "base/errorlog.h"
+#include "base/ui_message.h"
 #include "core/driver.h"
-#include "frontend/errorlog.h"
-#include "frontend/usrintrf.h"
 
 // The file layer is reached only through this table, which state_save_connect
 // fills; an empty entry acts as a file that cannot be opened, read or written.

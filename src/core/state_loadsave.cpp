@@ -3,10 +3,10 @@
 // save and load steps of the main loop, which run begin, continue per tag and
 // finish on the state file of the chosen position. Kept apart from the
 // registry so that programs that only register state need no file layer.
-#include "core/cpuexec.h"
+#include "base/fileio.h"
 #include "core/driver.h"
+#include "core/scheduling/cpuexec.h"
 #include "core/state.h"
-#include "frontend/fileio.h"
 
 namespace {
 

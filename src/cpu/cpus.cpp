@@ -1,5 +1,5 @@
 // Installs the processor cores of this build into the CPU interface table.
-#include "core/cpuintrf.h"
+#include "core/scheduling/cpuintrf.h"
 #include "cpu/m68000/m68000.h"
 #include "cpu/z80/z80.h"
 

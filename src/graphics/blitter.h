@@ -11,13 +11,13 @@
 #include <cstring>
 #include <utility>
 
+#include "base/ui_message.h"
 #include "core/driver.h"
-#include "frontend/usrintrf.h"
+#include "core/palette.h"
 #include "graphics/blockmove.h"
 #include "graphics/drawgfx.h"
 #include "graphics/gfxdecode.h"
 #include "graphics/roz_walk.h"
-#include "core/palette.h"
 #include "osd/osdepend.h"
 
 namespace blitter {

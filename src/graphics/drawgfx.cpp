@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "core/cpuexec.h"
-#include "frontend/usrintrf.h"
+#include "base/ui_message.h"
+#include "core/scheduling/cpuexec.h"
 #include "graphics/drawgfx_cores.h"
 #include "osd/osdepend.h"
 

@@ -5,9 +5,9 @@
 #include <cstdint>
 
 #include "core/driver.h"
+#include "core/rectangle.h"
 #include "graphics/gfxdecode.h"
 #include "graphics/pixel.h"
-#include "graphics/rectangle.h"
 
 struct osd_bitmap;
 

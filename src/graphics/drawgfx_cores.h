@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "core/driver.h"
-#include "graphics/rectangle.h"
+#include "core/rectangle.h"
 
 struct osd_bitmap;
 struct GfxSet;

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "frontend/usrintrf.h"
+#include "base/ui_message.h"
 #include "graphics/blitter.h"
 #include "graphics/drawgfx.h"
 

@@ -8,7 +8,7 @@
 #include <cstring>
 #include <utility>
 
-#include "frontend/errorlog.h"
+#include "base/errorlog.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "core/driver.h"
+#include "core/rectangle.h"
 
 struct RozWalk {
     uint32_t start[2];   // source x and y at destination pixel (0, 0), then at (lo[0], lo[1])

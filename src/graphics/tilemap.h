@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/driver.h"
-#include "graphics/rectangle.h"
+#include "core/rectangle.h"
 
 struct osd_bitmap;
 

@@ -1,7 +1,7 @@
 // Stand-ins for the sound chips that are not emulated yet: a board that lists
 // one fails to start its sound with a log line naming the chip. Each block
 // goes away when its chip's own file defines the functions.
-#include "frontend/errorlog.h"
+#include "base/errorlog.h"
 #include "sound/sndchips.h"
 
 namespace {
@@ -17,11 +17,6 @@ int not_emulated(const BoardSound *msound)
 // ---- AY-3-8910 -------------------------------------------------------------------------
 int AY8910_chip_start(const BoardSound *msound) { return not_emulated(msound); }
 void AY8910_chip_reset() {}
-
-// ---- YM2151 ----------------------------------------------------------------------------
-int YM2151_chip_start(const BoardSound *msound) { return not_emulated(msound); }
-void YM2151_chip_stop() {}
-void YM2151_chip_reset() {}
 
 // ---- YM2610 and YM2610B ----------------------------------------------------------------
 int YM2610_chip_start(const BoardSound *msound) { return not_emulated(msound); }

@@ -10,10 +10,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/errorlog.h"
+#include "base/fileio.h"
+#include "base/options.h"
 #include "core/driver.h"
-#include "frontend/errorlog.h"
-#include "frontend/fileio.h"
-#include "frontend/options.h"
 #include "osd/osdepend.h"
 
 namespace {

@@ -6,10 +6,10 @@
 
 #include <cstring>
 
+#include "base/errorlog.h"
 #include "core/common.h"
 #include "core/driver.h"
-#include "core/timer.h"
-#include "frontend/errorlog.h"
+#include "core/scheduling/timer.h"
 #include "sound/mixer.h"
 #include "sound/sndchips.h"
 #include "sound/streams.h"

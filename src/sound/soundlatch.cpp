@@ -3,8 +3,8 @@
 // logged, since the sound processor then misses a command.
 #include "sound/soundlatch.h"
 
-#include "core/timer.h"
-#include "frontend/errorlog.h"
+#include "base/errorlog.h"
+#include "core/scheduling/timer.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // command bytes to its sound processor. A write lands through a zero-delay
 // timer, after the writing instruction, in emulated-time order.
 #pragma once
-#include "core/memory.h"
+#include "core/memory/memory.h"
 
 inline constexpr int SOUNDLATCH_COUNT = 4;
 

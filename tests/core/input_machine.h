@@ -4,11 +4,11 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "base/options.h"
 #include "core/common.h"
 #include "core/driver.h"
-#include "core/inptport.h"
-#include "core/input.h"
-#include "frontend/options.h"
+#include "core/input/inptport.h"
+#include "core/input/input.h"
 #include "osd/headless/null_platform.h"
 #include "support/capture.h"
 

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "core/cpuintrf.h"
 #include "core/driver.h"
-#include "core/memaccess.h"
-#include "core/memmap.h"
-#include "core/memregion.h"
+#include "core/memory/memaccess.h"
+#include "core/memory/memmap.h"
+#include "core/memory/memregion.h"
+#include "core/scheduling/cpuintrf.h"
 #include "support/test_cpu.h"
 
 // Builds a map at run time: the start marker, the rows, the end row.

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "base/fileio.h"
+#include "base/options.h"
 #include "core/common.h"
 #include "core/driver.h"
-#include "frontend/fileio.h"
-#include "frontend/options.h"
 #include "osd/headless/null_platform.h"
 #include "osd/osdepend.h"
 #include "support/capture.h"

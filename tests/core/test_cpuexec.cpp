@@ -8,7 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "core/cpuexec.h"
+#include "core/scheduling/cpuexec.h"
+#include "core/scheduling/irq.h"
 #include "timing_board.h"
 
 namespace {

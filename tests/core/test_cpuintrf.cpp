@@ -6,7 +6,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "core/cpuintrf.h"
+#include "core/scheduling/cpuintrf.h"
 #include "support/capture.h"
 #include "support/test_cpu.h"
 

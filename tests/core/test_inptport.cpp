@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/cpuexec.h"
+#include "core/scheduling/cpuexec.h"
 #include "input_machine.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "core/cpuexec.h"
+#include "core/scheduling/cpuexec.h"
 #include "input_machine.h"
 #include "timing_board.h"
 

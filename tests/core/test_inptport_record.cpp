@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <vector>
 
-#include "core/cpuexec.h"
-#include "frontend/fileio.h"
+#include "base/fileio.h"
+#include "core/scheduling/cpuexec.h"
 #include "input_machine.h"
 #include "timing_board.h"
 

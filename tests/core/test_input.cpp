@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "core/driver.h"
-#include "core/inptport.h"
-#include "core/input.h"
+#include "core/input/inptport.h"
+#include "core/input/input.h"
 #include "osd/headless/null_platform.h"
 
 namespace {

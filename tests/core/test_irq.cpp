@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/cpuexec.h"
+#include "core/scheduling/cpuexec.h"
+#include "core/scheduling/irq.h"
 #include "timing_board.h"
 
 // Comparison and printing of the test core's logs (found by argument lookup).

@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "core/driver.h"
-#include "core/memory.h"
-#include "core/memstate.h"
-#include "core/state.h"
+#include "core/memory/memory.h"
+#include "core/memory/memstate.h"
 #include "core/memory_machine.h"
+#include "core/state.h"
 #include "core/state_memfile.h"
 #include "support/capture.h"
 

@@ -10,11 +10,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "core/cpuintrf.h"
+#include "base/options.h"
 #include "core/driver.h"
-#include "core/memregion.h"
+#include "core/memory/memregion.h"
 #include "core/romload.h"
-#include "frontend/options.h"
+#include "core/scheduling/cpuintrf.h"
 #include "support/rom_folder.h"
 
 using testing::internal::CaptureStdout;

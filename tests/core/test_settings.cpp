@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/fileio.h"
 #include "core/settings.h"
-#include "frontend/fileio.h"
 #include "input_machine.h"
 
 namespace {

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "core/cpuexec.h"
-#include "core/cpuintrf.h"
+#include "base/errorlog.h"
+#include "base/options.h"
 #include "core/driver.h"
+#include "core/scheduling/cpuexec.h"
+#include "core/scheduling/cpuintrf.h"
 #include "core/state.h"
 #include "core/state_memfile.h"
 #include "core/timing_board.h"
-#include "frontend/errorlog.h"
-#include "frontend/options.h"
 #include "support/capture.h"
 #include "support/test_cpu.h"
 

@@ -7,8 +7,8 @@
 #include <tuple>
 #include <vector>
 
-#include "core/cpuexec.h"
-#include "core/timer.h"
+#include "core/scheduling/cpuexec.h"
+#include "core/scheduling/timer.h"
 #include "timing_board.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "core/cpuexec.h"
 #include "core/driver.h"
-#include "core/timer.h"
+#include "core/scheduling/cpuexec.h"
+#include "core/scheduling/timer.h"
 #include "support/capture.h"
 #include "support/test_cpu.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "core/driver.h"
+#include "core/rectangle.h"
 #include "graphics/gfxdecode.h"
-#include "graphics/rectangle.h"
 #include "osd/osdepend.h"
 
 struct Bitmap {

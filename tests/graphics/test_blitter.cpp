@@ -10,10 +10,10 @@
 #include <string>
 #include <vector>
 
-#include "graphics/blockmove.h"
-#include "graphics/drawgfx.h"
-#include "graphics/draw_fixture.h"
 #include "core/palette.h"
+#include "graphics/blockmove.h"
+#include "graphics/draw_fixture.h"
+#include "graphics/drawgfx.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "graphics/drawgfx.h"
+#include "core/palette.h"
 #include "graphics/draw_fixture.h"
+#include "graphics/drawgfx.h"
 #include "graphics/drawgfx_cores.h"
 #include "graphics/machine_scope.h"
-#include "core/palette.h"
 #include "support/capture.h"
 
 // Dirty reports and the frame number, caught at link time (see extra.cmake).

@@ -6,15 +6,15 @@
 
 #include <vector>
 
-#include "core/cpuintrf.h"
+#include "base/options.h"
 #include "core/driver.h"
-#include "core/timer.h"
-#include "frontend/options.h"
+#include "core/scheduling/cpuintrf.h"
+#include "core/scheduling/timer.h"
+#include "osd/headless/null_platform.h"
 #include "sound/mixer.h"
 #include "sound/sndintrf.h"
 #include "sound/streams.h"
 #include "support/capture.h"
-#include "osd/headless/null_platform.h"
 
 class SoundMachine {
 public:

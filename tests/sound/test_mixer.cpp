@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "frontend/errorlog.h"
-#include "frontend/fileio.h"
+#include "base/errorlog.h"
+#include "base/fileio.h"
 #include "sound_machine.h"
 
 namespace {

@@ -94,11 +94,11 @@ TEST(SoundTable, AMisnumberedRowIsLoggedWithTheRowsBeforeIt)
 TEST(SoundTable, ChipsNotYetEmulatedFailToStartWithALogLine)
 {
     SoundMachine m;
-    m.add_sound(SOUND_YM2151, &ym2151_rec);
     m.add_sound(SOUND_OKIM6295, &oki_rec);
+    m.add_sound(SOUND_QSOUND, &qsound_rec);
     EXPECT_EQ(m.start(), 1);
-    // The first failure ends the start: the OKIM6295 is never tried.
-    EXPECT_EQ(m.log.text(), "Error: sound chip YM2151 is not emulated in this build\n");
+    // The first failure ends the start: the QSound is never tried.
+    EXPECT_EQ(m.log.text(), "Error: sound chip OKI6295 is not emulated in this build\n");
 }
 
 // ---- life cycle over recording rows -----------------------------------------------------------

@@ -3,8 +3,8 @@
 
 #include <cstdlib>
 
-#include "frontend/errorlog.h"
-#include "frontend/usrintrf.h"
+#include "base/errorlog.h"
+#include "base/ui_message.h"
 
 ErrorLogCapture::ErrorLogCapture() : saved_(errorlog)
 {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "core/cpuintrf.h"
+#include "core/scheduling/cpuintrf.h"
 
 // The live state the core keeps and swaps through get/set_context.
 struct TestCpuState {

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "core/memory.h"
+#include "core/memory/memory.h"
 #include "cpu/m68000/forms.h"
 #include "cpu/m68000/m68000.h"
 #include "cpu/m68000/timing.h"

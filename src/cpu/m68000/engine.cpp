@@ -2,9 +2,9 @@
 // exception processing and interrupt acceptance.
 #include <cstdio>
 
+#include "base/errorlog.h"
+#include "core/scheduling/cpuintrf.h"
 #include "cpu/m68000/core.h"
-#include "core/cpuintrf.h"
-#include "frontend/errorlog.h"
 
 M68000Context m68000_regs;
 int m68k_icount;

@@ -4,7 +4,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/cpuintrf.h"
+#include "core/scheduling/cpuintrf.h"
 
 // The 13 memory slots of a 68000-family core. Addresses are passed unmasked;
 // reads return the value in the low 8, 16 or 32 bits.

@@ -4,9 +4,9 @@
 #pragma once
 #include <cstdint>
 
-#include "core/cpuintrf.h"
 #include "core/driver.h"
-#include "core/memory.h"
+#include "core/memory/memory.h"
+#include "core/scheduling/cpuintrf.h"
 
 // Register ids of z80_get_reg / z80_set_reg (and of the info texts).
 enum {

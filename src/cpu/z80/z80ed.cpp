@@ -1,8 +1,8 @@
 // The ED-prefixed instructions: 16-bit arithmetic with carry and loads, port
 // I/O through C, NEG, RETN/RETI, the interrupt modes, I and R, RLD/RRD and
 // the block instructions. Undefined ED opcodes are logged 8-cycle NOPs.
+#include "base/errorlog.h"
 #include "cpu/z80/z80ops.h"
-#include "frontend/errorlog.h"
 
 namespace z80core {
 namespace {

@@ -1,8 +1,8 @@
 // Interrupts of the Z80 core: the NMI, the maskable line in modes 0, 1 and 2,
 // the one-instruction delay after EI, and the daisy chain of peripherals
 // that a board hangs on the CPU through the reset parameter.
+#include "base/errorlog.h"
 #include "cpu/z80/z80core.h"
-#include "frontend/errorlog.h"
 
 namespace z80core {
 

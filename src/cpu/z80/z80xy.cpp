@@ -1,8 +1,8 @@
 // The index-register instructions: DD (IX) and FD (IY) share one set of
 // templates, including the undocumented forms on the register halves; the
 // four-byte DD CB / FD CB forms work on the address the prefix computed.
+#include "base/errorlog.h"
 #include "cpu/z80/z80ops.h"
-#include "frontend/errorlog.h"
 
 namespace z80core {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
+#include "core/memory/memory.h"
 #include "cpu/m68000/m68000.h"
 
 namespace flatmem {

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "core/state.h"
 #include "cpu/m68000/flat_memory.h"
 #include "cpu/m68000/m68000.h"
-#include "core/state.h"
 
 namespace m68ktest {
 

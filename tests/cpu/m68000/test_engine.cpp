@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "core/cpuintrf.h"
+#include "core/scheduling/cpuintrf.h"
 #include "cpu/m68000/harness.h"
 #include "support/capture.h"
 

@@ -1,0 +1,37 @@
+// The error log behind errorlog_write.
+#include "base/errorlog.h"
+
+#include <cstdarg>
+
+FILE *errorlog = nullptr;
+
+void errorlog_write(const char *format, ...)
+{
+    if (!errorlog)
+        return;
+    va_list args;
+    va_start(args, format);
+    vfprintf(errorlog, format, args);
+    va_end(args);
+}
+
+int errorlog_open()
+{
+    errorlog_close();
+    errorlog = std::fopen("error.log", "w");
+    return errorlog ? 0 : 1;
+}
+
+void errorlog_close()
+{
+    if (errorlog) {
+        std::fclose(errorlog);
+        errorlog = nullptr;
+    }
+}
+
+void errorlog_flush()
+{
+    if (errorlog)
+        std::fflush(errorlog);
+}

@@ -1,0 +1,705 @@
+// The file layer: opens files by type and name from folders, zip archives and
+// ".zif" folders along the search paths, and hands out plain or in-memory
+// handles. File names match folder entries in any case, as they did on DOS.
+#include "base/fileio.h"
+
+#include <algorithm>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
+#include <new>
+#include <string>
+#include <strings.h>
+#include <zlib.h>
+
+#include "base/errorlog.h"
+#include "base/options.h"
+#include "base/unzip.h"
+
+namespace {
+
+constexpr int SCATTER_BLOCK = 4096;
+
+std::vector<std::string> rom_list;
+std::vector<std::string> sample_list;
+bool paths_decomposed;
+
+// The stat cache: most recently used first. Its size is fixed by the first
+// decompose_rom_sample_path call.
+struct StatEntry {
+    bool used;
+    std::string path;       // as asked
+    int result;             // 0 exists, -1 not
+    struct stat info;
+    std::string found;      // the path on disk, when it exists
+};
+std::vector<StatEntry> stat_cache;
+
+// The last osd_faccess search, continued by a call without a name.
+std::string faccess_name;
+size_t faccess_next;
+
+std::string join(const std::string &a, const std::string &b)
+{
+    if (a.empty())
+        return b;
+    return a.back() == '/' ? a + b : a + "/" + b;
+}
+
+// Finds a path on disk, taking for each component that is missing in the
+// case given the folder entry that equals it in any case (the first in
+// name order when several do). False when there is none.
+bool find_path_nocase(const std::string &path, std::string &found, struct stat *info)
+{
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) {
+        found = path;
+        if (info)
+            *info = st;
+        return true;
+    }
+
+    std::string result;
+    size_t pos = 0;
+    if (!path.empty() && path[0] == '/') {
+        result = "/";
+        pos = 1;
+    }
+    while (pos <= path.size()) {
+        size_t slash = path.find('/', pos);
+        if (slash == std::string::npos)
+            slash = path.size();
+        const std::string part = path.substr(pos, slash - pos);
+        pos = slash + 1;
+        if (part.empty())
+            continue;
+
+        const std::string exact = join(result, part);
+        if (stat(exact.c_str(), &st) == 0) {
+            result = exact;
+            continue;
+        }
+        if (part == "." || part == "..")
+            return false;
+        DIR *dir = opendir(result.empty() ? "." : result.c_str());
+        if (!dir)
+            return false;
+        std::string best;
+        while (const dirent *de = readdir(dir))
+            if (strcasecmp(de->d_name, part.c_str()) == 0 && (best.empty() || best > de->d_name))
+                best = de->d_name;
+        closedir(dir);
+        if (best.empty())
+            return false;
+        result = join(result, best);
+    }
+    if (result.empty() || stat(result.c_str(), &st) != 0)
+        return false;
+    found = result;
+    if (info)
+        *info = st;
+    return true;
+}
+
+// Where a file to be written goes: the existing file or folder in any case
+// when there is one, else the name given inside its folder found in any case.
+std::string path_for_write(const std::string &path)
+{
+    std::string found;
+    if (find_path_nocase(path, found, nullptr))
+        return found;
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+        return path;
+    if (find_path_nocase(path.substr(0, slash), found, nullptr))
+        return found + path.substr(slash);
+    return path;
+}
+
+// cache_stat's lookup, also giving the path as found on disk.
+int cached_find(const std::string &path, struct stat *info, std::string *found)
+{
+    std::string on_disk;
+    struct stat st;
+    if (stat_cache.empty()) {
+        if (!find_path_nocase(path, on_disk, &st))
+            return -1;
+        if (info)
+            *info = st;
+        if (found)
+            *found = on_disk;
+        return 0;
+    }
+
+    auto hit = std::find_if(stat_cache.begin(), stat_cache.end(),
+                            [&](const StatEntry &e) { return e.used && e.path == path; });
+    if (hit == stat_cache.end()) {
+        hit = stat_cache.end() - 1;
+        StatEntry &e = *hit;
+        e.used = true;
+        e.path = path;
+        e.result = find_path_nocase(path, e.found, &e.info) ? 0 : -1;
+    }
+    std::rotate(stat_cache.begin(), hit, hit + 1);
+    const StatEntry &e = stat_cache.front();
+    if (e.result == 0) {
+        if (info)
+            *info = e.info;
+        if (found)
+            *found = e.found;
+    }
+    return e.result;
+}
+
+bool path_exists(const std::string &path, std::string *found = nullptr)
+{
+    return cached_find(path, nullptr, found) == 0;
+}
+
+bool path_is_dir(const std::string &path)
+{
+    struct stat st;
+    return cached_find(path, &st, nullptr) == 0 && S_ISDIR(st.st_mode);
+}
+
+FILE *open_plain(const std::string &path, const char *mode)
+{
+    if (mode[0] == 'r') {
+        std::string found;
+        if (!find_path_nocase(path, found, nullptr))
+            return nullptr;
+        return std::fopen(found.c_str(), mode);
+    }
+    return std::fopen(path_for_write(path).c_str(), mode);
+}
+
+void ensure_search_paths()
+{
+    if (!paths_decomposed)
+        decompose_rom_sample_path(rompath, samplepath);
+}
+
+void split_path(const char *text, std::vector<std::string> &list)
+{
+    list.clear();
+    if (!text)
+        return;
+    const char *p = text;
+    for (;;) {
+        const char *end = std::strchr(p, ';');
+        const size_t n = end ? size_t(end - p) : std::strlen(p);
+        if (n)
+            list.emplace_back(p, n);
+        if (!end)
+            break;
+        p = end + 1;
+    }
+}
+
+bool is_memory(const FakeFileHandle *f) { return f->type == RAM_FILE || f->type == ZIPPED_FILE; }
+
+unsigned crc_of(const std::vector<uint8_t> &data)
+{
+    return unsigned(crc32(0, data.data(), uInt(data.size())));
+}
+
+void swap_pairs(uint8_t *p, int length)
+{
+    for (int i = 0; i + 1 < length; i += 2)
+        std::swap(p[i], p[i + 1]);
+}
+
+// Bytes a memory handle can still give, never negative.
+int memory_left(const FakeFileHandle *f)
+{
+    if (f->offset < 0 || f->offset >= f->length)
+        return 0;
+    return f->length - f->offset;
+}
+
+// Looks a file up the way of the types that keep one file per game in their
+// folder: "dir/game.ext", then "dir.zip/game.ext", then "dir.zif/game.ext".
+bool open_game_file(FakeFileHandle *f, const char *dir, const char *game, const char *ext, const char *mode)
+{
+    if (!game)
+        return false;
+    const std::string name = std::string(game) + ext;
+    const std::string d = dir ? dir : ".";
+    for (const std::string &path : {join(d, name), join(d + ".zip", name), join(d + ".zif", name)}) {
+        f->file = open_plain(path, mode);
+        if (f->file)
+            return true;
+    }
+    return false;
+}
+
+// A member of an archive, when the archive exists and holds it.
+bool open_zip_member(FakeFileHandle *f, const std::string &archive, const char *member)
+{
+    std::string found;
+    if (!path_exists(archive, &found))
+        return false;
+    if (load_zipped_file(found.c_str(), member, f->data) != 0)
+        return false;
+    f->type = ZIPPED_FILE;
+    f->length = int(f->data.size());
+    return true;
+}
+
+// A loose file read whole.
+bool open_loose(FakeFileHandle *f, const std::string &path)
+{
+    unsigned length = 0, crc = 0;
+    if (checksum_file(path.c_str(), &f->data, &length, &crc) != 0)
+        return false;
+    f->type = RAM_FILE;
+    f->length = int(length);
+    f->crc = crc;
+    return true;
+}
+
+// ROM and sample sets: for each entry of the list, the set's folder, then its
+// archive, then its ".zif" folder.
+bool open_set_file(FakeFileHandle *f, const std::vector<std::string> &list, const char *set, const char *file,
+                   bool loose_in_memory)
+{
+    if (!set || !file)
+        return false;
+    for (const std::string &entry : list) {
+        const std::string set_dir = join(entry, set);
+        if (path_is_dir(set_dir)) {
+            if (loose_in_memory ? open_loose(f, join(set_dir, file))
+                                : (f->file = open_plain(join(set_dir, file), "rb")) != nullptr)
+                return true;
+        }
+        if (open_zip_member(f, set_dir + ".zip", file)) {
+            f->crc = crc_of(f->data);
+            return true;
+        }
+        const std::string zif = set_dir + ".zif";
+        if (path_is_dir(zif)) {
+            if (loose_in_memory ? open_loose(f, join(zif, file))
+                                : (f->file = open_plain(join(zif, file), "rb")) != nullptr)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Artwork: the file itself, the ".png" forms, then the member in an archive
+// named after the file, then in the game's archive.
+bool open_artwork(FakeFileHandle *f, const char *game, const char *file)
+{
+    if (!file)
+        return false;
+    const std::string dir = artworkdir ? artworkdir : ".";
+    const std::string png = std::string(file) + ".png";
+    for (const std::string &path : {join(dir, file), join(dir + ".zip", png), join(dir + ".zif", png)}) {
+        f->file = open_plain(path, "rb");
+        if (f->file)
+            return true;
+    }
+    // The extension is cut from the file name only, never from a folder
+    // name such as "." or "../art".
+    std::string archive = join(dir, file);
+    const size_t slash = archive.rfind('/');
+    const size_t dot = archive.rfind('.');
+    if (dot != std::string::npos && (slash == std::string::npos || dot > slash))
+        archive.erase(dot);
+    archive += ".zip";
+    if (open_zip_member(f, archive, file))
+        return true;
+    return game && open_zip_member(f, join(dir, std::string(game) + ".zip"), file);
+}
+
+// Which directions each type allows: 1 read, 2 write.
+int directions_of(int filetype)
+{
+    switch (filetype) {
+    case OSD_FILETYPE_ROM:
+    case OSD_FILETYPE_SAMPLE:
+    case OSD_FILETYPE_HIGHSCORE_DB:
+    case OSD_FILETYPE_ARTWORK:
+    case OSD_FILETYPE_HISTORY:
+    case OSD_FILETYPE_LANGUAGE:
+        return 1;
+    case OSD_FILETYPE_SCREENSHOT:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+bool open_by_type(FakeFileHandle *f, const char *gamename, const char *filename, int filetype, int write)
+{
+    const char *mode = write ? "wb" : "rb";
+    const char *set = gamename;
+    if ((filetype == OSD_FILETYPE_ROM || filetype == OSD_FILETYPE_SAMPLE) && romdir)
+        set = romdir;
+
+    switch (filetype) {
+    case OSD_FILETYPE_ROM:
+        ensure_search_paths();
+        return open_set_file(f, rom_list, set, filename, true);
+    case OSD_FILETYPE_SAMPLE:
+        ensure_search_paths();
+        return open_set_file(f, sample_list, set, filename, false);
+    case OSD_FILETYPE_NVRAM:
+        return open_game_file(f, nvramdir, gamename, ".nv", mode);
+    case OSD_FILETYPE_HIGHSCORE:
+        return highscore_enabled() && open_game_file(f, hidir, gamename, ".hi", mode);
+    case OSD_FILETYPE_CONFIG:
+        return open_game_file(f, cfgdir, gamename, ".cfg", mode);
+    case OSD_FILETYPE_INPUTLOG:
+        if (!write && gamename) {
+            const std::string dir = inpdir ? inpdir : ".";
+            const std::string member = std::string(gamename) + ".inp";
+            if (open_zip_member(f, join(dir, std::string(gamename) + ".zip"), member.c_str()))
+                return true;
+        }
+        return open_game_file(f, inpdir, gamename, ".inp", mode);
+    case OSD_FILETYPE_STATE:
+        return open_game_file(f, stadir, gamename, ".sta", mode);
+    case OSD_FILETYPE_ARTWORK:
+        return open_artwork(f, gamename, filename);
+    case OSD_FILETYPE_HIGHSCORE_DB:
+    case OSD_FILETYPE_HISTORY:
+        return filename && (f->file = open_plain(filename, "rb")) != nullptr;
+    case OSD_FILETYPE_MEMCARD:
+        return filename && (f->file = open_plain(join(memcarddir ? memcarddir : ".", filename), mode)) != nullptr;
+    case OSD_FILETYPE_SCREENSHOT:
+        return filename
+            && (f->file = open_plain(join(snapdir ? snapdir : ".", std::string(filename) + ".png"), "wb")) != nullptr;
+    case OSD_FILETYPE_CHEAT:
+        if (!filename)
+            return false;
+        f->text = true;
+        f->file = open_plain(join(cheatdir ? cheatdir : ".", filename), write ? "a" : "r");
+        return f->file != nullptr;
+    case OSD_FILETYPE_LANGUAGE: {
+        if (!filename)
+            return false;
+        const std::string path = std::string(filename) + ".lng";
+        f->text = true;
+        f->file = open_plain(path, "r");
+        // The line shows the stream's address; on a 64-bit host only its low
+        // 32 bits fit the field, which still tells an open from a failure.
+        errorlog_write("fopen %s = %08x\n", path.c_str(), unsigned(reinterpret_cast<uintptr_t>(f->file)));
+        return f->file != nullptr;
+    }
+    default:
+        return false;
+    }
+}
+
+}  // namespace
+
+void decompose_rom_sample_path(const char *rom_path, const char *sample_path)
+{
+    try {
+        split_path(rom_path, rom_list);
+        split_path(sample_path, sample_list);
+        if (!paths_decomposed)
+            stat_cache.resize(6 * rom_list.size() + 6);
+    } catch (const std::bad_alloc &) {
+        errorlog_write("decompose_rom_sample_path: failed to malloc!\n");
+        std::raise(SIGABRT);
+    }
+    paths_decomposed = true;
+}
+
+int cache_stat(const char *path, struct stat *info)
+{
+    return cached_find(path, info, nullptr);
+}
+
+int checksum_file(const char *file, std::vector<uint8_t> *data, unsigned *length, unsigned *sum)
+{
+    std::string found;
+    if (!find_path_nocase(file, found, nullptr))
+        return -1;
+    FILE *f = std::fopen(found.c_str(), "rb");
+    if (!f)
+        return -1;
+
+    int result = -1;
+    long size = -1;
+    if (std::fseek(f, 0, SEEK_END) == 0)
+        size = std::ftell(f);
+    if (size >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
+        try {
+            std::vector<uint8_t> block(static_cast<size_t>(size));
+            if (block.empty() || std::fread(block.data(), 1, block.size(), f) == block.size()) {
+                *length = unsigned(size);
+                *sum = crc_of(block);
+                if (data)
+                    *data = std::move(block);
+                result = 0;
+            }
+        } catch (const std::bad_alloc &) {
+        }
+    }
+    std::fclose(f);
+    return result;
+}
+
+FakeFileHandle *osd_fopen(const char *gamename, const char *filename, int filetype, int write)
+{
+    FakeFileHandle *f = new (std::nothrow) FakeFileHandle{};
+    if (!f) {
+        errorlog_write("osd_fopen: failed to malloc FakeFileHandle!\n");
+        return nullptr;
+    }
+
+    if (filetype < OSD_FILETYPE_ROM || filetype > OSD_FILETYPE_LANGUAGE) {
+        errorlog_write("osd_fopen(): unknown filetype %02x\n", filetype);
+        delete f;
+        return nullptr;
+    }
+    const int allowed = directions_of(filetype);
+    if (write && !(allowed & 2)) {
+        errorlog_write("osd_fopen: type %02x write not supported\n", filetype);
+        delete f;
+        return nullptr;
+    }
+    if (!write && !(allowed & 1)) {
+        errorlog_write("osd_fopen: type %02x read not supported\n", filetype);
+        delete f;
+        return nullptr;
+    }
+
+    bool found = false;
+    try {
+        found = open_by_type(f, gamename, filename, filetype, write);
+    } catch (const std::bad_alloc &) {
+        found = false;
+    }
+    if (!found) {
+        osd_fclose(f);
+        return nullptr;
+    }
+    return f;
+}
+
+int osd_faccess(const char *filename, int filetype)
+{
+    if (filetype == OSD_FILETYPE_SCREENSHOT) {
+        if (!filename)
+            return 0;
+        FILE *f = open_plain(join(snapdir ? snapdir : ".", std::string(filename) + ".png"), "rb");
+        if (!f)
+            return 0;
+        std::fclose(f);
+        return 1;
+    }
+    if (filetype != OSD_FILETYPE_ROM && filetype != OSD_FILETYPE_SAMPLE)
+        return 0;
+
+    ensure_search_paths();
+    if (filename) {
+        faccess_name = filename;
+        faccess_next = 0;
+    }
+    const std::vector<std::string> &list = filetype == OSD_FILETYPE_ROM ? rom_list : sample_list;
+    for (size_t i = faccess_next; i < list.size(); i++) {
+        const std::string set_dir = join(list[i], faccess_name);
+        if (path_exists(set_dir) || path_exists(set_dir + ".zip") || path_exists(set_dir + ".zif")) {
+            faccess_next = i + 1;
+            return int(i + 1);
+        }
+    }
+    faccess_next = list.size();
+    return 0;
+}
+
+int osd_fchecksum(const char *game, const char *filename, unsigned *length, unsigned *sum)
+{
+    const char *set = romdir ? romdir : game;
+    if (!set || !filename)
+        return -1;
+    ensure_search_paths();
+    for (const std::string &entry : rom_list) {
+        const std::string set_dir = join(entry, set);
+        if (path_is_dir(set_dir) && checksum_file(join(set_dir, filename).c_str(), nullptr, length, sum) == 0)
+            return 0;
+        std::string archive;
+        if (path_exists(set_dir + ".zip", &archive) && checksum_zipped_file(archive.c_str(), filename, length, sum) == 0)
+            return 0;
+        const std::string zif = set_dir + ".zif";
+        if (path_exists(zif) && checksum_file(join(zif, filename).c_str(), nullptr, length, sum) == 0)
+            return 0;
+    }
+    return -1;
+}
+
+int osd_fread(FakeFileHandle *f, void *buffer, int length)
+{
+    if (length <= 0)
+        return 0;
+    if (!is_memory(f))
+        return f->file ? int(std::fread(buffer, 1, size_t(length), f->file)) : 0;
+    if (f->data.empty())
+        return 0;
+    const int n = std::min(length, memory_left(f));
+    if (n > 0) {
+        std::memcpy(buffer, f->data.data() + f->offset, size_t(n));
+        f->offset += n;
+    }
+    return n;
+}
+
+int osd_fread_swap(FakeFileHandle *f, void *buffer, int length)
+{
+    const int n = osd_fread(f, buffer, length);
+    swap_pairs(static_cast<uint8_t *>(buffer), length);
+    return n;
+}
+
+int osd_fwrite(FakeFileHandle *f, const void *buffer, int length)
+{
+    if (is_memory(f) || !f->file || length <= 0)
+        return 0;
+    return int(std::fwrite(buffer, 1, size_t(length), f->file));
+}
+
+int osd_fwrite_swap(FakeFileHandle *f, const void *buffer, int length)
+{
+    if (length <= 0)
+        return 0;
+    std::vector<uint8_t> swapped(static_cast<const uint8_t *>(buffer), static_cast<const uint8_t *>(buffer) + length);
+    swap_pairs(swapped.data(), length);
+    return osd_fwrite(f, swapped.data(), length);
+}
+
+int osd_fread_scatter(FakeFileHandle *f, void *buffer, int length, int increment)
+{
+    uint8_t *out = static_cast<uint8_t *>(buffer);
+    if (length <= 0)
+        return 0;
+    if (is_memory(f)) {
+        if (f->data.empty())
+            return 0;
+        const int n = std::min(length, memory_left(f));
+        for (int i = 0; i < n; i++)
+            out[ptrdiff_t(i) * increment] = f->data[size_t(f->offset + i)];
+        f->offset += n;
+        return n;
+    }
+    if (!f->file)
+        return 0;
+    uint8_t block[SCATTER_BLOCK];
+    int total = 0;
+    while (total < length) {
+        const int want = std::min(length - total, SCATTER_BLOCK);
+        const int got = int(std::fread(block, 1, size_t(want), f->file));
+        if (got <= 0)
+            break;
+        for (int i = 0; i < got; i++)
+            out[ptrdiff_t(total + i) * increment] = block[i];
+        total += got;
+    }
+    return total;
+}
+
+int osd_fseek(FakeFileHandle *f, int offset, int whence)
+{
+    if (!is_memory(f)) {
+        static constexpr int origins[3] = {SEEK_SET, SEEK_CUR, SEEK_END};
+        if (!f->file || whence < 0 || whence > 2)
+            return -1;
+        return std::fseek(f->file, offset, origins[whence]);
+    }
+    int64_t to;
+    switch (whence) {
+    case 0: to = offset; break;
+    case 1: to = int64_t(f->offset) + offset; break;
+    case 2: to = int64_t(f->length) + offset; break;
+    default: return 0;
+    }
+    f->offset = int(std::clamp<int64_t>(to, INT32_MIN, INT32_MAX));
+    return 0;
+}
+
+void osd_fclose(FakeFileHandle *f)
+{
+    if (!f)
+        return;
+    if (f->type == PLAIN_FILE && f->file)
+        std::fclose(f->file);
+    delete f;
+}
+
+int osd_fsize(FakeFileHandle *f)
+{
+    if (is_memory(f))
+        return f->length;
+    if (!f->file)
+        return 0;
+    const long here = std::ftell(f->file);
+    std::fseek(f->file, 0, SEEK_END);
+    const long end = std::ftell(f->file);
+    std::fseek(f->file, here, SEEK_SET);
+    return int(end);
+}
+
+unsigned osd_fcrc(FakeFileHandle *f) { return f->crc; }
+
+int osd_fgetc(FakeFileHandle *f)
+{
+    if (f->type != PLAIN_FILE || !f->file)
+        return -1;
+    int c = std::fgetc(f->file);
+    if (c == '\r' && f->text) {
+        // Text mode: a CR before LF is dropped.
+        const int next = std::fgetc(f->file);
+        if (next == '\n')
+            return '\n';
+        if (next != EOF)
+            std::ungetc(next, f->file);
+    }
+    return c == EOF ? -1 : c;
+}
+
+int osd_ungetc(int c, FakeFileHandle *f)
+{
+    if (f->type != PLAIN_FILE || !f->file)
+        return -1;
+    const int r = std::ungetc(c, f->file);
+    return r == EOF ? -1 : r;
+}
+
+char *osd_fgets(char *s, int n, FakeFileHandle *f)
+{
+    if (f->type != PLAIN_FILE || !f->file || n <= 0)
+        return nullptr;
+    if (!f->text)
+        return std::fgets(s, n, f->file);
+
+    int i = 0;
+    while (i < n - 1) {
+        const int c = osd_fgetc(f);
+        if (c < 0)
+            break;
+        s[i++] = char(c);
+        if (c == '\n')
+            break;
+    }
+    if (i == 0)
+        return nullptr;
+    s[i] = 0;
+    return s;
+}
+
+int osd_feof(FakeFileHandle *f)
+{
+    if (f->type != PLAIN_FILE || !f->file)
+        return 1;
+    return std::feof(f->file);
+}
+
+int osd_ftell(FakeFileHandle *f)
+{
+    if (f->type != PLAIN_FILE || !f->file)
+        return -1;
+    return int(std::ftell(f->file));
+}

@@ -1,0 +1,90 @@
+// The file layer: every file other than the configuration file and the error
+// log is opened by type and name through it, from folders or zip archives
+// along the search paths.
+#pragma once
+#include <cstdint>
+#include <cstdio>
+#include <sys/stat.h>
+#include <vector>
+
+// Kinds of FakeFileHandle.
+enum {
+    PLAIN_FILE = 0,   // an open stream
+    RAM_FILE = 1,     // a loose file read whole into memory
+    ZIPPED_FILE = 2,  // an archive member unpacked into memory
+};
+
+// An open file: a plain file, a loose file read whole, or an archive member
+// unpacked into memory. Opened by osd_fopen, freed by osd_fclose.
+struct FakeFileHandle {
+    FILE *file;                 // PLAIN_FILE only
+    std::vector<uint8_t> data;  // the memory kinds: the whole contents
+    int offset;                 // read position in data; seeking may move it anywhere
+    int length;                 // bytes in data
+    int type;                   // PLAIN_FILE, RAM_FILE or ZIPPED_FILE
+    unsigned crc;               // CRC-32 of data for ROM and sample handles, else 0
+    bool text;                  // opened in text mode: CR LF reads as LF
+};
+
+enum {
+    OSD_FILETYPE_ROM = 1,
+    OSD_FILETYPE_SAMPLE = 2,
+    OSD_FILETYPE_NVRAM = 3,
+    OSD_FILETYPE_HIGHSCORE = 4,
+    OSD_FILETYPE_HIGHSCORE_DB = 5,
+    OSD_FILETYPE_CONFIG = 6,
+    OSD_FILETYPE_INPUTLOG = 7,
+    OSD_FILETYPE_STATE = 8,
+    OSD_FILETYPE_ARTWORK = 9,
+    OSD_FILETYPE_MEMCARD = 10,
+    OSD_FILETYPE_SCREENSHOT = 11,
+    OSD_FILETYPE_HISTORY = 12,
+    OSD_FILETYPE_CHEAT = 13,
+    OSD_FILETYPE_LANGUAGE = 14,
+};
+
+FakeFileHandle *osd_fopen(const char *gamename, const char *filename, int filetype, int write);
+int osd_faccess(const char *filename, int filetype);
+int osd_fread(FakeFileHandle *file, void *buffer, int length);
+int osd_fwrite(FakeFileHandle *file, const void *buffer, int length);
+// As osd_fread / osd_fwrite, exchanging the bytes of every 16-bit pair; the
+// caller's buffer is left as it was by the write.
+int osd_fread_swap(FakeFileHandle *file, void *buffer, int length);
+int osd_fwrite_swap(FakeFileHandle *file, const void *buffer, int length);
+// Stores the i-th byte read at buffer[i * increment].
+int osd_fread_scatter(FakeFileHandle *file, void *buffer, int length, int increment);
+// whence: 0 from the start, 1 from the current position, 2 from the end.
+int osd_fseek(FakeFileHandle *file, int offset, int whence);
+int osd_fsize(FakeFileHandle *file);
+unsigned osd_fcrc(FakeFileHandle *file);
+void osd_fclose(FakeFileHandle *file);
+
+// Plain handles only; on a memory handle they answer -1, -1, null, 1 and -1.
+int osd_fgetc(FakeFileHandle *file);
+int osd_ungetc(int c, FakeFileHandle *file);
+char *osd_fgets(char *s, int n, FakeFileHandle *file);
+int osd_feof(FakeFileHandle *file);
+int osd_ftell(FakeFileHandle *file);
+
+// Length and CRC-32 of a ROM of the set along the ROM path, without opening
+// it for the caller; a zip member is found by name, else by the CRC passed in.
+// 0 found, -1 not.
+int osd_fchecksum(const char *game, const char *filename, unsigned *length, unsigned *sum);
+
+// Reads a loose file whole: its length, its CRC-32 and, when data is not
+// null, its contents. 0 or -1.
+int checksum_file(const char *file, std::vector<uint8_t> *data, unsigned *length, unsigned *sum);
+
+// Splits the ';'-separated ROM and sample paths into their entry lists; the
+// first call also sizes the stat cache. The file layer builds the lists from
+// rompath and samplepath itself when nobody has called this yet.
+void decompose_rom_sample_path(const char *rompath, const char *samplepath);
+
+// Whether a path exists (0, with its information) or not (-1); answers are
+// remembered. A path missing in the case given is matched in any case.
+int cache_stat(const char *path, struct stat *info);
+
+// The core's answer whether high scores may be loaded and saved now: 0 while
+// an input recording or playback runs or once cheat_was_used is set.
+int highscore_enabled();
+extern int cheat_was_used;

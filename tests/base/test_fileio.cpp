@@ -1,0 +1,590 @@
+// The file layer over folders, archives and ".zif" folders built in a fresh
+// folder per test: lookup order, handle kinds, the per-type names, the stat
+// cache and the loading line.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "base/fileio.h"
+#include "base/options.h"
+#include "base/unzip.h"
+#include "osd/headless/null_platform.h"
+#include "support/capture.h"
+#include "zip_builder.h"
+
+using namespace zipfix;
+namespace fs = std::filesystem;
+
+namespace {
+
+class FileLayer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_FALSE(dir.path().empty());
+        saved_cwd_ = fs::current_path();
+        fs::current_path(dir.path());
+        roms_a = dir / "a";
+        roms_b = dir / "ROMS";
+        // Two ROM path entries in every test, so the stat cache has the same
+        // size whichever test runs first.
+        decompose_rom_sample_path((roms_a + ";" + roms_b).c_str(), (roms_a + ";;" + (dir / "SAMPLES")).c_str());
+        romdir = nullptr;
+        null_platform_reset();
+    }
+
+    void TearDown() override
+    {
+        zip_cache_clear();
+        romdir = nullptr;
+        run_options.record = run_options.playback = nullptr;
+        cheat_was_used = 0;
+        fs::current_path(saved_cwd_);
+    }
+
+    static void put(const std::string &path, const Bytes &bytes)
+    {
+        const fs::path parent = fs::path(path).parent_path();
+        if (!parent.empty())
+            fs::create_directories(parent);
+        ASSERT_TRUE(write_file(path, bytes)) << path;
+    }
+
+    static Bytes contents(FakeFileHandle *f)
+    {
+        Bytes out(size_t(osd_fsize(f)));
+        out.resize(size_t(osd_fread(f, out.data(), int(out.size()))));
+        return out;
+    }
+
+    static std::string file_text(const std::string &path)
+    {
+        FILE *f = std::fopen(path.c_str(), "rb");
+        if (!f)
+            return "<missing>";
+        std::string s;
+        for (int c; (c = std::fgetc(f)) != EOF;)
+            s += char(c);
+        std::fclose(f);
+        return s;
+    }
+
+    TempDir dir;
+    std::string roms_a, roms_b;
+    ErrorLogCapture log;
+
+private:
+    fs::path saved_cwd_;
+};
+
+// ---- ROM lookup order ------------------------------------------------------------
+
+enum Form { A_DIR, A_DIR_WITHOUT_FILE, A_ZIP, A_ZIF, B_DIR, B_ZIP, B_ZIF, NONE };
+
+struct OrderCase {
+    const char *label;
+    std::vector<Form> present;
+    Form expected;
+};
+
+class RomOrder : public FileLayer, public ::testing::WithParamInterface<OrderCase> {
+protected:
+    // The file in each form holds the form's own number, so the test sees
+    // which one was opened.
+    void make(Form form)
+    {
+        const Bytes data = text("form " + std::to_string(form));
+        switch (form) {
+        case A_DIR: put(roms_a + "/set/file.bin", data); break;
+        case A_DIR_WITHOUT_FILE: put(roms_a + "/set/other.bin", data); break;
+        case A_ZIP: put(roms_a + "/set.zip", build({{.name = "file.bin", .data = data}})); break;
+        case A_ZIF: put(roms_a + "/set.zif/file.bin", data); break;
+        case B_DIR: put(roms_b + "/set/file.bin", data); break;
+        case B_ZIP: put(roms_b + "/set.zip", build({{.name = "file.bin", .data = data}})); break;
+        case B_ZIF: put(roms_b + "/set.zif/file.bin", data); break;
+        case NONE: break;
+        }
+    }
+};
+
+TEST_P(RomOrder, EntryByEntryFolderThenArchiveThenZif)
+{
+    const OrderCase &c = GetParam();
+    for (Form f : c.present)
+        make(f);
+
+    FakeFileHandle *f = osd_fopen("set", "file.bin", OSD_FILETYPE_ROM, 0);
+    if (c.expected == NONE) {
+        EXPECT_EQ(f, nullptr);
+        return;
+    }
+    ASSERT_NE(f, nullptr);
+    const Bytes expected = text("form " + std::to_string(c.expected));
+    const bool zipped = c.expected == A_ZIP || c.expected == B_ZIP;
+    EXPECT_EQ(f->type, zipped ? ZIPPED_FILE : RAM_FILE);
+    EXPECT_EQ(contents(f), expected);
+    // Folder and archive handles give the same checksum for the same data.
+    EXPECT_EQ(osd_fcrc(f), crc_of(expected));
+    EXPECT_EQ(osd_fsize(f), int(expected.size()));
+    osd_fclose(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileLayer, RomOrder,
+    ::testing::Values(OrderCase{"FolderFirst", {A_DIR, A_ZIP, A_ZIF, B_DIR}, A_DIR},
+                      OrderCase{"ArchiveBeforeZif", {A_ZIP, A_ZIF, B_DIR}, A_ZIP},
+                      OrderCase{"ZifBeforeTheNextEntry", {A_ZIF, B_DIR, B_ZIP}, A_ZIF},
+                      OrderCase{"FolderWithoutTheFileGoesOnToTheArchive", {A_DIR_WITHOUT_FILE, A_ZIP}, A_ZIP},
+                      OrderCase{"FolderWithoutTheFileGoesOnToTheNextEntry", {A_DIR_WITHOUT_FILE, B_ZIF}, B_ZIF},
+                      OrderCase{"SecondEntryArchive", {B_ZIP}, B_ZIP},
+                      OrderCase{"NotFound", {A_DIR_WITHOUT_FILE}, NONE}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(FileLayer, DefaultPathFindsSetsHereBeforeRomsInAnyCase)
+{
+    // The set names are this test's own: the stat cache outlives the test.
+    const std::string tag = fs::path(dir.path()).filename().string().substr(11);
+    const std::string here = "h" + tag, there = "t" + tag;
+    put(here + ".zip", build({{.name = "F.BIN", .data = text("here")}}));
+    put("roms/" + here + "/f.bin", text("in roms"));
+    put("roms/" + there + "/F.BIN", text("only in roms"));
+    decompose_rom_sample_path(".;ROMS", ".;SAMPLES");
+
+    FakeFileHandle *f = osd_fopen(here.c_str(), "f.bin", OSD_FILETYPE_ROM, 0);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(contents(f), text("here"));
+    osd_fclose(f);
+
+    f = osd_fopen(there.c_str(), "f.bin", OSD_FILETYPE_ROM, 0);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(contents(f), text("only in roms"));
+    osd_fclose(f);
+}
+
+TEST_F(FileLayer, RomdirNamesTheSetForRomsAndSamplesOnly)
+{
+    put(roms_b + "/sf2ce/rom.bin", text("rom"));
+    put(dir / "SAMPLES/sf2ce/s.wav", text("sample"));
+    fs::create_directory("NVRAM");
+    romdir = "sf2ce";
+
+    FakeFileHandle *f = osd_fopen("sf2", "rom.bin", OSD_FILETYPE_ROM, 0);
+    ASSERT_NE(f, nullptr);
+    osd_fclose(f);
+    f = osd_fopen("sf2", "s.wav", OSD_FILETYPE_SAMPLE, 0);
+    ASSERT_NE(f, nullptr);
+    osd_fclose(f);
+    unsigned length = 0, crc = 0;
+    EXPECT_EQ(osd_fchecksum("sf2", "rom.bin", &length, &crc), 0);
+
+    f = osd_fopen("sf2", nullptr, OSD_FILETYPE_NVRAM, 1);
+    ASSERT_NE(f, nullptr);
+    osd_fclose(f);
+    EXPECT_TRUE(fs::exists("NVRAM/sf2.nv"));
+    EXPECT_FALSE(fs::exists("NVRAM/sf2ce.nv"));
+}
+
+TEST_F(FileLayer, SamplesOpenLooseFilesPlainAndArchiveMembersInMemory)
+{
+    put(dir / "SAMPLES/loose/a.wav", text("loose"));
+    put(dir / "SAMPLES/packed.zip", build({{.name = "b.wav", .data = text("packed")}}));
+
+    FakeFileHandle *f = osd_fopen("loose", "A.WAV", OSD_FILETYPE_SAMPLE, 0);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->type, PLAIN_FILE);
+    EXPECT_EQ(osd_fcrc(f), 0u);
+    EXPECT_EQ(contents(f), text("loose"));
+    osd_fclose(f);
+
+    f = osd_fopen("packed", "b.wav", OSD_FILETYPE_SAMPLE, 0);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->type, ZIPPED_FILE);
+    EXPECT_EQ(osd_fcrc(f), crc_of(text("packed")));
+    osd_fclose(f);
+}
+
+// ---- memory handles ------------------------------------------------------------------
+
+TEST_F(FileLayer, MemoryHandleReadsNeverPassTheEnd)
+{
+    Bytes data(100);
+    for (int i = 0; i < 100; i++)
+        data[size_t(i)] = uint8_t(i);
+    put(roms_a + "/set/r.bin", data);
+    FakeFileHandle *f = osd_fopen("set", "r.bin", OSD_FILETYPE_ROM, 0);
+    ASSERT_NE(f, nullptr);
+
+    struct { int offset, whence, length, expected_read; int first_byte; } cases[] = {
+        {90, 0, 100, 10, 90},
+        {0, 1, 100, 0, -1},      // at the end: nothing more
+        {-5, 2, 100, 5, 95},
+        {-200, 1, 10, 0, -1},    // before the start: nothing
+        {500, 0, 10, 0, -1},     // past the end: nothing
+        {20, 0, 4, 4, 20},
+        {3, 1, 1, 1, 27},        // relative to 24
+        {7, 9, 1, 1, 28},        // an unknown origin leaves the position alone
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(osd_fseek(f, c.offset, c.whence), 0);
+        uint8_t buf[100] = {};
+        buf[0] = 0xee;
+        EXPECT_EQ(osd_fread(f, buf, c.length), c.expected_read) << c.offset << "/" << c.whence;
+        if (c.first_byte >= 0) {
+            EXPECT_EQ(buf[0], c.first_byte) << c.offset << "/" << c.whence;
+        }
+    }
+
+    uint8_t pair[4];
+    osd_fseek(f, 10, 0);
+    EXPECT_EQ(osd_fread_swap(f, pair, 4), 4);
+    EXPECT_EQ(Bytes(pair, pair + 4), (Bytes{11, 10, 13, 12}));
+
+    uint8_t spread[7] = {};
+    osd_fseek(f, 98, 0);
+    EXPECT_EQ(osd_fread_scatter(f, spread, 4, 3), 2);
+    EXPECT_EQ(Bytes(spread, spread + 7), (Bytes{98, 0, 0, 99, 0, 0, 0}));
+
+    // The stream functions belong to plain files.
+    char line[8];
+    EXPECT_EQ(osd_fgets(line, sizeof line, f), nullptr);
+    EXPECT_EQ(osd_fgetc(f), -1);
+    EXPECT_EQ(osd_ungetc('x', f), -1);
+    EXPECT_EQ(osd_feof(f), 1);
+    EXPECT_EQ(osd_ftell(f), -1);
+    EXPECT_EQ(osd_fwrite(f, "x", 1), 0);
+    osd_fclose(f);
+}
+
+TEST_F(FileLayer, ZippedHandleRefusesLineReads)
+{
+    put(roms_a + "/set.zip", build({{.name = "t.txt", .data = text("line\n")}}));
+    FakeFileHandle *f = osd_fopen("set", "t.txt", OSD_FILETYPE_ROM, 0);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(f->type, ZIPPED_FILE);
+    char line[16];
+    EXPECT_EQ(osd_fgets(line, sizeof line, f), nullptr);
+    osd_fclose(f);
+}
+
+TEST_F(FileLayer, PlainHandleSwapsOnWriteAndLeavesTheBufferAlone)
+{
+    fs::create_directory("MEMCARD");
+    FakeFileHandle *f = osd_fopen(nullptr, "card", OSD_FILETYPE_MEMCARD, 1);
+    ASSERT_NE(f, nullptr);
+    const uint8_t words[4] = {1, 2, 3, 4};
+    EXPECT_EQ(osd_fwrite_swap(f, words, 4), 4);
+    EXPECT_EQ(Bytes(words, words + 4), (Bytes{1, 2, 3, 4}));
+    EXPECT_EQ(osd_fsize(f), 4);
+    osd_fclose(f);
+    EXPECT_EQ(file_text("MEMCARD/card"), std::string("\x02\x01\x04\x03", 4));
+
+    f = osd_fopen(nullptr, "card", OSD_FILETYPE_MEMCARD, 0);
+    ASSERT_NE(f, nullptr);
+    uint8_t spread[16] = {};
+    EXPECT_EQ(osd_fread_scatter(f, spread, 8, 2), 4);
+    EXPECT_EQ(Bytes(spread, spread + 8), (Bytes{2, 0, 1, 0, 4, 0, 3, 0}));
+    osd_fclose(f);
+}
+
+// ---- the per-type names -------------------------------------------------------------
+
+struct GameFileCase {
+    const char *label;
+    int type;
+    const char *const *dir;
+    const char *ext;
+};
+
+class GameFiles : public FileLayer, public ::testing::WithParamInterface<GameFileCase> {};
+
+TEST_P(GameFiles, LiveInTheirFolderUnderTheGameName)
+{
+    const GameFileCase &c = GetParam();
+    const std::string folder = *c.dir;
+    const std::string name = std::string("game") + c.ext;
+
+    // Writing never creates the folder.
+    EXPECT_EQ(osd_fopen("game", "any", c.type, 1), nullptr);
+
+    fs::create_directory(folder);
+    FakeFileHandle *f = osd_fopen("game", "any", c.type, 1);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(osd_fwrite(f, "written", 7), 7);
+    osd_fclose(f);
+    EXPECT_EQ(file_text(folder + "/" + name), "written");
+
+    f = osd_fopen("game", nullptr, c.type, 0);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->type, PLAIN_FILE);
+    EXPECT_EQ(contents(f), text("written"));
+    osd_fclose(f);
+
+    // The ".zif" folder form when the folder lacks the file.
+    fs::remove(folder + "/" + name);
+    put(folder + ".zif/" + name, text("zif"));
+    f = osd_fopen("game", nullptr, c.type, 0);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(contents(f), text("zif"));
+    osd_fclose(f);
+}
+
+INSTANTIATE_TEST_SUITE_P(FileLayer, GameFiles,
+                         ::testing::Values(GameFileCase{"Nvram", OSD_FILETYPE_NVRAM, &nvramdir, ".nv"},
+                                           GameFileCase{"HighScore", OSD_FILETYPE_HIGHSCORE, &hidir, ".hi"},
+                                           GameFileCase{"Settings", OSD_FILETYPE_CONFIG, &cfgdir, ".cfg"},
+                                           GameFileCase{"InputLog", OSD_FILETYPE_INPUTLOG, &inpdir, ".inp"},
+                                           GameFileCase{"State", OSD_FILETYPE_STATE, &stadir, ".sta"}),
+                         [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(FileLayer, HighScoresAreClosedWhileRecordingOrAfterACheat)
+{
+    put("HI/game.hi", text("scores"));
+    FakeFileHandle dummy{};
+    struct { FakeFileHandle *record, *playback; int cheat; bool opens; } cases[] = {
+        {nullptr, nullptr, 0, true},
+        {&dummy, nullptr, 0, false},
+        {nullptr, &dummy, 0, false},
+        {nullptr, nullptr, 1, false},
+    };
+    for (const auto &c : cases) {
+        run_options.record = c.record;
+        run_options.playback = c.playback;
+        cheat_was_used = c.cheat;
+        FakeFileHandle *f = osd_fopen("game", nullptr, OSD_FILETYPE_HIGHSCORE, 0);
+        EXPECT_EQ(f != nullptr, c.opens);
+        osd_fclose(f);
+    }
+}
+
+TEST_F(FileLayer, InputLogIsReadFromTheGamesArchiveFirst)
+{
+    put("INP/game.zip", build({{.name = "game.inp", .data = text("zipped")}}));
+    put("INP/game.inp", text("loose"));
+    FakeFileHandle *f = osd_fopen("game", nullptr, OSD_FILETYPE_INPUTLOG, 0);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->type, ZIPPED_FILE);
+    EXPECT_EQ(osd_fcrc(f), 0u);
+    EXPECT_EQ(contents(f), text("zipped"));
+    osd_fclose(f);
+
+    // Writing always goes to the plain file.
+    f = osd_fopen("game", nullptr, OSD_FILETYPE_INPUTLOG, 1);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->type, PLAIN_FILE);
+    osd_fclose(f);
+}
+
+TEST_F(FileLayer, StateFileIsNamedAfterTheGameAlone)
+{
+    fs::create_directory("STA");
+    FakeFileHandle *f = osd_fopen("sf2", "1", OSD_FILETYPE_STATE, 1);
+    ASSERT_NE(f, nullptr);
+    osd_fclose(f);
+    EXPECT_TRUE(fs::exists("STA/sf2.sta"));
+    EXPECT_FALSE(fs::exists("STA/1.sta"));
+}
+
+TEST_F(FileLayer, SnapshotsAreWrittenOnlyIntoAnExistingFolder)
+{
+    EXPECT_EQ(osd_fopen(nullptr, "shot0000", OSD_FILETYPE_SCREENSHOT, 1), nullptr);
+    EXPECT_EQ(osd_faccess("shot0000", OSD_FILETYPE_SCREENSHOT), 0);
+    fs::create_directory("SNAP");
+    FakeFileHandle *f = osd_fopen(nullptr, "shot0000", OSD_FILETYPE_SCREENSHOT, 1);
+    ASSERT_NE(f, nullptr);
+    osd_fclose(f);
+    EXPECT_TRUE(fs::exists("SNAP/shot0000.png"));
+    EXPECT_EQ(osd_faccess("shot0000", OSD_FILETYPE_SCREENSHOT), 1);
+    EXPECT_EQ(osd_faccess("shot0000", OSD_FILETYPE_CONFIG), 0);
+}
+
+TEST_F(FileLayer, DirectionAndTypeErrorsAreLogged)
+{
+    struct { int type, write; const char *line; } cases[] = {
+        {OSD_FILETYPE_ROM, 1, "osd_fopen: type 01 write not supported\n"},
+        {OSD_FILETYPE_SAMPLE, 1, "osd_fopen: type 02 write not supported\n"},
+        {OSD_FILETYPE_HIGHSCORE_DB, 1, "osd_fopen: type 05 write not supported\n"},
+        {OSD_FILETYPE_ARTWORK, 1, "osd_fopen: type 09 write not supported\n"},
+        {OSD_FILETYPE_HISTORY, 1, "osd_fopen: type 0c write not supported\n"},
+        {OSD_FILETYPE_LANGUAGE, 1, "osd_fopen: type 0e write not supported\n"},
+        {OSD_FILETYPE_SCREENSHOT, 0, "osd_fopen: type 0b read not supported\n"},
+        {0, 0, "osd_fopen(): unknown filetype 00\n"},
+        {15, 1, "osd_fopen(): unknown filetype 0f\n"},
+    };
+    for (const auto &c : cases) {
+        log.clear();
+        EXPECT_EQ(osd_fopen("game", "file", c.type, c.write), nullptr);
+        EXPECT_EQ(log.text(), c.line);
+    }
+}
+
+TEST_F(FileLayer, DataFilesAreFoundInAnyCase)
+{
+    put("history.dat", text("$info"));
+    put("nvram/old.nv", text("x"));
+    FakeFileHandle *f = osd_fopen(nullptr, "HISTORY.DAT", OSD_FILETYPE_HISTORY, 0);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(contents(f), text("$info"));
+    osd_fclose(f);
+
+    // A file written into a folder that exists in another case goes there.
+    f = osd_fopen("game", nullptr, OSD_FILETYPE_NVRAM, 1);
+    ASSERT_NE(f, nullptr);
+    osd_fclose(f);
+    EXPECT_TRUE(fs::exists("nvram/game.nv"));
+}
+
+TEST_F(FileLayer, TextFilesReadCrLfAsLf)
+{
+    put("cheat.dat", text("one\r\ntwo\r\n\rx\r"));
+    FakeFileHandle *f = osd_fopen(nullptr, "cheat.dat", OSD_FILETYPE_CHEAT, 0);
+    ASSERT_NE(f, nullptr);
+    char line[32];
+    ASSERT_NE(osd_fgets(line, sizeof line, f), nullptr);
+    EXPECT_STREQ(line, "one\n");
+    ASSERT_NE(osd_fgets(line, 5, f), nullptr);
+    EXPECT_STREQ(line, "two\n");
+    EXPECT_EQ(osd_fgetc(f), '\r');              // a CR alone stays
+    EXPECT_EQ(osd_fgetc(f), 'x');
+    EXPECT_EQ(osd_fgetc(f), '\r');
+    EXPECT_EQ(osd_fgetc(f), -1);
+    EXPECT_NE(osd_feof(f), 0);
+    osd_fclose(f);
+
+    // Binary files keep their bytes.
+    put("hiscore.dat", text("a\r\n"));
+    f = osd_fopen(nullptr, "hiscore.dat", OSD_FILETYPE_HIGHSCORE_DB, 0);
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(osd_fgets(line, sizeof line, f), nullptr);
+    EXPECT_STREQ(line, "a\r\n");
+    EXPECT_EQ(osd_ftell(f), 3);
+    osd_fclose(f);
+}
+
+TEST_F(FileLayer, CheatFilesAreWrittenByAppending)
+{
+    for (const char *line : {"first\n", "second\n"}) {
+        FakeFileHandle *f = osd_fopen(nullptr, "cheat.dat", OSD_FILETYPE_CHEAT, 1);
+        ASSERT_NE(f, nullptr);
+        osd_fwrite(f, line, int(std::strlen(line)));
+        osd_fclose(f);
+    }
+    EXPECT_EQ(file_text("cheat.dat"), "first\nsecond\n");
+}
+
+TEST_F(FileLayer, LanguageFileOpenIsLogged)
+{
+    EXPECT_EQ(osd_fopen(nullptr, "english", OSD_FILETYPE_LANGUAGE, 0), nullptr);
+    EXPECT_EQ(log.text(), "fopen english.lng = 00000000\n");
+
+    log.clear();
+    put("german.lng", text("[Strings]\r\n"));
+    FakeFileHandle *f = osd_fopen(nullptr, "german", OSD_FILETYPE_LANGUAGE, 0);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(log.text().rfind("fopen german.lng = ", 0), 0u);
+    char line[32];
+    ASSERT_NE(osd_fgets(line, sizeof line, f), nullptr);
+    EXPECT_STREQ(line, "[Strings]\n");
+    osd_fclose(f);
+}
+
+TEST_F(FileLayer, ArtworkIsFoundLooseOrInAnArchiveNamedAfterTheFileOrTheGame)
+{
+    // A folder with a dot in its name: the archive name replaces only the
+    // file's own extension.
+    artworkdir = "art.v1";
+    put("art.v1/loose.png", text("loose"));
+    put("art.v1/back.zip", build({{.name = "back.png", .data = text("by file")}}));
+    put("art.v1/game.zip", build({{.name = "over.png", .data = text("by game")}}));
+
+    struct { const char *file; const char *expected; } cases[] = {
+        {"loose.png", "loose"},
+        {"back.png", "by file"},
+        {"over.png", "by game"},
+        {"none.png", nullptr},
+    };
+    for (const auto &c : cases) {
+        FakeFileHandle *f = osd_fopen("game", c.file, OSD_FILETYPE_ARTWORK, 0);
+        if (!c.expected) {
+            EXPECT_EQ(f, nullptr) << c.file;
+            continue;
+        }
+        ASSERT_NE(f, nullptr) << c.file;
+        EXPECT_EQ(contents(f), text(c.expected)) << c.file;
+        osd_fclose(f);
+    }
+    artworkdir = "ARTWORK";
+}
+
+// ---- set presence and checksums ----------------------------------------------------
+
+TEST_F(FileLayer, AccessFindsEachEntryHoldingTheSetInTurn)
+{
+    const std::string p = dir.path();
+    decompose_rom_sample_path((p + "/p1;" + p + "/p2;" + p + "/p3;" + p + "/p4").c_str(), "");
+    fs::create_directories(p + "/p2/set");
+    put(p + "/p4/set.zif/x", text("x"));
+    put(p + "/p1/other.zip", text("not even an archive"));
+
+    EXPECT_EQ(osd_faccess("set", OSD_FILETYPE_ROM), 2);
+    EXPECT_EQ(osd_faccess(nullptr, OSD_FILETYPE_ROM), 4);
+    EXPECT_EQ(osd_faccess(nullptr, OSD_FILETYPE_ROM), 0);
+    EXPECT_EQ(osd_faccess("other", OSD_FILETYPE_ROM), 1);
+    EXPECT_EQ(osd_faccess("set", OSD_FILETYPE_SAMPLE), 0);
+    EXPECT_EQ(osd_faccess("missing", OSD_FILETYPE_ROM), 0);
+}
+
+TEST_F(FileLayer, ChecksumFindsLooseFilesAndArchiveMembersByNameOrCrc)
+{
+    const Bytes loose = text("loose rom"), packed = text("packed rom");
+    put(roms_a + "/one/l.bin", loose);
+    put(roms_b + "/two.zip", build({{.name = "stored/under/p.bin", .data = packed}}));
+    put(roms_b + "/three.zif/z.bin", loose);
+
+    struct { const char *set, *file; unsigned crc_in; int result; unsigned length, crc; } cases[] = {
+        {"one", "l.bin", 0, 0, unsigned(loose.size()), crc_of(loose)},
+        {"two", "P.BIN", 0, 0, unsigned(packed.size()), crc_of(packed)},
+        {"two", "renamed.bin", crc_of(packed), 0, unsigned(packed.size()), crc_of(packed)},
+        {"two", "renamed.bin", 0, -1, 0, 0},
+        {"three", "z.bin", 0, 0, unsigned(loose.size()), crc_of(loose)},
+        {"one", "missing.bin", 0, -1, 0, 0},
+        {"nothing", "l.bin", 0, -1, 0, 0},
+    };
+    for (const auto &c : cases) {
+        unsigned length = 0, crc = c.crc_in;
+        EXPECT_EQ(osd_fchecksum(c.set, c.file, &length, &crc), c.result) << c.set << "/" << c.file;
+        EXPECT_EQ(length, c.length) << c.set << "/" << c.file;
+        EXPECT_EQ(crc, c.crc) << c.set << "/" << c.file;
+    }
+
+    unsigned length = 0, crc = 0;
+    Bytes data;
+    EXPECT_EQ(checksum_file((roms_a + "/one/l.bin").c_str(), &data, &length, &crc), 0);
+    EXPECT_EQ(data, loose);
+    EXPECT_EQ(checksum_file((roms_a + "/one/none").c_str(), &data, &length, &crc), -1);
+}
+
+TEST_F(FileLayer, StatCacheRemembersAnswersAndForgetsTheLeastRecentlyUsed)
+{
+    // Two ROM path entries: 6 x 2 + 6 = 18 entries.
+    const int capacity = 18;
+    const std::string p = dir / "later";
+    const auto other = [&](int i) { return dir / ("other" + std::to_string(i)); };
+    struct stat st;
+
+    EXPECT_EQ(cache_stat(p.c_str(), &st), -1);
+    fs::create_directory(p);
+    EXPECT_EQ(cache_stat(p.c_str(), &st), -1);     // the first answer holds
+    for (int i = 0; i < capacity - 1; i++)
+        cache_stat(other(i).c_str(), &st);
+    EXPECT_EQ(cache_stat(p.c_str(), &st), -1);     // still cached, now in front again
+    for (int i = 0; i < capacity; i++)
+        cache_stat(other(100 + i).c_str(), &st);
+    EXPECT_EQ(cache_stat(p.c_str(), &st), 0);      // pushed out, asked anew
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+}  // namespace
