@@ -74,6 +74,23 @@ protected:
         alpha_active = 0;
     }
 
+    // One packed element of 4 x 1 pixels in the first two bytes of data.
+    GfxSet packed_row(uint8_t *data)
+    {
+        GfxSet set{};
+        set.width = 4;
+        set.height = 1;
+        set.total_elements = 1;
+        set.color_granularity = 16;
+        set.colortable = colortable;
+        set.total_colors = 16;
+        set.gfxdata = data;
+        set.line_modulo = 2;
+        set.char_modulo = 2;
+        set.flags = GFX_PACKED;
+        return set;
+    }
+
     TestSet element(uint32_t codes = 1)
     {
         std::vector<std::vector<uint8_t>> pens(codes, std::vector<uint8_t>{0, 1, 2, 3, 4, 5, 6, 7});
@@ -148,17 +165,7 @@ TEST_F(ElementDraw, PenTableModesFollowTheDrawModeTable)
 TEST_F(ElementDraw, PackedSetsAreReadAsBytesInTheModesWithoutPackedMembers)
 {
     uint8_t data[4] = {0x21, 0x43, 0x05, 0x06};  // packed: pens 1, 2, 3, 4
-    GfxSet set{};
-    set.width = 4;
-    set.height = 1;
-    set.total_elements = 1;
-    set.color_granularity = 16;
-    set.colortable = colortable;
-    set.total_colors = 16;
-    set.gfxdata = data;
-    set.line_modulo = 2;
-    set.char_modulo = 2;
-    set.flags = GFX_PACKED;
+    const GfxSet set = packed_row(data);
     Bitmap nibbles(4, 1, 16), bytes(4, 1, 16);
     drawgfx(nibbles, &set, 0, 0, 0, 0, 0, 0, nullptr, TRANS_NONE_RAW, 0);
     drawgfx(bytes, &set, 0, 0, 0, 0, 0, 0, nullptr, TRANS_PENS_RAW, 0);
@@ -176,17 +183,7 @@ TEST_F(ElementDraw, PackedSetsAreReadAsNibblesInEveryModeAtThirtyTwoBits)
     alpha_init();
     gfx_drawmode_table[1] = gfx_drawmode_table[2] = gfx_drawmode_table[3] = gfx_drawmode_table[4] = DRAWMODE_SOURCE;
     uint8_t data[2] = {0x21, 0x43};  // pens 1, 2, 3, 4
-    GfxSet set{};
-    set.width = 4;
-    set.height = 1;
-    set.total_elements = 1;
-    set.color_granularity = 16;
-    set.colortable = colortable;
-    set.total_colors = 16;
-    set.gfxdata = data;
-    set.line_modulo = 2;
-    set.char_modulo = 2;
-    set.flags = GFX_PACKED;
+    const GfxSet set = packed_row(data);
     const uint32_t pens[4] = {0x100 + 1, 0x100 + 2, 0x100 + 3, 0x100 + 4};
     const uint32_t raw[4] = {1, 2, 3, 4};
     struct Case {
