@@ -2,8 +2,8 @@
 // is one instance of blockmove<> over (pixel, kind, source format, pens,
 // priority, source orientation), so no pixel loop tests any of them; the cores
 // clip, pick the member from the depth's table and fill in its arguments.
-// Included by the .cpp file of each destination depth and by the zoomed
-// drawing, which shares the pixel arithmetic.
+// Instantiated for each destination depth through blitter_instance.h, and
+// included by the zoomed drawing, which shares the pixel arithmetic.
 #pragma once
 #include <algorithm>
 #include <cstddef>
