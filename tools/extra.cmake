@@ -14,6 +14,6 @@ file(GLOB chipplay_srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/chipplay/*
 list(REMOVE_ITEM chipplay_srcs ${CMAKE_CURRENT_SOURCE_DIR}/chipplay/main.cpp)
 add_library(kizo_chipplay OBJECT ${chipplay_srcs})
 target_include_directories(kizo_chipplay PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR})
-target_link_libraries(kizo_chipplay PUBLIC kizo_sound kizo_core kizo_frontend kizo_osd)
+target_link_libraries(kizo_chipplay PUBLIC kizo_sound kizo_core kizo_base kizo_osd_contract)
 add_executable(chipplay ${CMAKE_CURRENT_SOURCE_DIR}/chipplay/main.cpp)
-target_link_libraries(chipplay PRIVATE kizo_chipplay kizo_osd_headless kizo_sound kizo_core kizo_frontend kizo_osd)
+target_link_libraries(chipplay PRIVATE kizo_chipplay kizo_osd_headless kizo_sound kizo_core kizo_base)

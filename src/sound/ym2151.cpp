@@ -13,8 +13,8 @@
 #include <new>
 
 #include "core/state.h"
-#include "core/timer.h"
-#include "frontend/errorlog.h"
+#include "core/scheduling/timer.h"
+#include "base/errorlog.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "core/driver.h"
-#include "frontend/errorlog.h"
+#include "base/errorlog.h"
 #include "sound/sndchips.h"
 #include "sound/streams.h"
 #include "sound/ym2151.h"

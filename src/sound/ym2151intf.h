@@ -5,7 +5,7 @@
 #pragma once
 #include <cstdint>
 
-#include "core/memory.h"
+#include "core/memory/memory.h"
 #include "sound/sndintrf.h"
 
 inline constexpr int MAX_YM2151 = 2;

@@ -10,11 +10,11 @@
 #include <cstring>
 #include <sstream>
 
-#include "core/cpuintrf.h"
+#include "core/scheduling/cpuintrf.h"
 #include "core/driver.h"
 #include "core/state.h"
-#include "core/timer.h"
-#include "frontend/options.h"
+#include "core/scheduling/timer.h"
+#include "base/options.h"
 #include "osd/headless/null_platform.h"
 #include "sound/mixer.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "core/memory.h"
+#include "core/memory/memory.h"
 #include "sound/sndintrf.h"
 
 inline constexpr int CHIPPLAY_MAX_PORTS = 8;

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "chipplay/chipplay.h"
-#include "frontend/errorlog.h"
+#include "base/errorlog.h"
 
 namespace {
 
