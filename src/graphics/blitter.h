@@ -162,10 +162,21 @@ inline void blockmove_line(const PixelRule<Pixel, K, Raw, Pri> &rule, const uint
             return pri;
     };
     if constexpr (Packed) {
-        for (int i = 0; i < len; i++) {
-            const int p = pos + i;
-            rule((sline[p >> 1] >> ((p & 1) << 2)) & 0x0f, d + i * step, at(i));
+        // A leading odd position takes its byte's high nibble, then every
+        // byte gives two pixels, low nibble first; a last pixel its low nibble.
+        const uint8_t *s = sline + (pos >> 1);
+        int i = 0;
+        if ((pos & 1) && len > 0) {
+            rule(*s++ >> 4, d, at(0));
+            i = 1;
         }
+        for (; i + 2 <= len; i += 2, s++) {
+            const unsigned b = *s;
+            rule(b & 0x0f, d + i * step, at(i));
+            rule(b >> 4, d + (i + 1) * step, at(i + 1));
+        }
+        if (i < len)
+            rule(*s & 0x0f, d + i * step, at(i));
     } else {
         const uint8_t *s = sline + pos;
         int i = 0;
@@ -196,7 +207,7 @@ inline void blockmove_line(const PixelRule<Pixel, K, Raw, Pri> &rule, const uint
 // choose the destination corner and directions. A swapped source holds stored
 // row r as destination column r, so its lines run down the destination.
 template <class Pixel, Kind K, bool Packed, bool Raw, bool Pri, bool Swap>
-void blockmove(const BlockmoveArgs<Pixel> &a)
+[[gnu::aligned(64)]] void blockmove(const BlockmoveArgs<Pixel> &a)
 {
     static_assert(!Packed || kind_has_packed_source<Pixel>(K), "kind has no packed-source member");
     static_assert(kind_at_depth<Pixel>(K), "kind does not exist at this depth");
