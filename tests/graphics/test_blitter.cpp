@@ -386,6 +386,21 @@ TEST_F(MemberEdges, PackedRowsStartWithTheHighNibbleAfterAnOddSkip)
     EXPECT_EQ(std::vector<uint16_t>(flipped, flipped + 3), (std::vector<uint16_t>{4, 3, 2}));
 }
 
+TEST_F(MemberEdges, TransColorComparesTheLookupEntryAndAValueAbove16BitsNeverMatches)
+{
+    const uint8_t src[3] = {3, 20, 37};  // lookup values 9, 9 and 9: (p * 3) % 17
+    for (const int transcolor : {9, 9 + 0x10000}) {
+        uint32_t dst[3] = {1, 1, 1};
+        auto a = row_args<uint32_t>(src, 3, dst, nullptr);
+        a.colortable16 = lookup;
+        a.transparent_color = transcolor;
+        a.colorbase = 0x100;
+        blockmove_8toN_transcolor_raw32(a);
+        for (int i = 0; i < 3; i++)
+            EXPECT_EQ(dst[i], transcolor == 9 ? 1u : 0x100u + src[i]) << transcolor << " pixel " << i;
+    }
+}
+
 TEST_F(MemberEdges, TransparentPensBeyondAByteNeverMatch)
 {
     // 256 replicated into a word would look like pens 0 and 1.
