@@ -22,3 +22,8 @@ endif()
 if(TARGET bench_sound_chips)
   target_link_libraries(bench_sound_chips PRIVATE kizo_sound)
 endif()
+# The CPS video benchmark draws through the boards' video.
+if(TARGET bench_cps_video)
+  target_link_libraries(bench_cps_video PRIVATE kizo_video)
+  target_include_directories(bench_cps_video PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()
