@@ -11,8 +11,8 @@
 #include "core/memory/memstate.h"
 #include "core/memory_machine.h"
 #include "core/state.h"
-#include "support/state_memfile.h"
 #include "support/capture.h"
+#include "support/state_memfile.h"
 
 namespace {
 

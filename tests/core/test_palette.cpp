@@ -9,9 +9,9 @@
 
 #include "core/palette.h"
 #include "core/state.h"
-#include "support/state_memfile.h"
 #include "osd/headless/null_platform.h"
 #include "support/capture.h"
+#include "support/state_memfile.h"
 
 namespace {
 

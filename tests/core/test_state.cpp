@@ -16,9 +16,9 @@
 #include "core/scheduling/cpuexec.h"
 #include "core/scheduling/cpuintrf.h"
 #include "core/state.h"
-#include "support/state_memfile.h"
 #include "core/timing_board.h"
 #include "support/capture.h"
+#include "support/state_memfile.h"
 #include "support/test_cpu.h"
 
 namespace {
