@@ -13,6 +13,7 @@
 #include "core/scheduling/cpuintrf.h"
 #include "core/settings.h"
 #include "core/state.h"
+#include "frontend/hiscore.h"
 #include "graphics/tilemap.h"
 #include "sound/sndintrf.h"
 
@@ -33,6 +34,10 @@ int main(int argc, char **argv)
     state_save_connect();
     inputport_connect();
     scheduler_services.sound_reset = sound_reset;
+    scheduler_services.hiscore_init = hiscore_init;
+    scheduler_services.hiscore_open = hiscore_open;
+    scheduler_services.hiscore_update = hiscore_update;
+    scheduler_services.hiscore_close = hiscore_close;
     settings_mixer_read_config = mixer_read_config;
     settings_mixer_write_config = mixer_write_config;
     flip_screen_tilemaps = [](int attributes) { tilemap_set_flip(ALL_TILEMAPS, attributes); };
