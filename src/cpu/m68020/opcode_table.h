@@ -1,0 +1,29 @@
+// The opcode table of the 68000-family core: rows of handler, mask, match and
+// base cycles per model column, kept beside their handlers by family, and
+// the builder's view of them.
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include "cpu/m68020/m68020.h"
+
+struct M68kOpcodeEntry {
+    M68kHandler handler;
+    uint32_t mask;
+    uint32_t match;
+    uint8_t cycles[3];  // 68000, 68010, 68EC020 and 68020
+};
+
+// Each family's rows (one source file each); the builder takes them all.
+std::span<const M68kOpcodeEntry> m68k_rows_exceptions();
+
+// What the builder found: which row set each opcode last (-1: none, the
+// illegal-instruction default) and how many opcodes each row kept.
+struct M68kTableCensus {
+    int rows;
+    int illegal_opcodes;       // opcodes left at the default
+    int shadowed_rows;         // rows that kept no opcode
+};
+M68kTableCensus m68k_table_census();
+
+void m68k_op_illegal();

@@ -1,0 +1,155 @@
+// Runs assembled programs on the 68000-family core of CPU_M68020: a flat
+// 16 MB memory on a 32-bit big-endian bus behind the live memory interface,
+// the vectors pointing at a table of handler addresses, the program image at
+// 0x1000 and its symbols by name.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/memory/memory.h"
+#include "core/state.h"
+#include "cpu/m68020/m68020.h"
+
+namespace m68020test {
+
+inline constexpr uint32_t SIZE = 0x1000000;
+inline constexpr uint32_t LOAD_ADDRESS = 0x1000;
+inline constexpr uint32_t RESET_SSP = 0x10000;
+// Exception vector n points at HANDLERS + 4n.
+inline constexpr uint32_t HANDLERS = 0x800;
+inline uint32_t handler_of(unsigned vector) { return HANDLERS + 4 * vector; }
+
+// Bytes kept as the 32-bit bus keeps them: host-order longs, so the opcode
+// word at x is the 16-bit value at x ^ 2.
+inline std::vector<uint8_t> &bytes()
+{
+    static std::vector<uint8_t> mem(SIZE + 8);
+    return mem;
+}
+
+inline uint32_t peek8(uint32_t a) { return bytes()[(a & (SIZE - 1)) ^ 3]; }
+inline void poke8(uint32_t a, uint32_t v) { bytes()[(a & (SIZE - 1)) ^ 3] = uint8_t(v); }
+inline uint32_t peek16(uint32_t a) { return peek8(a) << 8 | peek8(a + 1); }
+inline uint32_t peek32(uint32_t a) { return peek16(a) << 16 | peek16(a + 2); }
+inline void poke16(uint32_t a, uint32_t v) { poke8(a, v >> 8); poke8(a + 1, v); }
+inline void poke32(uint32_t a, uint32_t v) { poke16(a, v >> 16); poke16(a + 2, v); }
+
+// Every access the core makes, in order.
+struct Access {
+    char kind;  // 'r' or 'w'
+    int size;
+    uint32_t address;
+    uint32_t value;
+};
+inline std::vector<Access> accesses;
+
+inline uint32_t read8(uint32_t a) { accesses.push_back({'r', 1, a, peek8(a)}); return peek8(a); }
+inline uint32_t read16(uint32_t a) { accesses.push_back({'r', 2, a, peek16(a)}); return peek16(a); }
+inline uint32_t read32(uint32_t a) { accesses.push_back({'r', 4, a, peek32(a)}); return peek32(a); }
+inline void write8(uint32_t a, uint32_t v) { accesses.push_back({'w', 1, a, v}); poke8(a, v); }
+inline void write16(uint32_t a, uint32_t v) { accesses.push_back({'w', 2, a, v}); poke16(a, v); }
+inline void write32(uint32_t a, uint32_t v) { accesses.push_back({'w', 4, a, v}); poke32(a, v); }
+inline void changepc(uint32_t) {}
+
+inline M68kMemoryInterface flat_interface()
+{
+    return M68kMemoryInterface{2, read8, read16, read32, write8, write16, write32, changepc,
+                               nullptr, nullptr, nullptr, nullptr, nullptr};
+}
+
+struct Program {
+    std::vector<uint8_t> image;
+    std::map<std::string, uint32_t> symbols;
+};
+
+inline const Program &program(const std::string &name)
+{
+    static std::map<std::string, Program> cache;
+    auto it = cache.find(name);
+    if (it != cache.end())
+        return it->second;
+    Program p;
+    const std::string base = std::string(M68020_PROGRAM_DIR) + "/" + name;
+    if (FILE *f = std::fopen((base + ".bin").c_str(), "rb")) {
+        int c;
+        while ((c = std::fgetc(f)) != EOF)
+            p.image.push_back(uint8_t(c));
+        std::fclose(f);
+    }
+    if (FILE *f = std::fopen((base + ".sym").c_str(), "r")) {
+        char line[512], kind[8], sym[400];
+        unsigned addr;
+        while (std::fgets(line, sizeof line, f))
+            if (std::sscanf(line, "%x %7s %399s", &addr, kind, sym) == 3)
+                p.symbols[sym] = addr;
+        std::fclose(f);
+    }
+    return cache[name] = p;
+}
+
+// The core initialised for a model on the flat memory, reset, with the
+// program loaded. The memory system's globals come back when it goes.
+class Machine {
+public:
+    explicit Machine(unsigned model, const std::string &name = "")
+        : saved_base_(opcode_base), saved_amask_(mem_amask), saved_mrhard_(cur_mrhard)
+    {
+        state_save_reset();
+        std::memset(bytes().data(), 0, bytes().size());
+        opcode_base = bytes().data();
+        mem_amask = SIZE - 1;
+        cur_mrhard = nullptr;  // no memory map: the opcode base covers everything
+        accesses.clear();
+        m68k_cpu = M68kContext{};
+        m68020_init();
+        m68k_memory = flat_interface();
+        m68k_set_cpu_type(model);
+        poke32(0, RESET_SSP);
+        poke32(4, LOAD_ADDRESS);
+        for (unsigned v = 2; v < 256; v++)
+            poke32(4 * v, handler_of(v));
+        if (!name.empty()) {
+            prog_ = &program(name);
+            EXPECT_FALSE(prog_->image.empty()) << "program " << name << " was not built";
+            for (size_t i = 0; i < prog_->image.size(); i++)
+                poke8(LOAD_ADDRESS + uint32_t(i), prog_->image[i]);
+        }
+        m68k_pulse_reset();
+        accesses.clear();
+    }
+    ~Machine()
+    {
+        opcode_base = saved_base_;
+        mem_amask = saved_amask_;
+        cur_mrhard = saved_mrhard_;
+    }
+    Machine(const Machine &) = delete;
+    Machine &operator=(const Machine &) = delete;
+
+    uint32_t sym(const std::string &s) const
+    {
+        auto it = prog_->symbols.find(s);
+        EXPECT_NE(it, prog_->symbols.end()) << "no symbol " << s;
+        return it == prog_->symbols.end() ? 0 : it->second;
+    }
+
+    // Starts at a label: the PC is set as a debugger would.
+    void at(const std::string &label) { m68k_set_reg(M68K_REG_PC, sym(label)); }
+
+    // Runs one instruction (every instruction charges more than one cycle)
+    // and returns the cycles it cost.
+    static int step() { return m68k_execute(1); }
+
+private:
+    uint8_t *saved_base_;
+    offs_t saved_amask_;
+    const uint8_t *saved_mrhard_;
+    const Program *prog_ = nullptr;
+};
+
+}  // namespace m68020test
