@@ -92,13 +92,13 @@ int engine_reg(int id)
 }
 
 // The address of stack entry n (id -4 - n), or false when it lies above the
-// last long of a 24-bit space. The entry number is taken as unsigned
-// arithmetic, so no id overflows.
+// last long of the model's address space (24 or 32 bits). The entry number
+// is taken in unsigned arithmetic, so no id overflows.
 bool stack_entry(int id, uint32_t &address)
 {
     const uint32_t n = uint32_t(REG_SP_CONTENTS) - uint32_t(id);
     address = m68k_cpu.dar[15] + 4 * n;
-    return address <= 0xfffffc;
+    return address <= (m68k_cpu.address_mask & ~3u);
 }
 
 const signed char reg_layout[] = {
