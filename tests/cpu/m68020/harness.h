@@ -14,6 +14,7 @@
 #include "core/memory/memory.h"
 #include "core/state.h"
 #include "cpu/m68020/m68020.h"
+#include "cpu/m68020/opcode_table.h"
 
 namespace m68020test {
 
