@@ -17,6 +17,7 @@ struct M68kOpcodeEntry {
 // Each family's rows (one source file each); the builder takes them all.
 std::span<const M68kOpcodeEntry> m68k_rows_exceptions();
 std::span<const M68kOpcodeEntry> m68k_rows_move();
+std::span<const M68kOpcodeEntry> m68k_rows_branch();
 
 // What the builder found: which row set each opcode last (-1: none, the
 // illegal-instruction default) and how many opcodes each row kept.
