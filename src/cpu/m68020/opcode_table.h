@@ -18,6 +18,7 @@ struct M68kOpcodeEntry {
 std::span<const M68kOpcodeEntry> m68k_rows_exceptions();
 std::span<const M68kOpcodeEntry> m68k_rows_move();
 std::span<const M68kOpcodeEntry> m68k_rows_branch();
+std::span<const M68kOpcodeEntry> m68k_rows_control();
 
 // What the builder found: which row set each opcode last (-1: none, the
 // illegal-instruction default) and how many opcodes each row kept.

@@ -32,7 +32,7 @@ M68kTableCensus census;
 std::vector<M68kOpcodeEntry> all_rows()
 {
     std::vector<M68kOpcodeEntry> rows;
-    for (auto family : {m68k_rows_exceptions(), m68k_rows_move(), m68k_rows_branch()})
+    for (auto family : {m68k_rows_exceptions(), m68k_rows_move(), m68k_rows_branch(), m68k_rows_control()})
         rows.insert(rows.end(), family.begin(), family.end());
     return rows;
 }

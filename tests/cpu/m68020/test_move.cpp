@@ -127,7 +127,7 @@ TEST(M68020Move, TheTableHasEveryMoveRowAndNoneIsShadowed)
     Machine m(M020);
     const M68kTableCensus census = m68k_table_census();
     EXPECT_EQ(census.shadowed_rows, 0);
-    EXPECT_EQ(census.rows, 3 + 130 + 96 + 96 + 24 + 1 + 48 + 16);
+    EXPECT_EQ(census.rows, 3 + 130 + 96 + 96 + 24 + 1 + 48 + 16 + 4 * 7 + 15);
     // No MOVE.B from An, no byte MOVEA, no MOVEQ with bit 8 set.
     for (unsigned op : {0x1008u, 0x1048u, 0x7100u, 0x11fcu + 0x0e00u})
         EXPECT_EQ(m68k_dispatch[op], m68k_op_illegal) << std::hex << op;
