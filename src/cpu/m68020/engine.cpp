@@ -34,25 +34,27 @@ uint32_t opcode_word(uint32_t address)
     return w;
 }
 
-// Whether the opcode base was set for the region of an address. Without a
-// memory map (a test's flat memory) the base covers every address.
-bool base_covers(uint32_t address)
+// Whether a lookup entry names memory (a bank, RAM or ROM) rather than a handler.
+bool memory_entry(uint8_t e)
 {
-    return !cur_mrhard || !opcode_entry_changed<32, 32>(address);
+    return e >= MAP_BANK1 && e <= MAP_RAMROM;
 }
 
 // Loads the long at an aligned address into the prefetch. A program that ran
 // or branched into another region without a re-base gets the base moved
 // first; where no memory lies behind the region (I/O) the words are read
 // through the bus, never from past the end of the old region's memory.
+// Without a memory map (a test's flat memory) the base covers everything;
+// a board's own opcode-base handler is trusted with its base.
 void refill(uint32_t aligned)
 {
     M68kContext &c = m68k_cpu;
     c.pref_addr = aligned;
     const uint32_t a = aligned & c.address_mask;
-    if (!base_covers(a)) {
-        m68k_memory.changepc(a);
-        if (!base_covers(a)) {
+    if (cur_mrhard) {
+        if (opcode_entry_changed<32, 32>(a))
+            m68k_memory.changepc(a);
+        if (!opbasefunc && !memory_entry(opcode_entry)) {
             c.pref_data = read16(aligned) << 16 | read16(aligned + 2);
             return;
         }
