@@ -12,13 +12,14 @@
 #include "core/scheduling/timer.h"
 #include "sound/mixer.h"
 #include "sound/sndchips.h"
+#include "sound/soundlatch.h"
 #include "sound/streams.h"
 
 // clang-format off
 constexpr SoundInterface sound_interface[SOUND_COUNT] = {
     //  type            name       count         clock           start                stop              update               reset
     { SOUND_NONE,     "",        nullptr,      nullptr,        nullptr,             nullptr,          nullptr,             nullptr           },
-    { SOUND_AY8910,   "AY-8910", AY8910_num,   AY8910_clock,   AY8910_chip_start,   nullptr,          nullptr,             AY8910_chip_reset },
+    { SOUND_AY8910,   "AY-8910", AY8910_num,   AY8910_clock,   AY8910_chip_start,   AY8910_chip_stop, nullptr,             AY8910_chip_reset },
     { SOUND_YM2151,   "YM2151",  YM2151_num,   YM2151_clock,   YM2151_chip_start,   YM2151_chip_stop, nullptr,             YM2151_chip_reset },
     { SOUND_YM2610,   "YM2610",  YM2610_num,   YM2610_clock,   YM2610_chip_start,   YM2610_chip_stop, nullptr,             YM2610_chip_reset },
     { SOUND_YM2610B,  "YM2610B", YM2610_num,   YM2610_clock,   YM2610B_chip_start,  YM2610_chip_stop, nullptr,             YM2610_chip_reset },
@@ -140,6 +141,7 @@ int sound_start()
         return 1;
     if (streams_start() != 0)
         return 1;
+    soundlatch_register_state();
 
     int failed = 0;
     for_each_entry([&](const BoardSound &e, const SoundInterface &row) {

@@ -79,6 +79,28 @@ TEST_F(ZipTest, UnpacksStoredAndDeflatedMembersOfEverySize)
     EXPECT_EQ(log.text(), "");
 }
 
+TEST_F(ZipTest, MembersWhoseLocalHeaderHasAnExtraFieldAreReadAfterIt)
+{
+    // Info-ZIP writes a 28-byte extra field (time stamp and owner) into each
+    // local header and a shorter one into the directory: the data starts
+    // after the local header's own field.
+    Bytes extra(28, 0xee);
+    extra[0] = 0x55;   // "UT": extended time stamp, 9 bytes
+    extra[1] = 0x54;
+    extra[2] = 0x09;
+    extra[3] = 0x00;
+    const std::vector<Member> members = {
+        {.name = "stored", .data = noise(300), .method = 0, .local_extra = extra},
+        {.name = "deflated", .data = text("deflated member after an extra field"), .method = 8, .local_extra = extra},
+        {.name = "plain", .data = noise(50, 7), .method = 0},
+    };
+    const std::vector<Bytes> got = read_all(put("x.zip", build(members)));
+    ASSERT_EQ(got.size(), members.size());
+    for (size_t i = 0; i < members.size(); i++)
+        EXPECT_EQ(got[i], members[i].data) << members[i].name;
+    EXPECT_EQ(log.text(), "");
+}
+
 TEST_F(ZipTest, EntriesDecodeTheirDirectoryFields)
 {
     const std::string path = put("a.zip", build({

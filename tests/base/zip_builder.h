@@ -28,6 +28,7 @@ struct Member {
     uint8_t version_needed = 20;
     uint8_t system_needed = 0;
     uint16_t disk_start = 0;
+    Bytes local_extra = {};                    // the local header's extra field (the directory's stays empty)
 };
 
 struct Layout {
@@ -90,8 +91,9 @@ inline Bytes build(const std::vector<Member> &members, const Layout &layout = {}
         put32(zip, csize);
         put32(zip, usize);
         put16(zip, uint32_t(m.name.size()));
-        put16(zip, 0);                       // extra
+        put16(zip, uint32_t(m.local_extra.size()));
         zip.insert(zip.end(), m.name.begin(), m.name.end());
+        zip.insert(zip.end(), m.local_extra.begin(), m.local_extra.end());
         zip.insert(zip.end(), packed.begin(), packed.end());
 
         put32(cd, 0x02014b50);

@@ -37,6 +37,29 @@ public:
     FakeFileHandle *handle() { return reinterpret_cast<FakeFileHandle *>(this); }
     void rewind() { pos = 0; }
 
+    // The whole save sequence into this file, with the machine's tag 0 only.
+    void save_machine()
+    {
+        data.clear();
+        rewind();
+        state_save_save_begin(handle());
+        state_save_set_current_tag(0);
+        state_save_save_continue();
+        state_save_save_finish();
+    }
+    // The whole load sequence from this file with tag 0 only; the begin
+    // step's answer (1: refused, nothing loaded).
+    int load_machine()
+    {
+        rewind();
+        if (const int refused = state_save_load_begin(handle()))
+            return refused;
+        state_save_set_current_tag(0);
+        state_save_load_continue();
+        state_save_load_finish();
+        return 0;
+    }
+
 private:
     static inline MemStateFile *current_ = nullptr;
     StateFileOps saved_;
@@ -85,3 +108,29 @@ private:
     }
     static void close(FakeFileHandle *h) { self(h)->closes++; }
 };
+
+// The whole save sequence into the file, with tag 0 only (a machine without
+// processors).
+inline void state_memfile_save(MemStateFile &f)
+{
+    f.data.clear();
+    f.rewind();
+    state_save_save_begin(f.handle());
+    state_save_set_current_tag(0);
+    state_save_save_continue();
+    state_save_save_finish();
+}
+
+// The whole load sequence from the file with tag 0 only; the begin step's
+// answer (0 when the file was taken).
+inline int state_memfile_load(MemStateFile &f)
+{
+    f.rewind();
+    const int refused = state_save_load_begin(f.handle());
+    if (refused)
+        return refused;
+    state_save_set_current_tag(0);
+    state_save_load_continue();
+    state_save_load_finish();
+    return 0;
+}

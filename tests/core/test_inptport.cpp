@@ -46,6 +46,15 @@ INPUT_PORTS_START(panel)
 INPUT_PORTS_END
 
 // Rows and code rows as the expansion sees them.
+INPUT_PORTS_START(coins)
+    PORT_START
+    PORT_BIT(0x01, IP_ACTIVE_LOW, IPT_COIN1)
+    PORT_BIT(0x02, IP_ACTIVE_LOW, IPT_COIN2)
+    PORT_BIT(0x04, IP_ACTIVE_LOW, IPT_COIN3)
+    PORT_BIT(0x08, IP_ACTIVE_LOW, IPT_COIN4)
+    PORT_BIT(0xf0, IP_ACTIVE_LOW, IPT_UNKNOWN)
+INPUT_PORTS_END
+
 INPUT_PORTS_START(codes)
     PORT_START
     PORT_BITX(0x01, 0, IPT_BUTTON1, "k or j", KEYCODE_Q, joycode(2, JOY_BUTTON1))
@@ -330,6 +339,23 @@ TEST_F(InputPorts, LockedOutCoinKeepsItsDefault)
     press("6");
     frame();
     EXPECT_EQ(readinputport(0) & 0x03, 0x02);  // coin 1 active (low), coin 2 ignored
+}
+
+TEST_F(InputPorts, EachCoinSlotsLockoutIgnoresOnlyItsOwnCoin)
+{
+    load(input_ports_coins);
+    for (int locked = 0; locked < 4; locked++) {
+        for (int i = 0; i < 4; i++)
+            coin_locked_out[i] = i == locked;
+        for (const char *key : {"5", "6", "7", "8"})
+            press(key);
+        frame();
+        // Pressed coins read low; the locked one keeps its high default.
+        EXPECT_EQ(readinputport(0) & 0x0f, 1 << locked) << "coin " << locked + 1 << " locked";
+        for (const char *key : {"5", "6", "7", "8"})
+            press(key, false);
+        frame();
+    }
 }
 
 TEST_F(InputPorts, VblankBitReadsInvertedUntilTheVblankEnds)

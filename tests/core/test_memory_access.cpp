@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <vector>
 
 #include "memory_machine.h"
@@ -119,6 +120,36 @@ MemWriteHandler recording_writer(int dbits)
 uint16_t host16(const uint8_t *p) { return uint16_t(p[0] | p[1] << 8); }
 uint32_t host32(const uint8_t *p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24); }
 
+// The write half of the lane table: bytes, words and long words written
+// through the member land in host order in every image given (the region,
+// and for RAM/ROM rows the opcode image as well).
+void expect_writes_in_host_order(const BusCase &c, std::initializer_list<const uint8_t *> images)
+{
+    const int bytes = c.dbits / 8;
+    for (int k = 0; k < bytes; k++)
+        c.wr8(0x200 + k, uint8_t(0xa0 + k));
+    if (c.wr16) {
+        c.wr16(0x300, 0xb1b2);
+        if (bytes == 4)
+            c.wr16(0x302, 0xc1c2);
+    }
+    if (c.wr32)
+        c.wr32(0x400, 0xd1d2d3d4);
+    for (const uint8_t *ram : images) {
+        for (int k = 0; k < bytes; k++)
+            EXPECT_EQ(ram[(0x200 + k) ^ c.byte_xor], 0xa0 + k) << "byte write " << k;
+        if (c.wr16) {
+            EXPECT_EQ(host16(ram + (0x300 ^ c.word_xor)), 0xb1b2);
+            if (bytes == 4) {
+                EXPECT_EQ(host16(ram + (0x302 ^ c.word_xor)), 0xc1c2);
+            }
+        }
+        if (c.wr32) {
+            EXPECT_EQ(host32(ram + 0x400), 0xd1d2d3d4u);
+        }
+    }
+}
+
 class EveryMember : public testing::TestWithParam<BusCase> {
 protected:
     // One machine whose space under test has a single row over 0-0xffff.
@@ -155,7 +186,6 @@ TEST_P(EveryMember, RamHoldsBusWordsInHostOrder)
     uint8_t *ram = m.region(0);
     for (int i = 0; i < 0x10000; i++)
         ram[i] = uint8_t(i * 7 + 3);
-    const int bytes = c.dbits / 8;
 
     for (int k = 0; k < 4; k++)
         EXPECT_EQ(c.rd8(0x100 + k), ram[(0x100 + k) ^ c.byte_xor]) << "byte " << k;
@@ -167,22 +197,29 @@ TEST_P(EveryMember, RamHoldsBusWordsInHostOrder)
         EXPECT_EQ(c.rd32(0x100), host32(ram + 0x100));
     }
 
-    for (int k = 0; k < bytes; k++)
-        c.wr8(0x200 + k, uint8_t(0xa0 + k));
-    for (int k = 0; k < bytes; k++)
-        EXPECT_EQ(ram[(0x200 + k) ^ c.byte_xor], 0xa0 + k) << "byte write " << k;
-    if (c.wr16) {
-        c.wr16(0x300, 0xb1b2);
-        if (bytes == 4)
-            c.wr16(0x302, 0xc1c2);
-        EXPECT_EQ(host16(ram + (0x300 ^ c.word_xor)), 0xb1b2);
-        if (bytes == 4) {
-            EXPECT_EQ(host16(ram + (0x302 ^ c.word_xor)), 0xc1c2);
-        }
-    }
-    if (c.wr32) {
-        c.wr32(0x400, 0xd1d2d3d4);
-        EXPECT_EQ(host32(ram + 0x400), 0xd1d2d3d4u);
+    expect_writes_in_host_order(c, {ram});
+}
+
+// RAM/ROM rows store through their own handlers at every bus width, into the
+// region and into a separate opcode image alike; a byte write leaves its
+// neighbours in the same bus word alone.
+TEST_P(EveryMember, RamRomWritesLandInTheirLanes)
+{
+    const BusCase &c = GetParam();
+    if (c.port)
+        GTEST_SKIP() << "RAM/ROM rows are memory rows";
+    MemoryMachine m;
+    build(m, MAP_RAM, MAP_RAMROM);
+    uint8_t *ram = m.region(0);
+    std::memset(ram, 0, 0x10000);
+    std::vector<uint8_t> image(0x10000);
+    memory_set_opcode_base(0, image.data());
+    memory_set_context(0);
+    expect_writes_in_host_order(c, {ram, image.data()});
+    c.wr8(0x501, 0x77);
+    for (const uint8_t *p : {static_cast<const uint8_t *>(ram), static_cast<const uint8_t *>(image.data())}) {
+        EXPECT_EQ(p[0x501 ^ c.byte_xor], 0x77);
+        EXPECT_EQ(p[0x500 ^ c.byte_xor], 0);
     }
 }
 

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <vector>
 #include <unistd.h>
 
 #include "memory_machine.h"
@@ -239,6 +241,81 @@ TEST_F(Z80Map, RamRowRunningPastTheRegionGetsMemoryOfItsOwn)
     m.region(0)[0x1000] = 0x99;     // the ROM row keeps the region
     EXPECT_EQ(cpu_readmem16(0x1000), 0x99);
 }
+
+TEST_F(Z80Map, RamRowEndingAtTheRegionEndStaysInsideIt)
+{
+    // The region is exactly as long as the RAM row reaches: its last byte is
+    // the region's last byte, not one past it.
+    r.add({0x0000, 0xbfff, MAP_ROM}).add({0xc000, 0xdfff, MAP_RAM});
+    w.add({0x0000, 0xbfff, MAP_ROM}).add({0xc000, 0xdfff, MAP_RAM});
+    ASSERT_EQ(build(0xe000), 1);
+    m.activate(0);
+    cpu_writemem16(0xdfff, 0xa5);
+    EXPECT_EQ(m.region(0)[0xdfff], 0xa5);
+    EXPECT_EQ(cpu_readmem16(0xdfff), 0xa5);
+    uint8_t *base = memory_find_base(0, 0xdfff);
+    ASSERT_EQ(base, m.region(0) + 0xdfff);
+    EXPECT_EQ(*base, 0xa5);
+}
+
+TEST_F(Z80Map, ResetBankEntriesKeepTheirOwnDirectionsOffset)
+{
+    // Bank 1 is read at 0x8000 and written at 0x4000: re-setting either entry
+    // must keep the offset of its own direction.
+    r.add({0x0000, 0x3fff, MAP_ROM}).add({0x8000, 0xbfff, MAP_BANK1});
+    w.add({0x4000, 0x7fff, MAP_BANK1});
+    ASSERT_EQ(build(), 1);
+    m.activate(0);
+    std::vector<uint8_t> bank(0x4000);
+    for (size_t i = 0; i < bank.size(); i++)
+        bank[i] = uint8_t(i * 3 + 1);
+    cpu_bankbase[1] = bank.data();
+
+    set_mem_read8_handler_entry(MAP_BANK1, 0, MAP_BANK1);
+    set_mem_write8_handler_entry(MAP_BANK1, 0, MAP_BANK1);
+    EXPECT_EQ(cpu_readmem16(0x8001), bank[1]);
+    EXPECT_EQ(cpu_readmem16(0xbfff), bank[0x3fff]);
+    cpu_writemem16(0x4002, 0xee);
+    EXPECT_EQ(bank[2], 0xee);
+    EXPECT_EQ(cpu_readmem16(0x8002), 0xee);
+}
+
+// Ranges whose whole part is exactly one 16-byte first-level block, with and
+// without partial blocks around it: every address inside gets the handler,
+// every address around keeps the unmapped entry.
+struct BlockRange {
+    offs_t start, end;
+};
+
+class Z80OneBlockRanges : public testing::TestWithParam<BlockRange> {};
+
+TEST_P(Z80OneBlockRanges, EveryAddressHasTheRightEntry)
+{
+    const BlockRange range = GetParam();
+    MemoryMachine m;
+    MapBuilder<MemReadRow> r{mem_read_flags(8)};
+    MapBuilder<MemWriteRow> w{mem_write_flags(8)};
+    r.add({range.start, range.end, handler_a});
+    m.add_cpu(CPU_Z80, 0x10000, r.done(), w.done());
+    ASSERT_EQ(m.build(), 1);
+    for (offs_t a = range.start - 0x20; a <= range.end + 0x20; a++) {
+        const bool inside = a >= range.start && a <= range.end;
+        EXPECT_EQ(memory_lookup_entry(0, false, false, a), inside ? MAP_COUNT : MAP_UNMAP) << std::hex << a;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ranges, Z80OneBlockRanges,
+                         testing::Values(BlockRange{0x1000, 0x100f},   // the block alone
+                                         BlockRange{0x0ff8, 0x100f},   // part, then the block
+                                         BlockRange{0x1000, 0x1017},   // the block, then part
+                                         BlockRange{0x0ff8, 0x1017},   // part, block, part
+                                         BlockRange{0x0ff1, 0x101e}),  // one byte short each side
+                         [](const testing::TestParamInfo<BlockRange> &info) {
+                             char name[32];
+                             std::snprintf(name, sizeof name, "r%04x_%04x", unsigned(info.param.start),
+                                           unsigned(info.param.end));
+                             return std::string(name);
+                         });
 
 TEST_F(Z80Map, PortRamIsBoundedByTheRegion)
 {

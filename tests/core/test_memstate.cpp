@@ -285,6 +285,19 @@ INSTANTIATE_TEST_SUITE_P(
         HalfCase{"ramrom both ways", 24, {0x1000, 0x1fff, RAMROM, false}, {0x1000, 0x1fff, RAMROM, false}, true},
         HalfCase{"nop both ways", 24, {0x1000, 0x1fff, NOP, false}, {0x1000, 0x1fff, NOP, false}, false}));
 
+TEST_F(MemStateTest, AnEarlierRamRowInsideALaterHandlerRowWins)
+{
+    // As in installation, the first row of a map wins where rows overlap: the
+    // RAM inside the handler's range is saved, the rest of that range is not
+    // (no region: only the rows decide).
+    RamCpuSpace cpu{16, 8, 0,
+                    {{0xc000, 0xc0ff, RAM, false}, {0xc000, 0xcfff, FUNC, false}},
+                    {{0xc000, 0xc0ff, RAM, false}, {0xc000, 0xcfff, FUNC, false}}};
+    register_ram_and_banks({cpu}, test_memory);
+    EXPECT_EQ(state_save_registry_description(),
+              description_of({{"memory", 0, "0000c000-0000c0ff", SS_UINT8, 0x100}}));
+}
+
 TEST_F(MemStateTest, ABankNamedByTwoCpusIsSavedOnceWithTheLargerSizeInTheLaterWidth)
 {
     uint8_t bank_memory[0x2000];

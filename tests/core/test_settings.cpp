@@ -506,6 +506,30 @@ TEST_F(Settings, EveryTruncationLoadsSafely)
 
 // ---- sequences ----------------------------------------------------------------------------
 
+TEST_F(Settings, SequenceOfSixteenCodesAsSavedReadsBack)
+{
+    // A full sequence, written the way saving writes it, then read again.
+    InputSeq full;
+    for (int i = 0; i < SEQ_MAX; i++)
+        full[i] = InputCode(KEYCODE_A + i);
+    FakeFileHandle out{};
+    out.type = PLAIN_FILE;
+    out.file = std::tmpfile();
+    ASSERT_NE(out.file, nullptr);
+    seq_write(&out, &full);
+    std::vector<uint8_t> bytes(size_t(std::ftell(out.file)));
+    std::rewind(out.file);
+    ASSERT_EQ(std::fread(bytes.data(), 1, bytes.size(), out.file), bytes.size());
+    std::fclose(out.file);
+    ASSERT_EQ(bytes.size(), 2u + 4u * SEQ_MAX);
+
+    FakeFileHandle *f = memory_file(bytes);
+    InputSeq seq = seq_of(KEYCODE_Q);
+    EXPECT_EQ(seq_read(f, &seq), 0);
+    osd_fclose(f);
+    EXPECT_EQ(seq_cmp(&seq, &full), 0);
+}
+
 TEST_F(Settings, SequenceLongerThanSixteenCodesIsRejected)
 {
     Bytes b;

@@ -42,28 +42,8 @@ protected:
         Machine->sample_rate = 0;
     }
 
-    // The whole save sequence with tag 0 only.
-    void save(MemStateFile &f)
-    {
-        f.data.clear();
-        f.rewind();
-        state_save_save_begin(f.handle());
-        state_save_set_current_tag(0);
-        state_save_save_continue();
-        state_save_save_finish();
-    }
-    // The whole load sequence with tag 0 only; the begin step's answer.
-    int load(MemStateFile &f)
-    {
-        f.rewind();
-        int refused = state_save_load_begin(f.handle());
-        if (refused)
-            return refused;
-        state_save_set_current_tag(0);
-        state_save_load_continue();
-        state_save_load_finish();
-        return 0;
-    }
+    void save(MemStateFile &f) { f.save_machine(); }
+    int load(MemStateFile &f) { return f.load_machine(); }
 };
 
 // ---- the registry's shape -------------------------------------------------------

@@ -40,6 +40,9 @@ TEST(FirDesign, HalfBandOrder31KeepsSixteenCoefficientsWithUnityGain)
     // Each of the 16 coefficients loses less than 2 to truncation.
     EXPECT_NEAR(dc_gain(*f), 32768, 2 * 31);
     EXPECT_LE(dc_gain(*f), 32768);
+    // The centre tap is normalised with the others: the window leaves the
+    // design's gain below one, so it ends above its raw 16,384.
+    EXPECT_EQ(f->taps[0], 16410);
 }
 
 struct ShrinkCase {

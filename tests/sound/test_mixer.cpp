@@ -213,6 +213,28 @@ TEST(MixerPan, StereoRoutesByPanAndACentredChannelAdvancesOnce)
     EXPECT_EQ(SoundMachine::last_frame(FRAME, 1), want_right);
 }
 
+// In stereo a panned channel comes out on its side at that side's volume.
+TEST(MixerPan, StereoUsesTheVolumeOfTheChannelsOwnSide)
+{
+    struct Case {
+        int pan;
+        int left_volume, right_volume;
+        int left, right;   // output for a steady 1000
+    };
+    for (const Case c : {Case{MIXER_PAN_RIGHT, 100, 50, 0, 500}, Case{MIXER_PAN_LEFT, 50, 100, 500, 0},
+                         Case{MIXER_PAN_RIGHT, 25, 100, 0, 1000}}) {
+        SoundMachine m(48000, FRAME, true);
+        ASSERT_EQ(m.start(), 0);
+        const int ch = mixer_allocate_channel(c.pan << 8 | 100);
+        const std::vector<int16_t> s(2 * FRAME, 1000);
+        mixer_set_stereo_volume(ch, c.left_volume, c.right_volume);
+        mixer_play_sample_16(ch, s.data(), int(2 * s.size()), 48000, 0);
+        sound_update();
+        EXPECT_EQ(SoundMachine::last_frame(FRAME, 0), std::vector<int>(FRAME, c.left)) << "pan " << c.pan;
+        EXPECT_EQ(SoundMachine::last_frame(FRAME, 1), std::vector<int>(FRAME, c.right)) << "pan " << c.pan;
+    }
+}
+
 // ---- resampling -----------------------------------------------------------------------------------
 
 TEST(MixerResample, ALoopingSampleContinuesAcrossTheLoopPointWithoutAGap)

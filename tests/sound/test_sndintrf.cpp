@@ -91,16 +91,6 @@ TEST(SoundTable, AMisnumberedRowIsLoggedWithTheRowsBeforeIt)
                           "ID  1: First\n");
 }
 
-TEST(SoundTable, ChipsNotYetEmulatedFailToStartWithALogLine)
-{
-    SoundMachine m;
-    m.add_sound(SOUND_OKIM6295, &oki_rec);
-    m.add_sound(SOUND_QSOUND, &qsound_rec);
-    EXPECT_EQ(m.start(), 1);
-    // The first failure ends the start: the QSound is never tried.
-    EXPECT_EQ(m.log.text(), "Error: sound chip OKI6295 is not emulated in this build\n");
-}
-
 // ---- life cycle over recording rows -----------------------------------------------------------
 
 std::vector<std::string> calls;
