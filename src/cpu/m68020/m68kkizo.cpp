@@ -116,14 +116,6 @@ const signed char reg_layout[] = {
     M68K_D7, M68K_A7, 0,
 };
 
-const uint8_t win_layout[] = {
-    48, 0, 32, 13,
-    0, 0, 47, 13,
-    0, 14, 47, 8,
-    48, 14, 32, 8,
-    0, 23, 80, 1,
-};
-
 char info_buffers[32][48];
 int info_next;
 
@@ -272,24 +264,14 @@ const char *m68020_info(const void *context, int query)
     case CPU_INFO_FILE: return "src/cpu/m68000/m68kkizo";
     case CPU_INFO_CREDITS: return "68000-family core by the KIZO developers";
     case CPU_INFO_REG_LAYOUT: return reinterpret_cast<const char *>(reg_layout);
-    case CPU_INFO_WIN_LAYOUT: return reinterpret_cast<const char *>(win_layout);
+    case CPU_INFO_WIN_LAYOUT: return reinterpret_cast<const char *>(m68k_family_win_layout);
     }
     return buf;
 }
 
 unsigned m68020_dasm(char *buffer, unsigned pc)
 {
-    // The listing needs the opcode base of pc; the running CPU's is put back.
-    uint8_t *const saved_base = opcode_base, *const saved_arg_base = opcode_arg_base;
-    const uint8_t saved_entry = opcode_entry;
-    m68k_memory.changepc(pc);
-    uint16_t w;
-    std::memcpy(&w, opcode_base + ((pc ^ m68k_memory.opcode_xor) & mem_amask), 2);
-    std::sprintf(buffer, "$%04X", unsigned(w));
-    opcode_base = saved_base;
-    opcode_arg_base = saved_arg_base;
-    opcode_entry = saved_entry;
-    return 2;
+    return m68k_family_dasm_word(buffer, pc, m68k_memory);
 }
 
 const CpuInterface m68020_cpu_row = {

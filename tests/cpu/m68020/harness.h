@@ -15,6 +15,7 @@
 #include "core/state.h"
 #include "cpu/m68020/m68020.h"
 #include "cpu/m68020/opcode_table.h"
+#include "cpu/program_image.h"
 
 namespace m68020test {
 
@@ -63,35 +64,9 @@ inline M68kMemoryInterface flat_interface()
                                nullptr, nullptr, nullptr, nullptr, nullptr};
 }
 
-struct Program {
-    std::vector<uint8_t> image;
-    std::map<std::string, uint32_t> symbols;
-};
+using Program = ProgramImage;
 
-inline const Program &program(const std::string &name)
-{
-    static std::map<std::string, Program> cache;
-    auto it = cache.find(name);
-    if (it != cache.end())
-        return it->second;
-    Program p;
-    const std::string base = std::string(M68020_PROGRAM_DIR) + "/" + name;
-    if (FILE *f = std::fopen((base + ".bin").c_str(), "rb")) {
-        int c;
-        while ((c = std::fgetc(f)) != EOF)
-            p.image.push_back(uint8_t(c));
-        std::fclose(f);
-    }
-    if (FILE *f = std::fopen((base + ".sym").c_str(), "r")) {
-        char line[512], kind[8], sym[400];
-        unsigned addr;
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "%x %7s %399s", &addr, kind, sym) == 3)
-                p.symbols[sym] = addr;
-        std::fclose(f);
-    }
-    return cache[name] = p;
-}
+inline const Program &program(const std::string &name) { return program_image(M68020_PROGRAM_DIR, name); }
 
 // The core initialised for a model on the flat memory, reset, with the
 // program loaded. The memory system's globals come back when it goes.
@@ -151,6 +126,35 @@ private:
     offs_t saved_amask_;
     const uint8_t *saved_mrhard_;
     const Program *prog_ = nullptr;
+};
+
+// ---- for the case tables --------------------------------------------------------------
+inline constexpr unsigned M000 = M68K_CPU_TYPE_68000, M010 = M68K_CPU_TYPE_68010, MEC = M68K_CPU_TYPE_68EC020,
+                          M020 = M68K_CPU_TYPE_68020;
+
+inline std::string model_name(unsigned model)
+{
+    static const char *names[] = {"", "m68000", "m68010", "m68ec020", "m68020"};
+    return model < 5 ? names[model] : "?";
+}
+
+// A register id of the tables: the engine's M68K_REG_*, or CCR (X N Z V C in bits 4-0).
+inline constexpr int CCR = 100;
+inline constexpr uint32_t XF = 0x10, NF = 8, ZF = 4, VF = 2, CF = 1;
+
+inline uint32_t get_reg(int id) { return id == CCR ? m68k_get_sr() & 0x1f : m68k_get_reg(nullptr, id); }
+
+inline void set_reg(int id, uint32_t value)
+{
+    if (id == CCR)
+        m68k_set_reg(M68K_REG_SR, (m68k_get_sr() & 0xff00) | value);
+    else
+        m68k_set_reg(id, value);
+}
+
+struct Reg {
+    int id;
+    uint32_t value;
 };
 
 }  // namespace m68020test

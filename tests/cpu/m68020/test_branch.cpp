@@ -10,9 +10,6 @@ using namespace m68020test;
 
 namespace {
 
-constexpr unsigned M000 = M68K_CPU_TYPE_68000, M010 = M68K_CPU_TYPE_68010, MEC = M68K_CPU_TYPE_68EC020,
-                   M020 = M68K_CPU_TYPE_68020;
-constexpr uint32_t NF = 8, ZF = 4, VF = 2, CF = 1;
 
 struct BranchCase {
     const char *label;

@@ -10,17 +10,8 @@ using namespace m68020test;
 
 namespace {
 
-constexpr unsigned M000 = M68K_CPU_TYPE_68000, M010 = M68K_CPU_TYPE_68010, MEC = M68K_CPU_TYPE_68EC020,
-                   M020 = M68K_CPU_TYPE_68020;
 constexpr int D0 = M68K_REG_D0, D1 = M68K_REG_D1, D2 = M68K_REG_D2, D3 = M68K_REG_D3, A0 = M68K_REG_A0,
               A1 = M68K_REG_A1, A2 = M68K_REG_A2, A6 = M68K_REG_A6, A7 = M68K_REG_A7, PC = M68K_REG_PC;
-constexpr int CCR = 100;
-constexpr uint32_t NF = 8, ZF = 4, XF = 0x10, CF = 1;
-
-struct Reg {
-    int id;
-    uint32_t value;
-};
 struct Mem {
     uint32_t address;
     uint32_t value;  // a long
@@ -38,8 +29,6 @@ struct ControlCase {
 
 void PrintTo(const ControlCase &c, std::ostream *os) { *os << c.label; }
 
-uint32_t get(int id) { return id == CCR ? m68k_get_sr() & 0x1f : m68k_get_reg(nullptr, id); }
-
 class M68020Control : public ::testing::TestWithParam<ControlCase> {};
 
 TEST_P(M68020Control, DoesWhatTheInstructionSays)
@@ -49,13 +38,13 @@ TEST_P(M68020Control, DoesWhatTheInstructionSays)
     m.at(c.label);
     m68k_set_reg(A7, 0x4000);
     for (const Reg &r : c.in)
-        r.id == CCR ? m68k_set_reg(M68K_REG_SR, 0x2700 | r.value) : m68k_set_reg(r.id, r.value);
+        set_reg(r.id, r.value);
     for (const Mem &x : c.mem_in)
         poke32(x.address, x.value);
     EXPECT_EQ(m68k_execute(1), c.cycles);
     for (const Reg &r : c.out) {
         const uint32_t expected = r.id == PC && r.value < 0x100 ? m.sym(c.label) + r.value : r.value;
-        EXPECT_EQ(get(r.id), expected) << std::hex << "register " << std::dec << r.id;
+        EXPECT_EQ(get_reg(r.id), expected) << std::hex << "register " << std::dec << r.id;
     }
     for (const Mem &x : c.mem_out)
         EXPECT_EQ(peek32(x.address), x.value) << std::hex << "memory at " << x.address;

@@ -223,27 +223,6 @@ TEST(M68020Engine, ThePrefetchRefillsOnlyForAnotherLong)
 }
 
 // ---- save state and contexts ---------------------------------------------------------
-void save(MemStateFile &f)
-{
-    f.data.clear();
-    f.rewind();
-    state_save_save_begin(f.handle());
-    state_save_set_current_tag(0);
-    state_save_save_continue();
-    state_save_save_finish();
-}
-
-int load(MemStateFile &f)
-{
-    f.rewind();
-    if (int refused = state_save_load_begin(f.handle()))
-        return refused;
-    state_save_set_current_tag(0);
-    state_save_load_continue();
-    state_save_load_finish();
-    return 0;
-}
-
 TEST(M68020SaveState, RoundTripRestoresTheSplitStateAndBothStopBits)
 {
     m68020test::Machine m(M68K_CPU_TYPE_68020, "exceptions");
@@ -264,14 +243,14 @@ TEST(M68020SaveState, RoundTripRestoresTheSplitStateAndBothStopBits)
     m68k_cpu.stopped = 3;
     const M68kContext before = m68k_cpu;
     MemStateFile f;
-    save(f);
+    state_memfile_save(f);
 
     m68k_set_reg(M68K_REG_SR, 0x0000);
     for (int r = 0; r < 16; r++)
         m68k_set_reg(r, 0);
     m68k_cpu.stopped = 0;
     m68k_cpu.pref_addr = m68k_cpu.pref_data = 0;
-    ASSERT_EQ(load(f), 0);
+    ASSERT_EQ(state_memfile_load(f), 0);
 
     EXPECT_EQ(m68k_get_sr(), 0x3215u);
     EXPECT_EQ(m68k_cpu.stopped, 3u);

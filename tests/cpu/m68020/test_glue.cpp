@@ -106,6 +106,18 @@ TEST(M68020Glue, InformationTextsComeFromARingOfBuffers)
     EXPECT_EQ(again, first) << "the 33rd answer reuses the first buffer";
 }
 
+TEST(M68020Glue, TheListingShowsTheOpcodeWord)
+{
+    m68020test::Machine m(M68K_CPU_TYPE_68020);
+    poke16(0x2000, 0x4e71);
+    poke16(0x2002, 0x6000);
+    char text[16];
+    EXPECT_EQ(m68020_dasm(text, 0x2002), 2u);
+    EXPECT_STREQ(text, "$6000");
+    EXPECT_EQ(m68020_dasm(text, 0x2000), 2u);
+    EXPECT_STREQ(text, "$4E71");
+}
+
 TEST(M68020Glue, AContextSwitchPutsBackTheBusInterface)
 {
     m68020test::Machine m(M68K_CPU_TYPE_68020);

@@ -10,19 +10,11 @@ using namespace m68020test;
 
 namespace {
 
-struct Reg {
-    int id;
-    uint32_t value;
-};
-
 struct Mem {
     uint32_t address;
     int size;
     uint32_t value;
 };
-
-inline constexpr int CCR = 100;  // X N Z V C in bits 4-0
-inline constexpr uint32_t XF = 0x10, NF = 8, ZF = 4, VF = 2, CF = 1;
 
 struct MoveCase {
     const char *label;
@@ -36,8 +28,6 @@ struct MoveCase {
 
 void PrintTo(const MoveCase &c, std::ostream *os) { *os << c.label; }
 
-uint32_t get(int id) { return id == CCR ? m68k_get_sr() & 0x1f : m68k_get_reg(nullptr, id); }
-
 class M68020Move : public ::testing::TestWithParam<MoveCase> {};
 
 TEST_P(M68020Move, DoesWhatTheFormSays)
@@ -45,25 +35,19 @@ TEST_P(M68020Move, DoesWhatTheFormSays)
     const MoveCase &c = GetParam();
     Machine m(c.model, "move");
     m.at(c.label);
-    for (const Reg &r : c.in) {
-        if (r.id == CCR)
-            m68k_set_reg(M68K_REG_SR, (m68k_get_sr() & 0xff00) | r.value);
-        else
-            m68k_set_reg(r.id, r.value);
-    }
+    for (const Reg &r : c.in)
+        set_reg(r.id, r.value);
     for (const Mem &x : c.mem_in)
         x.size == 1 ? poke8(x.address, x.value) : x.size == 2 ? poke16(x.address, x.value) : poke32(x.address, x.value);
     EXPECT_EQ(Machine::step(), c.cycles);
     for (const Reg &r : c.out)
-        EXPECT_EQ(get(r.id), r.value) << "register " << r.id;
+        EXPECT_EQ(get_reg(r.id), r.value) << "register " << r.id;
     for (const Mem &x : c.mem_out) {
         const uint32_t v = x.size == 1 ? peek8(x.address) : x.size == 2 ? peek16(x.address) : peek32(x.address);
         EXPECT_EQ(v, x.value) << std::hex << "memory at " << x.address;
     }
 }
 
-constexpr unsigned M000 = M68K_CPU_TYPE_68000, M010 = M68K_CPU_TYPE_68010, MEC = M68K_CPU_TYPE_68EC020,
-                   M020 = M68K_CPU_TYPE_68020;
 constexpr int D0 = M68K_REG_D0, D1 = M68K_REG_D1, D2 = M68K_REG_D2, D3 = M68K_REG_D3, A0 = M68K_REG_A0,
               A1 = M68K_REG_A1, A7 = M68K_REG_A7;
 

@@ -17,12 +17,6 @@ struct ModelCase {
     int reset_cycles;
 };
 
-std::string model_name(unsigned model)
-{
-    static const char *names[] = {"", "m68000", "m68010", "m68ec020", "m68020"};
-    return names[model];
-}
-
 class M68020Models : public ::testing::TestWithParam<ModelCase> {};
 
 TEST_P(M68020Models, InstallTheirMasksAndTables)
