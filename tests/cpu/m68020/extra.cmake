@@ -33,3 +33,13 @@ foreach(src ${m68020_tests})
   add_dependencies(m68020_${tname} m68020_programs)
   target_compile_definitions(m68020_${tname} PRIVATE M68020_PROGRAM_DIR="${m68020_prog_dir}")
 endforeach()
+
+# The 68020-core benchmark (bench/bench_m68020.cpp) runs these programs too;
+# the bench folder is configured after this one.
+function(m68020_wire_bench prog_dir)
+  if(TARGET bench_m68020)
+    add_dependencies(bench_m68020 m68020_programs)
+    target_compile_definitions(bench_m68020 PRIVATE M68020_PROGRAM_DIR="${prog_dir}")
+  endif()
+endfunction()
+cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL m68020_wire_bench [[${m68020_prog_dir}]])")
