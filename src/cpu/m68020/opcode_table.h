@@ -20,12 +20,11 @@ std::span<const M68kOpcodeEntry> m68k_rows_move();
 std::span<const M68kOpcodeEntry> m68k_rows_branch();
 std::span<const M68kOpcodeEntry> m68k_rows_control();
 
-// What the builder found: which row set each opcode last (-1: none, the
-// illegal-instruction default) and how many opcodes each row kept.
+// What the builder found. (A row that keeps no opcode ends the program while
+// the table is built; each family's row count is checked where its rows are.)
 struct M68kTableCensus {
     int rows;
-    int illegal_opcodes;       // opcodes left at the default
-    int shadowed_rows;         // rows that kept no opcode
+    int illegal_opcodes;       // opcodes left at the illegal-instruction default
 };
 M68kTableCensus m68k_table_census();
 

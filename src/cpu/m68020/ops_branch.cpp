@@ -144,6 +144,8 @@ constexpr auto make_rows(std::index_sequence<C...>)
 }
 
 constexpr auto rows = make_rows(std::make_index_sequence<16>{});
+// The opcode map's census: Bcc, BRA and BSR 48, DBcc 16.
+static_assert(rows.size() == 48 + 16);
 
 }  // namespace
 

@@ -197,6 +197,9 @@ constexpr auto rows = [] {
         out[n++] = e;
     return out;
 }();
+// The opcode map's census: JMP, JSR, LEA, PEA 7 each, LINK 4, UNLK 2, RTS,
+// NOP, SWAP 1 each, EXG 3, EXT 2, EXTB 1.
+static_assert(rows.size() == 4 * 7 + 4 + 2 + 3 + 3 + 2 + 1);
 
 }  // namespace
 

@@ -27,6 +27,8 @@ constexpr M68kOpcodeEntry rows[] = {
     {m68k_op_1111,    0xf000, 0xf000, {4, 4, 4}},
     {m68k_op_illegal, 0xffff, 0x4afc, {4, 4, 4}},
 };
+// The opcode map's census: line 1010, line 1111 and ILLEGAL, one row each.
+static_assert(std::size(rows) == 3);
 
 }  // namespace
 

@@ -134,6 +134,8 @@ constexpr std::array<M68kOpcodeEntry, sizeof...(I) + 1> make_rows(std::index_seq
 }
 
 constexpr auto rows = make_rows(std::make_index_sequence<move_forms.size()>{});
+// The opcode map's census: MOVE.B 130, MOVE.W 96, MOVE.L 96, MOVEA 24, MOVEQ 1.
+static_assert(rows.size() == 130 + 96 + 96 + 24 + 1);
 
 }  // namespace
 

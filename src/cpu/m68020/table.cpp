@@ -78,7 +78,7 @@ void m68k_build_opcode_table()
     }
 
     std::vector<int> kept(rows.size(), 0);
-    census = {int(rows.size()), 0, 0};
+    census = {int(rows.size()), 0};
     for (unsigned o = 0; o < 0x10000; o++) {
         if (owner[o] < 0)
             census.illegal_opcodes++;

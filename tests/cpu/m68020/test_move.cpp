@@ -106,12 +106,20 @@ TEST(M68020Move, AbsoluteWordAddressesAreMaskedByTheModel)
     }
 }
 
-TEST(M68020Move, TheTableHasEveryMoveRowAndNoneIsShadowed)
+TEST(M68020Move, TheTableHasEveryRowAndTheIllegalDefaultsElsewhere)
 {
     Machine m(M020);
-    const M68kTableCensus census = m68k_table_census();
-    EXPECT_EQ(census.shadowed_rows, 0);
-    EXPECT_EQ(census.rows, 3 + 130 + 96 + 96 + 24 + 1 + 48 + 16 + 4 * 7 + 15);
+    // Unclaimed opcodes cost nothing of their own; every row has 68020 cycles.
+    int unclaimed = 0;
+    for (unsigned op = 0; op < 0x10000; op++) {
+        if (m68k_dispatch[op] == m68k_op_illegal && op != 0x4afc) {
+            unclaimed++;
+            EXPECT_EQ(m68k_cycles_000[op] | m68k_cycles_010[op] | m68k_cycles_020[op], 0) << std::hex << op;
+        } else {
+            EXPECT_GT(m68k_cycles_020[op], 0) << std::hex << op;
+        }
+    }
+    EXPECT_EQ(unclaimed, m68k_table_census().illegal_opcodes);
     // No MOVE.B from An, no byte MOVEA, no MOVEQ with bit 8 set.
     for (unsigned op : {0x1008u, 0x1048u, 0x7100u, 0x11fcu + 0x0e00u})
         EXPECT_EQ(m68k_dispatch[op], m68k_op_illegal) << std::hex << op;
