@@ -35,9 +35,11 @@ struct StatEntry {
 };
 std::vector<StatEntry> stat_cache;
 
-// The last osd_faccess search, continued by a call without a name.
+// The last osd_faccess search, continued by a call without a name; a call
+// without a name and no search begun finds nothing.
 std::string faccess_name;
 size_t faccess_next;
+bool faccess_begun;
 
 std::string join(const std::string &a, const std::string &b)
 {
@@ -406,6 +408,8 @@ void decompose_rom_sample_path(const char *rom_path, const char *sample_path)
         std::raise(SIGABRT);
     }
     paths_decomposed = true;
+    // New path lists end any search begun over the old ones.
+    faccess_begun = false;
 }
 
 int cache_stat(const char *path, struct stat *info)
@@ -499,6 +503,9 @@ int osd_faccess(const char *filename, int filetype)
     if (filename) {
         faccess_name = filename;
         faccess_next = 0;
+        faccess_begun = true;
+    } else if (!faccess_begun) {
+        return 0;
     }
     const std::vector<std::string> &list = filetype == OSD_FILETYPE_ROM ? rom_list : sample_list;
     for (size_t i = faccess_next; i < list.size(); i++) {
