@@ -221,13 +221,18 @@ int memory_left(const FakeFileHandle *f)
 
 // Looks a file up the way of the types that keep one file per game in their
 // folder: "dir/game.ext", then "dir.zip/game.ext", then "dir.zif/game.ext".
+std::vector<std::string> game_file_paths(const char *dir, const char *game, const char *ext)
+{
+    const std::string name = std::string(game) + ext;
+    const std::string d = dir ? dir : ".";
+    return {join(d, name), join(d + ".zip", name), join(d + ".zif", name)};
+}
+
 bool open_game_file(FakeFileHandle *f, const char *dir, const char *game, const char *ext, const char *mode)
 {
     if (!game)
         return false;
-    const std::string name = std::string(game) + ext;
-    const std::string d = dir ? dir : ".";
-    for (const std::string &path : {join(d, name), join(d + ".zip", name), join(d + ".zif", name)}) {
+    for (const std::string &path : game_file_paths(dir, game, ext)) {
         f->file = open_plain(path, mode);
         if (f->file)
             return true;
@@ -483,6 +488,25 @@ FakeFileHandle *osd_fopen(const char *gamename, const char *filename, int filety
         return nullptr;
     }
     return f;
+}
+
+int osd_fset_aside(const char *gamename, int filetype)
+{
+    if (!gamename || filetype != OSD_FILETYPE_CONFIG)
+        return -1;
+    for (const std::string &path : game_file_paths(cfgdir, gamename, ".cfg")) {
+        std::string found;
+        if (!find_path_nocase(path, found, nullptr))
+            continue;
+        const std::string aside = found + ".bad";
+        if (std::rename(found.c_str(), aside.c_str()) != 0) {
+            errorlog_write("Warning: could not move %s aside to %s\n", found.c_str(), aside.c_str());
+            return -1;
+        }
+        errorlog_write("Warning: %s could not be read and is kept as %s\n", found.c_str(), aside.c_str());
+        return 0;
+    }
+    return -1;
 }
 
 int osd_faccess(const char *filename, int filetype)

@@ -45,6 +45,10 @@ enum {
 
 FakeFileHandle *osd_fopen(const char *gamename, const char *filename, int filetype, int write);
 int osd_faccess(const char *filename, int filetype);
+// Moves a game's settings file (OSD_FILETYPE_CONFIG) that could not be read
+// aside to the same name with ".bad" added, replacing an older one, so that
+// writing a new file never destroys it; 0 when a file was moved.
+int osd_fset_aside(const char *gamename, int filetype);
 int osd_fread(FakeFileHandle *file, void *buffer, int length);
 int osd_fwrite(FakeFileHandle *file, const void *buffer, int length);
 // As osd_fread / osd_fwrite, exchanging the bytes of every 16-bit pair; the
