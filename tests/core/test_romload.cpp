@@ -253,6 +253,15 @@ TEST_F(RomLoad, WarningsAreReportedExactlyAndLoadingGoesOn)
     EXPECT_FALSE(std::all_of(r.begin() + 0x10, r.begin() + 0x20, [](uint8_t b) { return b == 0; }));
 }
 
+TEST_F(RomLoad, EmptyFileIsReportedAsShort)
+{
+    folder.write("clone", "empty.bin", {});
+    region(16, REGION_CPU1);
+    file("empty.bin", 0, 16, 0x12345678);
+    EXPECT_EQ(load(), 0);
+    EXPECT_NE(out.find("empty.bin    WRONG LENGTH (expected: 00000010 found: 00000000)\n"), std::string::npos) << out;
+}
+
 TEST_F(RomLoad, MissingRequiredFileFailsTheStartAndFreesEveryRegion)
 {
     const uint32_t crc = folder.write("clone", "a.bin", seeded_rom_bytes(16, 9));

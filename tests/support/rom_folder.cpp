@@ -41,7 +41,9 @@ FakeFileHandle *folder_open(const char *gamename, const char *filename, int, int
 int folder_read(FakeFileHandle *f, void *buffer, int length)
 {
     FolderFile *file = of(f);
-    const size_t n = std::min(size_t(length), file->data.size() - file->pos);
+    const size_t n = length > 0 ? std::min(size_t(length), file->data.size() - file->pos) : 0;
+    if (n == 0)
+        return 0;   // an empty file has no data pointer to copy from
     std::memcpy(buffer, file->data.data() + file->pos, n);
     file->pos += n;
     return int(n);
