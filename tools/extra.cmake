@@ -17,3 +17,13 @@ target_include_directories(kizo_chipplay PUBLIC ${CMAKE_CURRENT_SOURCE_DIR} ${CM
 target_link_libraries(kizo_chipplay PUBLIC kizo_sound kizo_core kizo_base kizo_osd_contract)
 add_executable(chipplay ${CMAKE_CURRENT_SOURCE_DIR}/chipplay/main.cpp)
 target_link_libraries(chipplay PRIVATE kizo_chipplay kizo_osd_headless kizo_sound kizo_core kizo_base)
+
+# The demo tools refuse bad input with a message instead of running away.
+foreach(rate 0 -5 inf nan 60x)
+  add_test(NAME tools.scheduler_demo_refuses_fps_${rate} COMMAND scheduler_demo -fps ${rate} 1)
+  set_tests_properties(tools.scheduler_demo_refuses_fps_${rate} PROPERTIES
+    LABELS tools PASS_REGULAR_EXPRESSION "-fps needs a positive rate")
+endforeach()
+add_test(NAME tools.romload_report_make_in_an_unwritable_place COMMAND romload_report --make /dev/null/set)
+set_tests_properties(tools.romload_report_make_in_an_unwritable_place PROPERTIES
+  LABELS tools PASS_REGULAR_EXPRESSION "cannot write the demo set in /dev/null/set")

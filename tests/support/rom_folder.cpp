@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <iterator>
 #include <random>
 
@@ -127,5 +128,7 @@ uint32_t ScopedRomFolder::write(const std::string &set, const std::string &name,
     std::filesystem::create_directories(state_.root + "/" + set);
     std::ofstream out(state_.root + "/" + set + "/" + name, std::ios::binary);
     out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + state_.root + "/" + set + "/" + name);
     return rom_crc32(bytes);
 }
