@@ -7,12 +7,4 @@ target_include_directories(base_fuzz_zip PRIVATE ${CMAKE_SOURCE_DIR}/tests ${dir
 add_test(NAME base_fuzz_zip_short COMMAND base_fuzz_zip 20000)
 set_tests_properties(base_fuzz_zip_short PROPERTIES LABELS base)
 
-option(KIZO_FUZZ "Build the libFuzzer targets (clang only)" OFF)
-if(KIZO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  target_compile_options(kizo_base PRIVATE -fsanitize=fuzzer-no-link)
-  add_executable(base_libfuzzer_zip ${dir}/fuzz_zip.cpp)
-  target_compile_options(base_libfuzzer_zip PRIVATE -fsanitize=fuzzer)
-  target_link_options(base_libfuzzer_zip PRIVATE -fsanitize=fuzzer)
-  target_link_libraries(base_libfuzzer_zip PRIVATE kizo_base kizo_testsupport kizo_osd_headless ZLIB::ZLIB)
-  target_include_directories(base_libfuzzer_zip PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-endif()
+kizo_libfuzzer_target(base_libfuzzer_zip SOURCES ${dir}/fuzz_zip.cpp LIBS kizo_base ZLIB::ZLIB)
