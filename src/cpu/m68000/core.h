@@ -195,8 +195,6 @@ inline bool next_unless_spent() { return m68k_icount > 0; }
 // ---- engine services for the handlers --------------------------------------
 // Ends a change of flow: the odd-address test, full_pc, masking and changepc.
 void jump(uint32_t target);
-// Exception processing stacking the given PC (cycles from the exception table).
-inline void exception(unsigned vector, uint32_t stacked_pc) { m68000_exception(vector, stacked_pc); }
 // Interrupt acceptance, when a level is pending and the mask allows it.
 void check_interrupts();
 // Interrupt acceptance after an instruction that loaded SR.
@@ -206,8 +204,29 @@ inline void check_interrupts_after_sr()
         check_interrupts();
 }
 
-// The address of the current instruction, once its opcode word is consumed.
+// The address of the current instruction, once its opcode word is consumed
+// and before any extension word is.
 inline uint32_t instr_pc() { return R.pc - 2; }
+
+// ---- the previous PC ---------------------------------------------------------
+// Every handler starts here. An instruction that reaches memory records its
+// own address as the previous PC before it consumes any extension word, so
+// that its first access, and every later one, sees it.
+template <Form F>
+inline void begin_instruction()
+{
+    if constexpr (accesses_memory(F))
+        R.previous_pc = instr_pc();
+}
+
+// Exception processing for an exception the instruction at opcode_address
+// raises: the frame is a memory access like any other, so the instruction
+// records its address first. The cycles come from the exception table.
+inline void raise_exception(unsigned vector, uint32_t stacked_pc, uint32_t opcode_address)
+{
+    R.previous_pc = opcode_address;
+    m68000_exception(vector, stacked_pc);
+}
 
 // ---- effective-address operands -------------------------------------------
 // Constructing an operand consumes its extension words and performs the
@@ -260,16 +279,5 @@ struct Ea {
         else m68k::write<S>(addr, v);
     }
 };
-
-// True for the modes whose operand lives in memory.
-constexpr bool in_memory(int m) { return m >= AI && m != IMM && m != NO_MODE; }
-
-// Records the instruction's address before its first memory access.
-template <bool Memory>
-inline void note_previous_pc()
-{
-    if constexpr (Memory)
-        R.previous_pc = instr_pc();
-}
 
 }  // namespace m68k

@@ -1,13 +1,16 @@
 // The opcode map of the 68000: what handler form each of the 65,536 opcode
-// words gets (instruction, operand size, addressing modes), and the cycles
-// each form charges. Everything here is constexpr: the handler families
-// instantiate their handlers from the list of forms that the decoder yields.
+// words gets (instruction, operand size, addressing modes). The decoder is
+// constexpr and cheap; the list of every form it yields is collected once, in
+// form_list.h, by the translation units that instantiate the handlers, and
+// the rest of the core sees a copy of it through m68000_forms.
 #pragma once
 #include <array>
 #include <cstdint>
 #include <span>
 
 #include "cpu/m68000/m68000.h"
+
+namespace m68k {
 
 // Effective-address modes as the handlers see them. (A7)+ and -(A7) of a
 // byte operand step A7 by 2 and get their own modes.
@@ -302,7 +305,36 @@ constexpr Form m68000_decode(unsigned op)
     }
 }
 
-// ---- the list of forms -----------------------------------------------------
+// True for the modes whose operand lives in memory.
+constexpr bool in_memory(int m) { return m >= AI && m != IMM && m != NO_MODE; }
+
+// Whether a form always reaches the memory interface (operands, stack, the
+// exception frame). Such an instruction records its own address as the
+// previous PC before anything else; JMP and RESET record it too. Exceptions
+// that only some executions raise record it where they are raised.
+constexpr bool accesses_memory(const Form &f)
+{
+    switch (f.op) {
+    case MOVE:
+        return in_memory(f.m1) || in_memory(f.m2);
+    case MOVEM_RM: case MOVEM_MR: case MOVEP: case PEA: case LINK: case UNLK: case CMPM: case SHIFT_MEM:
+    case JMP: case JSR: case RTS: case RTR: case RTE: case RTD: case TRAP: case RESET:
+    case ILLEGAL: case LINE_A: case LINE_F:
+        return true;
+    case ALUX: case BCD:
+        return f.m1 == 1;  // -(Ay),-(Ax)
+    case BCC:
+        return f.x == 1;   // BSR pushes its return address
+    // m1 is a selector or no operand here, or the operand's address is only computed.
+    case MOVEQ: case LEA: case EXG: case SWAP: case QUICKA: case EXT: case SHIFT_REG: case DBCC:
+    case TRAPV: case NOP: case STOP: case MOVE_USP: case MOVEC: case SR_IMM: case CCR_IMM:
+        return false;
+    default:
+        return in_memory(f.m1);
+    }
+}
+
+// The collected list of forms, in ascending key order.
 inline constexpr int M68000_MAX_FORMS = 2048;
 
 struct FormList {
@@ -310,36 +342,8 @@ struct FormList {
     int count = 0;
 };
 
-// Every form the decoder yields, in ascending key order.
-constexpr FormList m68000_collect_forms()
-{
-    FormList list;
-    uint64_t prev = ~uint64_t(0);
-    for (unsigned op = 0; op < 0x10000; op++) {
-        const Form f = m68000_decode(op);
-        const uint64_t k = f.key();
-        if (k == prev)
-            continue;
-        prev = k;
-        int lo = 0, hi = list.count;
-        while (lo < hi) {
-            const int mid = (lo + hi) / 2;
-            if (list.form[mid].key() < k)
-                lo = mid + 1;
-            else
-                hi = mid;
-        }
-        if (lo < list.count && list.form[lo].key() == k)
-            continue;
-        for (int i = list.count; i > lo; i--)
-            list.form[i] = list.form[i - 1];
-        list.form[lo] = f;
-        list.count++;
-    }
-    return list;
-}
-
-inline constexpr FormList m68000_forms = m68000_collect_forms();
+// The list as the handler families collect it (defined in forms.cpp).
+extern const FormList m68000_forms;
 
 // The handler families, one source file each.
 enum class Family { Move, Arith, ShiftBit, Flow };
@@ -350,26 +354,6 @@ constexpr Family family_of(uint8_t op)
     if (op <= NBCD) return Family::Arith;
     if (op <= BIT_STAT) return Family::ShiftBit;
     return Family::Flow;
-}
-
-template <Family Fam>
-constexpr int family_count()
-{
-    int n = 0;
-    for (int i = 0; i < m68000_forms.count; i++)
-        n += family_of(m68000_forms.form[i].op) == Fam;
-    return n;
-}
-
-template <Family Fam>
-constexpr auto family_forms()
-{
-    std::array<Form, family_count<Fam>()> out{};
-    int n = 0;
-    for (int i = 0; i < m68000_forms.count; i++)
-        if (family_of(m68000_forms.form[i].op) == Fam)
-            out[n++] = m68000_forms.form[i];
-    return out;
 }
 
 struct HandlerEntry {
@@ -383,15 +367,4 @@ std::span<const HandlerEntry> m68000_family_arith();
 std::span<const HandlerEntry> m68000_family_shiftbit();
 std::span<const HandlerEntry> m68000_family_flow();
 
-// Builds a family's handler list from its forms and its handler template.
-#define M68000_FAMILY_TABLE(name, fam, handler)                                            \
-    namespace {                                                                            \
-    constexpr auto family_forms_list = family_forms<fam>();                                \
-    template <std::size_t... I>                                                            \
-    constexpr std::array<HandlerEntry, sizeof...(I)> make_family(std::index_sequence<I...>) \
-    {                                                                                      \
-        return {{{family_forms_list[I], &handler<family_forms_list[I]>}...}};              \
-    }                                                                                      \
-    constexpr auto family_table = make_family(std::make_index_sequence<family_forms_list.size()>{}); \
-    }                                                                                      \
-    std::span<const HandlerEntry> name() { return family_table; }
+}  // namespace m68k

@@ -2,6 +2,7 @@
 // AND, OR, EOR in all their forms, ADDX/SUBX, CMPM, NEG, NEGX, NOT, CLR, TST,
 // TAS, EXT, MULU/MULS, DIVU/DIVS, ABCD, SBCD, NBCD.
 #include "cpu/m68000/core.h"
+#include "cpu/m68000/form_list.h"
 
 namespace {
 
@@ -119,7 +120,7 @@ bool handler(uint32_t op)
     constexpr int S = F.size;
     constexpr int cycles = m68000_cycles(F);
     const unsigned rx = (op >> 9) & 7, ry = op & 7;
-    note_previous_pc<in_memory(F.m1)>();
+    begin_instruction<F>();
     if constexpr (F.op == ALU_ER) {
         const uint32_t s = Ea<F.m1, S>(ry).read();
         const uint32_t r = alu<F.x, S>(s, R.d[rx] & MASK<S>);
@@ -151,7 +152,6 @@ bool handler(uint32_t op)
         if constexpr (F.m1 == 0) {
             set_d<S>(rx, alu_extended<F.x == ADD, S>(R.d[ry] & MASK<S>, R.d[rx] & MASK<S>));
         } else {
-            R.previous_pc = instr_pc();
             R.a[ry] -= step_of<S>(ry);
             const uint32_t s = read<S>(R.a[ry]);
             R.a[rx] -= step_of<S>(rx);
@@ -159,7 +159,6 @@ bool handler(uint32_t op)
             write<S>(addr, alu_extended<F.x == ADD, S>(s, read<S>(addr)));
         }
     } else if constexpr (F.op == CMPM) {
-        R.previous_pc = instr_pc();
         const uint32_t sa = R.a[ry];
         R.a[ry] += step_of<S>(ry);
         const uint32_t s = read<S>(sa);
@@ -194,10 +193,11 @@ bool handler(uint32_t op)
         R.d[rx] = r;
         R.ccr = nz_flags<4>(r);
     } else if constexpr (F.op == DIV) {
+        const uint32_t start = instr_pc();
         const uint32_t s = Ea<F.m1, 2>(ry).read();
         R.ccr &= ~CF;
         if (s == 0) {
-            exception(5, R.pc);
+            raise_exception(5, R.pc, start);
             charge(cycles - (F.x ? DIVS_EXTRA : 0) - DIV_ZERO_LESS);
             return next_unless_spent();
         }
@@ -230,7 +230,6 @@ bool handler(uint32_t op)
             set_d<1>(rx, rc);
             bcd_flags(rc);
         } else {
-            R.previous_pc = instr_pc();
             R.a[ry] -= step_of<1>(ry);
             const uint32_t s = read<1>(R.a[ry]);
             R.a[rx] -= step_of<1>(rx);

@@ -1,5 +1,6 @@
 // Data movement: MOVE, MOVEA, MOVEQ, MOVEM, MOVEP, LEA, PEA, EXG, SWAP, LINK, UNLK.
 #include "cpu/m68000/core.h"
+#include "cpu/m68000/form_list.h"
 
 namespace {
 
@@ -11,7 +12,6 @@ bool movem_to_memory(uint32_t op, int fixed)
     const unsigned mask = fetch16();
     const unsigned reg = op & 7;
     int moved = 0;
-    R.previous_pc = instr_pc();
     if constexpr (M == PD) {
         // Bit 0 is A7 down to bit 15 D0; An is written back once, at the end.
         uint32_t addr = R.a[reg];
@@ -44,7 +44,6 @@ bool movem_to_registers(uint32_t op, int fixed)
     const unsigned mask = fetch16();
     const unsigned reg = op & 7;
     int moved = 0;
-    R.previous_pc = instr_pc();
     uint32_t addr;
     if constexpr (M == PI)
         addr = R.a[reg];
@@ -75,7 +74,6 @@ void movep(uint32_t op)
 {
     const unsigned dreg = (op >> 9) & 7;
     const uint32_t addr = R.a[op & 7] + sext<2>(fetch16());
-    R.previous_pc = instr_pc();
     if constexpr (ToMemory) {
         const uint32_t v = R.d[dreg];
         for (int i = 0; i < S; i++)
@@ -93,15 +91,14 @@ bool handler(uint32_t op)
 {
     constexpr int S = F.size;
     constexpr int cycles = m68000_cycles(F);
+    begin_instruction<F>();
     if constexpr (F.op == MOVE) {
-        note_previous_pc<in_memory(F.m1) || in_memory(F.m2)>();
         Ea<F.m1, S> src(op & 7);
         const uint32_t v = src.read();
         R.ccr = nz_flags<S>(v);
         Ea<F.m2, S> dst((op >> 9) & 7);
         dst.write(v);
     } else if constexpr (F.op == MOVEA) {
-        note_previous_pc<in_memory(F.m1)>();
         Ea<F.m1, S> src(op & 7);
         R.a[(op >> 9) & 7] = sext<S>(src.read());
     } else if constexpr (F.op == MOVEQ) {
@@ -117,9 +114,7 @@ bool handler(uint32_t op)
     } else if constexpr (F.op == LEA) {
         R.a[(op >> 9) & 7] = Ea<F.m1, 4>(op & 7).addr;
     } else if constexpr (F.op == PEA) {
-        const uint32_t addr = Ea<F.m1, 4>(op & 7).addr;
-        R.previous_pc = instr_pc();
-        push32(addr);
+        push32(Ea<F.m1, 4>(op & 7).addr);
     } else if constexpr (F.op == EXG) {
         const unsigned x = (op >> 9) & 7, y = op & 7;
         uint32_t &rx = F.m1 == 1 ? R.a[x] : R.d[x];
@@ -134,7 +129,6 @@ bool handler(uint32_t op)
     } else if constexpr (F.op == LINK) {
         const unsigned reg = op & 7;
         const uint32_t disp = sext<2>(fetch16());
-        R.previous_pc = instr_pc();
         R.a[7] -= 4;
         write<4>(R.a[7], R.a[reg]);  // for A7, its value after the decrement
         R.a[reg] = R.a[7];
@@ -142,7 +136,6 @@ bool handler(uint32_t op)
     } else if constexpr (F.op == UNLK) {
         const unsigned reg = op & 7;
         const uint32_t old = R.a[reg];
-        R.previous_pc = instr_pc();
         const uint32_t v = read<4>(old);
         R.a[7] = old + 4;
         if (reg != 7)  // UNLK A7 keeps the old A7 + 4

@@ -1,6 +1,7 @@
 // Shifts, rotates and single-bit instructions: ASL/ASR, LSL/LSR, ROXL/ROXR,
 // ROL/ROR on data registers and memory words; BTST, BCHG, BCLR, BSET.
 #include "cpu/m68000/core.h"
+#include "cpu/m68000/form_list.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ bool handler(uint32_t op)
 {
     constexpr int cycles = m68000_cycles(F);
     const unsigned rx = (op >> 9) & 7, ry = op & 7;
+    begin_instruction<F>();
     if constexpr (F.op == SHIFT_REG) {
         constexpr int S = F.size;
         unsigned n;
@@ -95,7 +97,6 @@ bool handler(uint32_t op)
         charge(F.m2 == COUNT_ASL1 ? cycles : cycles + 2 * int(n));
         return next();
     } else if constexpr (F.op == SHIFT_MEM) {
-        R.previous_pc = instr_pc();
         Ea<F.m2, 2> dst(ry);
         dst.write(shift<F.x, F.m1 == 1, 2>(dst.read(), 1));
     } else {
@@ -103,7 +104,6 @@ bool handler(uint32_t op)
         unsigned bit;
         if constexpr (F.op == BIT_DYN) bit = R.d[rx];
         else bit = fetch16();
-        note_previous_pc<in_memory(F.m1)>();
         constexpr int M = F.m1;
         if constexpr (M == DN) {
             const uint32_t r = bit_op<F.x>(R.d[ry], bit & 31);

@@ -13,6 +13,8 @@ M68000Handler m68000_dispatch[0x10000];
 
 namespace {
 
+using namespace m68k;
+
 // The known shape of the opcode map.
 constexpr int ILLEGAL_OPCODES = 8812;
 constexpr int LINE_A_OPCODES = 4096;

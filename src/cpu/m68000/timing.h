@@ -4,6 +4,8 @@
 #pragma once
 #include "cpu/m68000/forms.h"
 
+namespace m68k {
+
 // Effective-address cost of an operand: byte and word, then long. The
 // immediate mode costs nothing, and -(An) costs 6/10 also as a MOVE destination.
 constexpr int ea_cost(int mode, int size)
@@ -115,3 +117,5 @@ constexpr int m68000_cycles(const Form &f)
     default:        return 0;  // ILLEGAL, LINE_A, LINE_F: the exception's cycles only
     }
 }
+
+}  // namespace m68k
