@@ -4,6 +4,7 @@
 #include "base/fileio.h"
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
@@ -241,15 +242,23 @@ bool open_game_file(FakeFileHandle *f, const char *dir, const char *game, const 
 }
 
 // A member of an archive, when the archive exists and holds it.
-bool open_zip_member(FakeFileHandle *f, const std::string &archive, const char *member)
+bool open_zip_member(FakeFileHandle *f, const std::string &archive, const char *member,
+                     uint32_t expected = ZIP_ANY_LENGTH)
 {
     std::string found;
     if (!path_exists(archive, &found))
         return false;
-    if (load_zipped_file(found.c_str(), member, f->data) != 0)
+    unsigned claimed = 0, crc = 0;
+    const int result = load_zipped_file(found.c_str(), member, f->data, expected, &claimed, &crc);
+    if (result < 0)
         return false;
     f->type = ZIPPED_FILE;
     f->length = int(f->data.size());
+    if (result == 1) {
+        f->packed = true;
+        f->claimed_length = claimed;
+        f->crc = crc;
+    }
     return true;
 }
 
@@ -268,7 +277,7 @@ bool open_loose(FakeFileHandle *f, const std::string &path)
 // ROM and sample sets: for each entry of the list, the set's folder, then its
 // archive, then its ".zif" folder.
 bool open_set_file(FakeFileHandle *f, const std::vector<std::string> &list, const char *set, const char *file,
-                   bool loose_in_memory)
+                   bool loose_in_memory, uint32_t expected = ZIP_ANY_LENGTH)
 {
     if (!set || !file)
         return false;
@@ -279,8 +288,9 @@ bool open_set_file(FakeFileHandle *f, const std::vector<std::string> &list, cons
                                 : (f->file = open_plain(join(set_dir, file), "rb")) != nullptr)
                 return true;
         }
-        if (open_zip_member(f, set_dir + ".zip", file)) {
-            f->crc = crc_of(f->data);
+        if (open_zip_member(f, set_dir + ".zip", file, expected)) {
+            if (!f->packed)
+                f->crc = crc_of(f->data);
             return true;
         }
         const std::string zif = set_dir + ".zif";
@@ -337,7 +347,8 @@ int directions_of(int filetype)
     }
 }
 
-bool open_by_type(FakeFileHandle *f, const char *gamename, const char *filename, int filetype, int write)
+bool open_by_type(FakeFileHandle *f, const char *gamename, const char *filename, int filetype, int write,
+                  uint32_t expected = ZIP_ANY_LENGTH)
 {
     const char *mode = write ? "wb" : "rb";
     const char *set = gamename;
@@ -347,7 +358,7 @@ bool open_by_type(FakeFileHandle *f, const char *gamename, const char *filename,
     switch (filetype) {
     case OSD_FILETYPE_ROM:
         ensure_search_paths();
-        return open_set_file(f, rom_list, set, filename, true);
+        return open_set_file(f, rom_list, set, filename, true, expected);
     case OSD_FILETYPE_SAMPLE:
         ensure_search_paths();
         return open_set_file(f, sample_list, set, filename, false);
@@ -452,7 +463,9 @@ int checksum_file(const char *file, std::vector<uint8_t> *data, unsigned *length
     return result;
 }
 
-FakeFileHandle *osd_fopen(const char *gamename, const char *filename, int filetype, int write)
+namespace {
+
+FakeFileHandle *open_handle(const char *gamename, const char *filename, int filetype, int write, uint32_t expected)
 {
     FakeFileHandle *f = new (std::nothrow) FakeFileHandle{};
     if (!f) {
@@ -479,7 +492,7 @@ FakeFileHandle *osd_fopen(const char *gamename, const char *filename, int filety
 
     bool found = false;
     try {
-        found = open_by_type(f, gamename, filename, filetype, write);
+        found = open_by_type(f, gamename, filename, filetype, write, expected);
     } catch (const std::bad_alloc &) {
         found = false;
     }
@@ -488,6 +501,18 @@ FakeFileHandle *osd_fopen(const char *gamename, const char *filename, int filety
         return nullptr;
     }
     return f;
+}
+
+}  // namespace
+
+FakeFileHandle *osd_fopen(const char *gamename, const char *filename, int filetype, int write)
+{
+    return open_handle(gamename, filename, filetype, write, ZIP_ANY_LENGTH);
+}
+
+FakeFileHandle *osd_fopen_rom(const char *gamename, const char *filename, uint32_t expected_length)
+{
+    return open_handle(gamename, filename, OSD_FILETYPE_ROM, 0, expected_length);
 }
 
 int osd_fset_aside(const char *gamename, int filetype)
@@ -662,6 +687,8 @@ void osd_fclose(FakeFileHandle *f)
 
 int osd_fsize(FakeFileHandle *f)
 {
+    if (f->packed)
+        return int(std::min<unsigned>(f->claimed_length, INT_MAX));
     if (is_memory(f))
         return f->length;
     if (!f->file)

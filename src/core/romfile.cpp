@@ -18,6 +18,7 @@ RomFileAccess rom_file_access_default()
         .close = osd_fclose,
         .progress = osd_display_loading_rom_message,
         .wait_for_key = rom_wait_for_key_terminal,
+        .open_sized = osd_fopen_rom,
     };
 }
 
