@@ -1,11 +1,11 @@
-// The functions of the chip rows of the sound interface table, by chip. Each
-// chip's own files define them; chips_pending.cpp holds stand-ins for the
-// chips that are not emulated yet.
+// The functions of the chip rows of the sound interface table, by chip; each
+// chip's own files define them.
 #pragma once
 #include "sound/sndintrf.h"
 
 // ---- AY-3-8910 -------------------------------------------------------------------------
 int AY8910_chip_start(const BoardSound *msound);
+void AY8910_chip_stop();
 void AY8910_chip_reset();
 
 // ---- YM2151 ----------------------------------------------------------------------------

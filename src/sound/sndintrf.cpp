@@ -9,16 +9,16 @@
 #include "base/errorlog.h"
 #include "core/common.h"
 #include "core/driver.h"
-#include "core/scheduling/timer.h"
 #include "sound/mixer.h"
 #include "sound/sndchips.h"
+#include "sound/soundlatch.h"
 #include "sound/streams.h"
 
 // clang-format off
 constexpr SoundInterface sound_interface[SOUND_COUNT] = {
     //  type            name       count         clock           start                stop              update               reset
     { SOUND_NONE,     "",        nullptr,      nullptr,        nullptr,             nullptr,          nullptr,             nullptr           },
-    { SOUND_AY8910,   "AY-8910", AY8910_num,   AY8910_clock,   AY8910_chip_start,   nullptr,          nullptr,             AY8910_chip_reset },
+    { SOUND_AY8910,   "AY-8910", AY8910_num,   AY8910_clock,   AY8910_chip_start,   AY8910_chip_stop, nullptr,             AY8910_chip_reset },
     { SOUND_YM2151,   "YM2151",  YM2151_num,   YM2151_clock,   YM2151_chip_start,   YM2151_chip_stop, nullptr,             YM2151_chip_reset },
     { SOUND_YM2610,   "YM2610",  YM2610_num,   YM2610_clock,   YM2610_chip_start,   YM2610_chip_stop, nullptr,             YM2610_chip_reset },
     { SOUND_YM2610B,  "YM2610B", YM2610_num,   YM2610_clock,   YM2610B_chip_start,  YM2610_chip_stop, nullptr,             YM2610_chip_reset },
@@ -40,9 +40,6 @@ static_assert(rows_in_type_order(), "every row of sound_interface must serve the
 const SoundInterface *sound_table = sound_interface;
 
 namespace {
-
-TimerEntry *sound_update_timer;  // absent while sound is stopped
-double frame_rate;
 
 // Word n of the entry's chip record (see BoardSound); 0 without a record.
 int record_word(const BoardSound *msound, int n)
@@ -131,15 +128,13 @@ int sound_start()
         return 1;
 
     Machine->samples = nullptr;
-    frame_rate = Machine->drv ? Machine->drv->frames_per_second : 0;
-
-    // Only its elapsed time is ever read.
-    sound_update_timer = timer_set(TIMER_NEVER, 0, nullptr);
+    sound_frame_clock_start(Machine->drv ? Machine->drv->frames_per_second : 0);
 
     if (mixer_start() != 0)
         return 1;
     if (streams_start() != 0)
         return 1;
+    soundlatch_register_state();
 
     int failed = 0;
     for_each_entry([&](const BoardSound &e, const SoundInterface &row) {
@@ -159,8 +154,7 @@ void sound_stop()
     });
     streams_stop();
     mixer_stop();
-    timer_remove(sound_update_timer);
-    sound_update_timer = nullptr;
+    sound_frame_clock_stop();
     freesamples(static_cast<WaveSampleList *>(Machine->samples));
     Machine->samples = nullptr;
 }
@@ -174,7 +168,7 @@ void sound_update()
     });
     streams_frame_update();
     mixer_frame_update();
-    timer_reset(sound_update_timer, TIMER_NEVER);
+    sound_frame_clock_restart();
 }
 
 void sound_reset()
@@ -184,14 +178,4 @@ void sound_reset()
             row.reset();
         return true;
     });
-}
-
-int sound_frame_position(int value)
-{
-    const double t = timer_timeelapsed(sound_update_timer);
-    const double r = t * double(value) * frame_rate;
-    // Bounded as a double first: a long slice may give a product beyond int.
-    const double lo = value < 0 ? value : 0;
-    const double hi = value < 0 ? 0 : value;
-    return int(r < lo ? lo : r > hi ? hi : r);
 }

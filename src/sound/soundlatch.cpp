@@ -5,6 +5,7 @@
 
 #include "base/errorlog.h"
 #include "core/scheduling/timer.h"
+#include "core/state.h"
 
 namespace {
 
@@ -101,3 +102,12 @@ void soundlatch_callback(int param) { land(0, param); }
 void soundlatch2_callback(int param) { land(1, param); }
 void soundlatch3_callback(int param) { land(2, param); }
 void soundlatch4_callback(int param) { land(3, param); }
+
+void soundlatch_register_state()
+{
+    for (int n = 0; n < SOUNDLATCH_COUNT; n++) {
+        state_save_register_int("soundlatch", n, "value", &latches[n].value);
+        state_save_register_int("soundlatch", n, "read", &latches[n].read);
+        state_save_register_uint16("soundlatch", n, "write_buffer", &latches[n].write_buffer, 1);
+    }
+}

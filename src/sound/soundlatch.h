@@ -38,3 +38,7 @@ void soundlatch_callback(int param);
 void soundlatch2_callback(int param);
 void soundlatch3_callback(int param);
 void soundlatch4_callback(int param);
+
+// Registers the four latches with the save states (module "soundlatch",
+// instance = latch). The sound start calls it.
+void soundlatch_register_state();

@@ -7,7 +7,9 @@
 // 8,168.
 #include "sound/ym2151.h"
 
+#include <algorithm>
 #include <array>
+#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -75,6 +77,10 @@ void init_tables()
         n = (n >> 1) + (n & 1);
         sine_table[i] = 2 * n + (m < 0 ? 1 : 0);
     }
+    // The generator reads level_table[sine + env x 8] for any env below
+    // ENV_SILENT without a bounds test: the zero padding must cover it.
+    static_assert(LEVEL_ENTRIES <= LEVEL_PADDED);
+    assert(*std::max_element(sine_table, sine_table + SINE_ENTRIES) + (ENV_SILENT - 1) * 8 < LEVEL_PADDED);
     for (int i = 0; i < 15; i++)
         sustain_levels[i] = uint32_t(i * 32) << 16;
     sustain_levels[15] = 992u << 16;
@@ -235,7 +241,11 @@ void calc_rates(const Chip &c, Operator &op)
     op.dltaRR = c.eg_rates[op.rr + s];
 }
 
-uint32_t rate_of(int v) { return v ? uint32_t(v) * 2 + 32 : 0; }
+// The width bits of v from bit shift on.
+constexpr uint32_t field(int v, int shift, int width) { return (uint32_t(v) >> shift) & ((1u << width) - 1); }
+
+// A register's 5-bit rate as the index base of the rate table; 0 stays 0.
+uint32_t rate_of(uint32_t v) { return v ? v * 2 + 32 : 0; }
 
 // The output targets of a channel's operators for its algorithm.
 void set_connect(Chip &c, int ch)
@@ -388,7 +398,7 @@ inline int channel_output(Chip &c, int ch)
     } else {
         in[m1.target] += m1.fb_c;
     }
-    const uint32_t fb = uint32_t(m1.fb_c + m1.fb_p) << m1.fb_sh;
+    const uint32_t fb = (uint32_t(m1.fb_c) + uint32_t(m1.fb_p)) << m1.fb_sh;
     m1.fb_p = m1.fb_c;
     m1.fb_c = op_output(m1, envelope_of(m1, am), fb);
 
@@ -575,6 +585,9 @@ void sanitise_loaded(Chip &c)
         if (op.volume < 0 || op.volume > VOLUME_OFF)
             op.volume = VOLUME_OFF;
         op.kc = at_most(op.kc, 127);
+        op.fb_c = std::clamp(op.fb_c, -8168, 8168);
+        op.fb_p = std::clamp(op.fb_p, -8168, 8168);
+        op.dt1_i = at_most(op.dt1_i, 7 * 32) & ~31u;
         op.kc_i = op.kc_i < 768 ? 768 : at_most(op.kc_i, 6975);
         op.dt2 = at_most(op.dt2, dt2_steps[3]);
         op.tl = at_most(op.tl, 0x7F << 3);
@@ -582,13 +595,16 @@ void sanitise_loaded(Chip &c)
         op.pms = at_most(op.pms, 7);
         op.fb_sh = at_most(op.fb_sh, 13);
         op.state = at_most(op.state, EG_ATTACK);
-        op.ks = at_most(op.ks, 5);
+        op.key = op.key ? 1 : 0;
+        op.ks = op.ks < 2 ? 2 : at_most(op.ks, 5);
         op.ar = at_most(op.ar, 94);
         op.d1r = at_most(op.d1r, 94);
         op.d2r = at_most(op.d2r, 94);
         op.rr = at_most(op.rr, 94);
     }
     c.lfo_wsel &= 3;
+    c.lfo_phas &= 0xFF;
+    c.noise_f = at_most(c.noise_f, c.noise_tab[31]);
     c.TimAind &= 1023;
     c.TimAold &= 1023;
     c.TimBind &= 255;
@@ -681,9 +697,9 @@ void YM2151_write_reg(int chip, int r, int v)
     if (r >= 0x40) {
         Operator &op = c.oper[r & 0x1F];
         switch (r & 0xE0) {
-        case 0x40: {
-            const uint32_t dt1_i = uint32_t(v & 0x70) << 1;
-            const uint32_t mul = (v & 0x0F) ? uint32_t(v & 0x0F) * 2 : 1;
+        case 0x40: {  // DT1, MUL
+            const uint32_t dt1_i = field(v, 4, 3) * 32;
+            const uint32_t mul = field(v, 0, 4) ? field(v, 0, 4) * 2 : 1;
             const bool changed = dt1_i != op.dt1_i || mul != op.mul;
             if (dt1_i != op.dt1_i) {
                 op.dt1_i = dt1_i;
@@ -694,12 +710,12 @@ void YM2151_write_reg(int chip, int r, int v)
                 calc_freq(c, op);
             break;
         }
-        case 0x60:
-            op.tl = uint32_t(v & 0x7F) << 3;
+        case 0x60:  // TL
+            op.tl = field(v, 0, 7) << 3;
             break;
-        case 0x80: {
-            const uint32_t ks = 5 - uint32_t(v >> 6);
-            const uint32_t ar = rate_of(v & 0x1F);
+        case 0x80: {  // KS, AR
+            const uint32_t ks = 5 - field(v, 6, 2);
+            const uint32_t ar = rate_of(field(v, 0, 5));
             if (ks == op.ks && ar == op.ar)
                 break;
             const bool ks_changed = ks != op.ks;
@@ -710,24 +726,24 @@ void YM2151_write_reg(int chip, int r, int v)
                 calc_rates(c, op);
             break;
         }
-        case 0xA0:
-            op.AMmask = (v & 0x80) ? 0xFFFFFFFFu : 0;
-            op.d1r = rate_of(v & 0x1F);
+        case 0xA0:  // AMS-EN, D1R
+            op.AMmask = field(v, 7, 1) ? 0xFFFFFFFFu : 0;
+            op.d1r = rate_of(field(v, 0, 5));
             op.dltaD1 = c.eg_rates[op.d1r + (op.kc >> op.ks)];
             break;
-        case 0xC0: {
-            const uint32_t dt2 = dt2_steps[v >> 6];
+        case 0xC0: {  // DT2, D2R
+            const uint32_t dt2 = dt2_steps[field(v, 6, 2)];
             if (dt2 != op.dt2) {
                 op.dt2 = dt2;
                 calc_freq(c, op);
             }
-            op.d2r = rate_of(v & 0x1F);
+            op.d2r = rate_of(field(v, 0, 5));
             op.dltaD2 = c.eg_rates[op.d2r + (op.kc >> op.ks)];
             break;
         }
-        default:  // 0xE0
-            op.d1l = sustain_levels[v >> 4];
-            op.rr = uint32_t(v & 0x0F) * 4 + 34;
+        default:  // 0xE0: D1L, RR
+            op.d1l = sustain_levels[field(v, 4, 4)];
+            op.rr = field(v, 0, 4) * 4 + 34;
             op.dltaRR = c.eg_rates[op.rr + (op.kc >> op.ks)];
             break;
         }
@@ -739,17 +755,17 @@ void YM2151_write_reg(int chip, int r, int v)
         Operator *ops[4] = {&c.oper[SLOT_M1 + ch], &c.oper[SLOT_M2 + ch], &c.oper[SLOT_C1 + ch],
                             &c.oper[SLOT_C2 + ch]};
         switch (r & 0x38) {
-        case 0x20: {
-            const int fb = (v >> 3) & 7;
-            ops[0]->fb_sh = fb ? uint32_t(fb) + 6 : 0;
-            c.pan[2 * ch] = (v & 0x40) ? 0xFFFFFFFFu : 0;
-            c.pan[2 * ch + 1] = (v & 0x80) ? 0xFFFFFFFFu : 0;
-            c.connect[ch] = uint32_t(v & 7);
+        case 0x20: {  // RL, FB, CONNECT
+            const uint32_t fb = field(v, 3, 3);
+            ops[0]->fb_sh = fb ? fb + 6 : 0;
+            c.pan[2 * ch] = field(v, 6, 1) ? 0xFFFFFFFFu : 0;
+            c.pan[2 * ch + 1] = field(v, 7, 1) ? 0xFFFFFFFFu : 0;
+            c.connect[ch] = field(v, 0, 3);
             set_connect(c, ch);
             break;
         }
-        case 0x28: {
-            const uint32_t kc = uint32_t(v & 0x7F);
+        case 0x28: {  // KC: octave and note
+            const uint32_t kc = field(v, 0, 7);
             if (kc == ops[0]->kc)
                 break;
             const uint32_t kc_i = ((kc - (kc >> 2)) * 64 + 768) | (ops[0]->kc_i & 0x3F);
@@ -763,8 +779,8 @@ void YM2151_write_reg(int chip, int r, int v)
             }
             break;
         }
-        case 0x30: {
-            const uint32_t kf = uint32_t(v >> 2);
+        case 0x30: {  // KF: 1/64 semitones
+            const uint32_t kf = field(v, 2, 6);
             if (kf == (ops[0]->kc_i & 0x3F))
                 break;
             for (Operator *op : ops) {
@@ -773,27 +789,26 @@ void YM2151_write_reg(int chip, int r, int v)
             }
             break;
         }
-        default:  // 0x38
-            ops[0]->pms = uint32_t(v >> 4) & 7;
-            ops[0]->ams = uint32_t(v & 3);
+        default:  // 0x38: PMS, AMS
+            ops[0]->pms = field(v, 4, 3);
+            ops[0]->ams = field(v, 0, 2);
             break;
         }
         return;
     }
 
     switch (r) {
-    case 0x01:
+    case 0x01:  // TEST: bit 1 holds the LFO at phase 0
         c.test = uint8_t(v);
-        if (v & 2)
+        if (field(v, 1, 1))
             c.lfo_phas = 0;
         break;
-    case 0x08: {
-        const int ch = v & 7;
-        // Key bits in the order M1, C1, M2, C2.
+    case 0x08: {  // KEY ON: channel in bits 0-2, then M1, C1, M2, C2
+        const int ch = int(field(v, 0, 3));
         static constexpr int slot_of_bit[4] = {SLOT_M1, SLOT_C1, SLOT_M2, SLOT_C2};
         for (int b = 0; b < 4; b++) {
             Operator &op = c.oper[slot_of_bit[b] + ch];
-            if (v & (0x08 << b)) {
+            if (field(v, 3 + b, 1)) {
                 if (!op.key) {
                     op.key = 1;
                     key_on(op);
@@ -806,52 +821,52 @@ void YM2151_write_reg(int chip, int r, int v)
         }
         break;
     }
-    case 0x0F:
+    case 0x0F:  // NE, NFRQ
         c.noise = uint32_t(v);
-        c.noise_f = c.noise_tab[v & 0x1F];
+        c.noise_f = c.noise_tab[field(v, 0, 5)];
         break;
-    case 0x10:
+    case 0x10:  // CLKA1: timer A bits 9-2
         c.TimAind = (c.TimAind & 3) | (uint32_t(v) << 2);
         break;
-    case 0x11:
-        c.TimAind = (c.TimAind & 0x3FC) | uint32_t(v & 3);
+    case 0x11:  // CLKA2: timer A bits 1-0
+        c.TimAind = (c.TimAind & 0x3FC) | field(v, 0, 2);
         break;
-    case 0x12:
+    case 0x12:  // CLKB
         c.TimBind = uint32_t(v);
         break;
-    case 0x14:
+    case 0x14:  // CSM, flag resets, IRQ enables, timer starts
         c.irq_ena = uint32_t(v);
-        if (v & 0x20)
+        if (field(v, 5, 1))
             clear_flag(c, 2);
-        if (v & 0x10)
+        if (field(v, 4, 1))
             clear_flag(c, 1);
-        if (v & 0x02) {
+        if (field(v, 1, 1)) {
             if (!c.timer_b)
                 start_timer_b(c, chip, c.TimBind);
         } else {
             stop_timer(c.timer_b);
         }
-        if (v & 0x01) {
+        if (field(v, 0, 1)) {
             if (!c.timer_a)
                 start_timer_a(c, chip, c.TimAind);
         } else {
             stop_timer(c.timer_a);
         }
         break;
-    case 0x18:
+    case 0x18:  // LFRQ
         c.lfo_tmr = 0;
-        c.lfo_ovr = 1024u << (18 - (v >> 4));
-        c.lfo_ctra = 16 + uint32_t(v & 0x0F);
+        c.lfo_ovr = 1024u << (18 - field(v, 4, 4));
+        c.lfo_ctra = 16 + field(v, 0, 4);
         break;
-    case 0x19:
-        if (v & 0x80)
-            c.pmd = int8_t(v & 0x7F);
+    case 0x19:  // PMD (bit 7 set) or AMD
+        if (field(v, 7, 1))
+            c.pmd = int8_t(field(v, 0, 7));
         else
-            c.amd = uint8_t(v & 0x7F);
+            c.amd = uint8_t(field(v, 0, 7));
         break;
-    case 0x1B:
-        c.ct = uint8_t(v >> 6);
-        c.lfo_wsel = uint8_t(v & 3);
+    case 0x1B:  // CT2, CT1, W
+        c.ct = uint8_t(field(v, 6, 2));
+        c.lfo_wsel = uint8_t(field(v, 0, 2));
         if (c.port_handler)
             c.port_handler(0, c.ct);
         break;

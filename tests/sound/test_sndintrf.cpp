@@ -7,6 +7,7 @@
 
 #include "core/common.h"
 #include "sound/sndchips.h"
+#include "sound/streams.h"
 #include "sound_machine.h"
 
 namespace {
@@ -89,16 +90,6 @@ TEST(SoundTable, AMisnumberedRowIsLoggedWithTheRowsBeforeIt)
     EXPECT_EQ(log.text(), "Sound #2 wrong ID 5: check enum SOUND_... in src/sndintrf!\n"
                           "ID  0: \n"
                           "ID  1: First\n");
-}
-
-TEST(SoundTable, ChipsNotYetEmulatedFailToStartWithALogLine)
-{
-    SoundMachine m;
-    m.add_sound(SOUND_OKIM6295, &oki_rec);
-    m.add_sound(SOUND_QSOUND, &qsound_rec);
-    EXPECT_EQ(m.start(), 1);
-    // The first failure ends the start: the QSound is never tried.
-    EXPECT_EQ(m.log.text(), "Error: sound chip OKI6295 is not emulated in this build\n");
 }
 
 // ---- life cycle over recording rows -----------------------------------------------------------

@@ -6,6 +6,7 @@
 
 #include "sound/soundlatch.h"
 #include "sound_machine.h"
+#include "sound_state.h"
 
 namespace {
 
@@ -112,6 +113,29 @@ TEST_P(SoundLatches, ClearStoresTheClearedValueAtOnceAndKeepsTheReadFlag)
     write(0x02);
     EXPECT_EQ(m.log.text(), warning(0x7f, 0x02));
     soundlatch_setclearedvalue(0);
+}
+
+TEST_P(SoundLatches, ASaveStateRestoresTheValueTheReadFlagAndTheWordBuffer)
+{
+    const Latch &l = GetParam();
+    state_save_reset();
+    ASSERT_EQ(m.start(), 0);
+    l.write_word(0, 0xab12, 0x0000);
+    SoundMachine::fire_due();
+    MemStateFile f;
+    save_sound_state(f);
+
+    l.read(0);
+    l.write_word(0, 0x0034, 0xff00);
+    SoundMachine::fire_due();
+    ASSERT_EQ(load_sound_state(f), 0);
+    m.log.clear();
+    write(0x56);  // the restored latch was never read
+    EXPECT_EQ(m.log.text(), warning(0xab12, 0x56));
+    l.write_word(0, 0x0078, 0xff00);  // over the restored word buffer
+    SoundMachine::fire_due();
+    EXPECT_EQ(l.read_word(0, 0), 0xab78);
+    state_save_reset();
 }
 
 INSTANTIATE_TEST_SUITE_P(

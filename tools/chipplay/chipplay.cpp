@@ -237,8 +237,11 @@ bool chipplay_render(const ChipplayChip &chip, const ChipplaySetup &setup, const
     if (seconds < 0)
         seconds = chipplay_script_ms(steps) / 1000.0;
 
+    ChipplaySetup chip_setup = setup;
+    if (chip_setup.clock == 0)
+        chip_setup.clock = chip.default_clock;
     BoardSound entry{};
-    if (const char *why = chip.build(setup, entry)) {
+    if (const char *why = chip.build(chip_setup, entry)) {
         error = why;
         return false;
     }
@@ -275,6 +278,18 @@ bool chipplay_render(const ChipplayChip &chip, const ChipplaySetup &setup, const
     if (chip.release)
         chip.release();
     return ok;
+}
+
+bool chipplay_play(const std::string &chip, const std::string &script, const ChipplaySetup &setup, double seconds,
+                   ChipplayOutput &out, std::string &error)
+{
+    const ChipplayChip *row = chipplay_find(chip);
+    if (!row) {
+        error = "unknown chip " + chip;
+        return false;
+    }
+    std::vector<ChipplayStep> steps;
+    return chipplay_parse_script(script, steps, error) && chipplay_render(*row, setup, steps, seconds, out, error);
 }
 
 bool chipplay_write_wav(const std::string &path, const ChipplayOutput &out, std::string &error)

@@ -17,7 +17,7 @@ inline constexpr int CHIPPLAY_FRAMES_PER_SECOND = 60;
 
 // What the command line gives a chip row to build its record from.
 struct ChipplaySetup {
-    int clock = 0;                  // --clock, else the row's default clock
+    int clock = 0;                  // --clock; 0 gives the row's default clock
     int rate = 44100;               // --rate: the mixer's output rate
     std::vector<uint8_t> rom;       // --rom file contents; empty without one
 };
@@ -76,6 +76,10 @@ struct ChipplayOutput {
 // start, a port does not exist or a value does not fit.
 bool chipplay_render(const ChipplayChip &chip, const ChipplaySetup &setup, const std::vector<ChipplayStep> &steps,
                      double seconds, ChipplayOutput &out, std::string &error);
+
+// chipplay_render of the named chip and a script text, for tests and tools.
+bool chipplay_play(const std::string &chip, const std::string &script, const ChipplaySetup &setup, double seconds,
+                   ChipplayOutput &out, std::string &error);
 
 // A 16-bit PCM WAV file of the output.
 bool chipplay_write_wav(const std::string &path, const ChipplayOutput &out, std::string &error);

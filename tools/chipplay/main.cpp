@@ -97,21 +97,21 @@ int main(int argc, char **argv)
             return 1;
         }
     }
-    if (chip_name.empty() || (!bench && (script_path.empty() || out_path.empty()))) {
-        usage();
-        return 1;
-    }
     const ChipplayChip *chip = chipplay_find(chip_name);
-    if (!chip) {
+    if (!chip_name.empty() && !chip) {
         usage();
         return fail("unknown chip " + chip_name);
+    }
+    if (!chip || (!bench && (script_path.empty() || out_path.empty()))) {
+        usage();
+        return 1;
     }
 
     // The chips' log lines (start failures, odd register writes) go to stderr.
     errorlog = stderr;
 
     ChipplaySetup setup;
-    setup.clock = clock ? clock : chip->default_clock;
+    setup.clock = clock;
     setup.rate = rate;
     if (!rom_path.empty()) {
         std::string bytes;

@@ -1,9 +1,12 @@
 // A state file held in memory, put behind the state module's file table for
 // the lifetime of the object; the handle the module sees is the object itself.
+// save and load walk the registry's tags the way the scheduler's save and
+// load steps do.
 #pragma once
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,33 @@ public:
 
     FakeFileHandle *handle() { return reinterpret_cast<FakeFileHandle *>(this); }
     void rewind() { pos = 0; }
+
+    // A fresh file: begin, then for each tag in order that tag's entries, finish.
+    void save(std::initializer_list<int> tags = {0})
+    {
+        data.clear();
+        rewind();
+        state_save_save_begin(handle());
+        for (int tag : tags) {
+            state_save_set_current_tag(tag);
+            state_save_save_continue();
+        }
+        state_save_save_finish();
+    }
+    // The same walk from the start of the file; what load_begin answered
+    // (0: the file was accepted and loaded).
+    int load(std::initializer_list<int> tags = {0})
+    {
+        rewind();
+        if (int refused = state_save_load_begin(handle()))
+            return refused;
+        for (int tag : tags) {
+            state_save_set_current_tag(tag);
+            state_save_load_continue();
+        }
+        state_save_load_finish();
+        return 0;
+    }
 
 private:
     static inline MemStateFile *current_ = nullptr;
