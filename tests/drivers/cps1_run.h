@@ -1,0 +1,192 @@
+// A CPS1 game record run frame by frame in the test process: its ROM set
+// loaded through the file layer, the input ports, processors, memory system,
+// the game's initialisation, the CPS video and the sound chips started, and
+// each frame's sound mixed and picture drawn at vblank. It builds the machine
+// as the machine lifecycle's start does (STAND-IN for run_game until that
+// lands; the end-to-end tests then run the program itself).
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "base/fileio.h"
+#include "base/options.h"
+#include "core/input/input.h"
+#include "core/input/inptport.h"
+#include "core/palette.h"
+#include "core/romload.h"
+#include "cps1_rig.h"
+#include "graphics/drawgfx.h"
+#include "graphics/gfxdecode.h"
+#include "graphics/tilemap.h"
+#include "osd/headless/null_platform.h"
+#include "osd/osdepend.h"
+#include "sound/mixer.h"
+#include "sound/sndintrf.h"
+
+class Cps1Run {
+public:
+    // sample_rate 0: sound off.
+    Cps1Run(const GameDriver &game, int sample_rate) : game_(game)
+    {
+        state_save_reset();
+        null_platform_reset();
+        cpuintrf_install_cores();
+        Machine->gamedrv = &game_;
+        Machine->drv = game_.drv;
+        Machine->sample_rate = sample_rate;
+        Machine->color_depth = 16;
+        Machine->orientation = 0;
+        null_platform.depth = 16;
+        rompath = KIZO_KIT_ROMS;
+        decompose_rom_sample_path(rompath, "");
+        for (int i = 0; i < COIN_COUNTERS; i++)
+            coin_count[i] = coin_last_signal[i] = coin_locked_out[i] = 0;
+        flip_screen_tilemaps = [](int attributes) { tilemap_set_flip(ALL_TILEMAPS, attributes); };
+    }
+
+    ~Cps1Run()
+    {
+        if (sound_started_)
+            sound_stop();
+        if (video_started_)
+            cps1_vh_stop();
+        tilemap_close();
+        for (GfxSet *&g : Machine->gfx) {
+            freegfx(g);
+            g = nullptr;
+        }
+        palette_stop();
+        if (screen_)
+            osd_free_bitmap(screen_);
+        scheduler_services = SchedulerServices{};
+        cpu_exit();
+        memory_shutdown();
+        for (int i = 0; i < MAX_MEMORY_REGIONS; i++)
+            free_memory_region(i);
+        input_port_free(Machine->input_ports);
+        input_port_free(Machine->input_ports_default);
+        Machine->input_ports = Machine->input_ports_default = nullptr;
+        inputport_reset_state();
+        code_close();
+        playback_file = nullptr;
+        state_save_reset();
+        flip_screen_tilemaps = nullptr;
+        Machine->drv = nullptr;
+        Machine->gamedrv = nullptr;
+        Machine->sample_rate = 0;
+        Machine->scrbitmap = nullptr;
+        null_platform_reset();
+    }
+    Cps1Run(const Cps1Run &) = delete;
+    Cps1Run &operator=(const Cps1Run &) = delete;
+
+    void start()
+    {
+        const BoardSpec &drv = *game_.drv;
+        ASSERT_EQ(code_init(), 0);
+        Machine->input_ports = input_port_allocate(game_.input_ports);
+        Machine->input_ports_default = input_port_allocate(game_.input_ports);
+        ASSERT_NE(Machine->input_ports, nullptr);
+        inputport_connect();
+        ASSERT_EQ(readroms(), 0) << log.text();
+        ASSERT_EQ(cpu_init(), 0);
+        ASSERT_EQ(memory_init(), 1);
+        if (game_.driver_init)
+            game_.driver_init();
+
+        screen_ = osd_alloc_bitmap(drv.screen_width, drv.screen_height, 16);
+        Machine->scrbitmap = screen_;
+        Machine->visible_area = drv.default_visible_area;
+        ASSERT_EQ(palette_start(), 0);
+        ASSERT_EQ(palette_init(), 0);
+        set_pixel_functions();
+        ASSERT_EQ(tilemap_init(), 0);
+        for (int i = 0; drv.gfxdecodeinfo[i].memory_region != -1; i++) {
+            const GfxSetDecode &d = drv.gfxdecodeinfo[i];
+            GfxSetLayout layout = *d.gfxlayout;
+            ASSERT_EQ(gfxlayout_resolve(&layout, memory_region_length(d.memory_region), d.start), 0);
+            Machine->gfx[i] = decodegfx(memory_region(d.memory_region) + d.start, &layout);
+            ASSERT_NE(Machine->gfx[i], nullptr);
+            Machine->gfx[i]->colortable = Machine->remapped_colortable + d.color_codes_start;
+            Machine->gfx[i]->total_colors = d.total_color_codes;
+        }
+        ASSERT_EQ(drv.vh_start(), 0);
+        video_started_ = true;
+        ASSERT_EQ(sound_start(), 0);
+        sound_started_ = true;
+        if (drv.nvram_handler)
+            drv.nvram_handler(nullptr, 0);
+
+        current_ = this;
+        scheduler_services.frame_update = [] { return current_->frame(); };
+        scheduler_reset();
+    }
+
+    // Runs the scheduler until n more frames have ended.
+    void run_frames(int n)
+    {
+        const int target = frames + n;
+        for (long guard = 0; frames < target && guard < 100000000L; guard++)
+            scheduler_turn();
+        ASSERT_EQ(frames, target);
+    }
+
+    // The visible area as RGB through the display's pens.
+    std::vector<uint8_t> picture() const
+    {
+        std::vector<uint8_t> rgb;
+        const rectangle &v = Machine->visible_area;
+        for (int y = v.min_y; y <= v.max_y; y++)
+            for (int x = v.min_x; x <= v.max_x; x++) {
+                const uint8_t *p = null_platform.pen_rgb[screen_->row<uint16_t>(y)[x]];
+                rgb.insert(rgb.end(), p, p + 3);
+            }
+        return rgb;
+    }
+    // RGB of one screen pixel.
+    uint32_t rgb_at(int x, int y) const
+    {
+        const uint8_t *p = null_platform.pen_rgb[screen_->row<uint16_t>(y)[x]];
+        return uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+    }
+
+    uint8_t m68k_byte(offs_t a)
+    {
+        const uint8_t *p = memory_find_base(0, a & ~1u);
+        return p ? p[(a & 1) ^ 1] : 0xee;
+    }
+    uint16_t m68k_word(offs_t a) { return uint16_t(m68k_byte(a) << 8 | m68k_byte(a + 1)); }
+
+    int frames = 0;
+    std::vector<int16_t> audio;  // every frame's mixed samples, stereo pairs when the board is stereo
+    // Called after every frame is drawn (for traces).
+    void (*after_frame)(Cps1Run &run) = nullptr;
+    ErrorLogCapture log;
+
+private:
+    int frame()
+    {
+        const int n = mixer_samples_this_frame();
+        sound_update();
+        if (Machine->sample_rate) {
+            const int channels = game_.drv->sound_attributes & SOUND_SUPPORTS_STEREO ? 2 : 1;
+            audio.insert(audio.end(), null_platform.audio_last, null_platform.audio_last + channels * n);
+        }
+        game_.drv->vh_update(screen_, 1);
+        if (game_.drv->vh_eof_callback)
+            game_.drv->vh_eof_callback();
+        frames++;
+        if (after_frame)
+            after_frame(*this);
+        return 0;
+    }
+
+    static inline Cps1Run *current_ = nullptr;
+    GameDriver game_;
+    osd_bitmap *screen_ = nullptr;
+    bool video_started_ = false;
+    bool sound_started_ = false;
+};
