@@ -27,3 +27,8 @@ if(TARGET bench_cps_video)
   target_link_libraries(bench_cps_video PRIVATE kizo_video)
   target_include_directories(bench_cps_video PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+# The CPS1 benchmark runs the test-ROM kit's demo machine on the CPS1 board.
+if(TARGET bench_cps1)
+  target_link_libraries(bench_cps1 PRIVATE kizo_cps1kit kizo_sound kizo_testsupport)
+  target_include_directories(bench_cps1 PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()

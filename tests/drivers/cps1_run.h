@@ -3,10 +3,9 @@
 // the game's initialisation, the CPS video and the sound chips started, and
 // each frame's sound mixed and picture drawn at vblank. It builds the machine
 // as the machine lifecycle's start does (STAND-IN for run_game until that
-// lands; the end-to-end tests then run the program itself).
+// lands; the end-to-end tests then run the program itself). The tests and the
+// benchmark share it: every step answers false when the machine cannot be built.
 #pragma once
-#include <gtest/gtest.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -17,7 +16,15 @@
 #include "core/input/inptport.h"
 #include "core/palette.h"
 #include "core/romload.h"
-#include "cps1_rig.h"
+#include "core/common.h"
+#include "core/driver.h"
+#include "core/memory/memory.h"
+#include "core/memory/memregion.h"
+#include "core/scheduling/cpuexec.h"
+#include "core/scheduling/cpuintrf.h"
+#include "core/state.h"
+#include "support/capture.h"
+#include "video/cps1.h"
 #include "graphics/drawgfx.h"
 #include "graphics/gfxdecode.h"
 #include "graphics/tilemap.h"
@@ -83,39 +90,54 @@ public:
     Cps1Run(const Cps1Run &) = delete;
     Cps1Run &operator=(const Cps1Run &) = delete;
 
-    void start()
+    // The name of the step that failed, after start() answered false.
+    const char *failed = nullptr;
+
+    bool start()
     {
         const BoardSpec &drv = *game_.drv;
-        ASSERT_EQ(code_init(), 0);
+        if ((code_init()) != 0)
+            return fail("code_init");
         Machine->input_ports = input_port_allocate(game_.input_ports);
         Machine->input_ports_default = input_port_allocate(game_.input_ports);
-        ASSERT_NE(Machine->input_ports, nullptr);
+        if (!Machine->input_ports)
+            return fail("input_port_allocate");
         inputport_connect();
-        ASSERT_EQ(readroms(), 0) << log.text();
-        ASSERT_EQ(cpu_init(), 0);
-        ASSERT_EQ(memory_init(), 1);
+        if ((readroms()) != 0)
+            return fail("readroms");
+        if ((cpu_init()) != 0)
+            return fail("cpu_init");
+        if ((memory_init()) != 1)
+            return fail("memory_init");
         if (game_.driver_init)
             game_.driver_init();
 
         screen_ = osd_alloc_bitmap(drv.screen_width, drv.screen_height, 16);
         Machine->scrbitmap = screen_;
         Machine->visible_area = drv.default_visible_area;
-        ASSERT_EQ(palette_start(), 0);
-        ASSERT_EQ(palette_init(), 0);
+        if ((palette_start()) != 0)
+            return fail("palette_start");
+        if ((palette_init()) != 0)
+            return fail("palette_init");
         set_pixel_functions();
-        ASSERT_EQ(tilemap_init(), 0);
+        if ((tilemap_init()) != 0)
+            return fail("tilemap_init");
         for (int i = 0; drv.gfxdecodeinfo[i].memory_region != -1; i++) {
             const GfxSetDecode &d = drv.gfxdecodeinfo[i];
             GfxSetLayout layout = *d.gfxlayout;
-            ASSERT_EQ(gfxlayout_resolve(&layout, memory_region_length(d.memory_region), d.start), 0);
+            if ((gfxlayout_resolve(&layout, memory_region_length(d.memory_region), d.start)) != 0)
+            return fail("gfxlayout_resolve");
             Machine->gfx[i] = decodegfx(memory_region(d.memory_region) + d.start, &layout);
-            ASSERT_NE(Machine->gfx[i], nullptr);
+            if (!Machine->gfx[i])
+                return fail("decodegfx");
             Machine->gfx[i]->colortable = Machine->remapped_colortable + d.color_codes_start;
             Machine->gfx[i]->total_colors = d.total_color_codes;
         }
-        ASSERT_EQ(drv.vh_start(), 0);
+        if ((drv.vh_start()) != 0)
+            return fail("drv.vh_start");
         video_started_ = true;
-        ASSERT_EQ(sound_start(), 0);
+        if ((sound_start()) != 0)
+            return fail("sound_start");
         sound_started_ = true;
         if (drv.nvram_handler)
             drv.nvram_handler(nullptr, 0);
@@ -123,15 +145,16 @@ public:
         current_ = this;
         scheduler_services.frame_update = [] { return current_->frame(); };
         scheduler_reset();
+        return true;
     }
 
-    // Runs the scheduler until n more frames have ended.
-    void run_frames(int n)
+    // Runs the scheduler until n more frames have ended; false when it does not get there.
+    bool run_frames(int n)
     {
         const int target = frames + n;
         for (long guard = 0; frames < target && guard < 100000000L; guard++)
             scheduler_turn();
-        ASSERT_EQ(frames, target);
+        return frames == target;
     }
 
     // The visible area as RGB through the display's pens.
@@ -167,6 +190,12 @@ public:
     ErrorLogCapture log;
 
 private:
+    bool fail(const char *step)
+    {
+        failed = step;
+        return false;
+    }
+
     int frame()
     {
         const int n = mixer_samples_this_frame();

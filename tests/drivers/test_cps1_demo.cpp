@@ -8,6 +8,8 @@
 
 #include <cstdio>
 
+#include <cstring>
+
 #include "cps1_run.h"
 #include "kit/cps1_demo_games.h"
 #include "kit/cps1_demo_layout.h"
@@ -21,7 +23,7 @@ class Cps1DemoSets : public ::testing::TestWithParam<const GameDriver *> {};
 TEST_P(Cps1DemoSets, LoadWithTheirCrcsAndRunTheProgram)
 {
     Cps1Run run(*GetParam(), 0);
-    ASSERT_NO_FATAL_FAILURE(run.start());
+    ASSERT_TRUE(run.start()) << run.failed << "\n" << run.log.text();
     EXPECT_EQ(run.log.text().find("WRONG"), std::string::npos) << run.log.text();
     // The conversion at the game's initialisation gives back the drawing form.
     const uint8_t *gfx = memory_region(REGION_GFX1);
@@ -33,7 +35,7 @@ TEST_P(Cps1DemoSets, LoadWithTheirCrcsAndRunTheProgram)
     EXPECT_TRUE(romkit::cps_planes_from_packed(converted) == romkit::Bytes(memory_region(REGION_GFX2),
                                                                            memory_region(REGION_GFX2) + 0x8000));
 
-    ASSERT_NO_FATAL_FAILURE(run.run_frames(2));
+    ASSERT_TRUE(run.run_frames(2));
     std::string marker;
     for (offs_t a = 0xff0200; a < 0xff0208; a++)
         marker += char(run.m68k_byte(a));
@@ -55,8 +57,8 @@ uint64_t fnv1a(const std::vector<uint8_t> &bytes)
 TEST(Cps1Demo, PictureShowsBarsTextAndSprite)
 {
     Cps1Run run(driver_cps1demz, 0);
-    ASSERT_NO_FATAL_FAILURE(run.start());
-    ASSERT_NO_FATAL_FAILURE(run.run_frames(3));
+    ASSERT_TRUE(run.start()) << run.failed << "\n" << run.log.text();
+    ASSERT_TRUE(run.run_frames(3));
 
     const std::vector<uint8_t> rgb = run.picture();
     if (FILE *f = std::fopen("cps1demo.ppm", "wb")) {
@@ -89,8 +91,8 @@ TEST(Cps1Demo, ReadsDipDefaultsAndInputsPlayedFromARecordingAndCountsCoins)
 {
     {
         Cps1Run run(driver_cps1demo, 0);
-        ASSERT_NO_FATAL_FAILURE(run.start());
-        ASSERT_NO_FATAL_FAILURE(run.run_frames(3));
+        ASSERT_TRUE(run.start()) << run.failed << "\n" << run.log.text();
+        ASSERT_TRUE(run.run_frames(3));
         for (offs_t a : {0xff0106u, 0xff0108u, 0xff010au})
             EXPECT_EQ(run.m68k_word(a), 0xffff) << std::hex << a << ": every switch of the list off";
         EXPECT_EQ(run.m68k_word(0xff0104), 0xffff) << "no coin";
@@ -105,9 +107,9 @@ TEST(Cps1Demo, ReadsDipDefaultsAndInputsPlayedFromARecordingAndCountsCoins)
     FakeFileHandle playback{.file = nullptr, .data = log, .offset = 0, .length = int(log.size()), .type = RAM_FILE,
                             .crc = 0, .text = false};
     Cps1Run run(driver_cps1demo, 0);
-    ASSERT_NO_FATAL_FAILURE(run.start());
+    ASSERT_TRUE(run.start()) << run.failed << "\n" << run.log.text();
     playback_file = &playback;
-    ASSERT_NO_FATAL_FAILURE(run.run_frames(25));
+    ASSERT_TRUE(run.run_frames(25));
     EXPECT_EQ(coin_count[0], 2u);
     EXPECT_EQ(coin_count[1], 1u);
     EXPECT_EQ(coin_locked_out[0] + coin_locked_out[1], 0u) << "the program keeps both slots open";
@@ -119,8 +121,8 @@ TEST(Cps1Demo, SoundProgramPlaysTheNoteThenThePhraseAtTheirPitch)
 {
     constexpr int RATE = 44100;
     Cps1Run run(driver_cps1demo, RATE);
-    ASSERT_NO_FATAL_FAILURE(run.start());
-    ASSERT_NO_FATAL_FAILURE(run.run_frames(100));
+    ASSERT_TRUE(run.start()) << run.failed << "\n" << run.log.text();
+    ASSERT_TRUE(run.run_frames(100));
     const size_t per_frame = RATE / 60;
     auto window = [&](int from, int to) {
         return std::vector<int16_t>(run.audio.begin() + long(from * per_frame), run.audio.begin() + long(to * per_frame));
