@@ -84,6 +84,3 @@ void cps1_irq_handler(int irq);
 // NVRAM: the serial EEPROM of the QSound games and of pang3.
 void cps1_qsound_nvram_handler(FakeFileHandle *file, int32_t read_or_write);
 void cps1_eeprom_nvram_handler(FakeFileHandle *file, int32_t read_or_write);
-
-// LEDs of the coin-control word; the machine lifecycle keeps their state.
-void set_led_status(int num, int on);

@@ -8,6 +8,7 @@
 #include "base/ui_message.h"
 #include "core/common.h"
 #include "core/input/inptport.h"
+#include "core/lifecycle.h"
 #include "core/memory/memregion.h"
 #include "core/scheduling/cpuintrf.h"
 #include "core/scheduling/irq.h"
@@ -205,7 +206,3 @@ int cps1_interrupt() { return 2; }
 int cps1_qsound_interrupt() { return 2; }
 
 void cps1_irq_handler(int irq) { cpu_set_irq_line(1, 0, irq ? LINE_ASSERT : LINE_CLEAR); }
-
-// STAND-IN until the machine lifecycle lands: it keeps the LED state and
-// hands it to the platform; this weak definition yields to that one.
-__attribute__((weak)) void set_led_status(int, int) {}
