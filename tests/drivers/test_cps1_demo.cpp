@@ -46,14 +46,6 @@ TEST_P(Cps1DemoSets, LoadWithTheirCrcsAndRunTheProgram)
 INSTANTIATE_TEST_SUITE_P(Sets, Cps1DemoSets, ::testing::Values(&driver_cps1demo, &driver_cps1dems, &driver_cps1demz),
                          [](const auto &info) { return std::string(info.param->name); });
 
-uint64_t fnv1a(const std::vector<uint8_t> &bytes)
-{
-    uint64_t h = 0xcbf29ce484222325ull;
-    for (uint8_t b : bytes)
-        h = (h ^ b) * 0x100000001b3ull;
-    return h;
-}
-
 TEST(Cps1Demo, PictureShowsBarsTextAndSprite)
 {
     Cps1Run run(driver_cps1demz, 0);
@@ -74,7 +66,7 @@ TEST(Cps1Demo, PictureShowsBarsTextAndSprite)
     EXPECT_EQ(run.rgb_at(241, 120), run.rgb_at(242, 120)) << "beside it the bar shows through";
     EXPECT_EQ(run.rgb_at(308, 68), 0xff0000u) << "the ball's centre";
     EXPECT_EQ(run.rgb_at(303, 68), 0xffff00u) << "its ring";
-    EXPECT_EQ(fnv1a(rgb), 0x8cb394217ac71da2ull) << "the picture changed: look at cps1demo.ppm";
+    EXPECT_EQ(cps1demo_fnv1a(rgb.data(), rgb.size()), CPS1DEMO_PICTURE_FNV1A) << "the picture changed: look at cps1demo.ppm";
 }
 
 // One frame of a recording: the 20 port values, high byte first.

@@ -6,3 +6,4 @@
 extern const GameDriver driver_cps1demo;  // folder set "cps1demo"
 extern const GameDriver driver_cps1dems;  // zip set "cps1dems.zip", stored members
 extern const GameDriver driver_cps1demz;  // zip set "cps1demz.zip", deflated members
+extern const GameDriver driver_cps1qdem;  // folder set "cps1qdem" on the QSound board, a clone of cps1demo

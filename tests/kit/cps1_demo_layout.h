@@ -1,7 +1,8 @@
 // What the CPS1 demo's programs, its ROM files and its tests agree on: where
 // the demo's graphics elements lie, its sample tone and the marker of its
-// data table.
+// data table, and the pinned hash of its picture.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 inline constexpr uint32_t CPS1DEMO_GFX_BYTES = 0x200000;    // one graphics bank
@@ -11,3 +12,15 @@ inline constexpr uint32_t CPS1DEMO_GLYPH_ELEMENT = 0x41;    // 8 x 8: K, I, Z, O
 inline constexpr uint32_t CPS1DEMO_BALL_ELEMENT = 0x100;    // 16 x 16 sprite, pens 2 and 3
 inline constexpr double CPS1DEMO_OKI_TONE_HZ = 500.0;       // OKIM6295 phrase 1
 inline constexpr char CPS1DEMO_MARKER[] = "KIZODEMO";       // at 0x80000 of the 68000's space
+
+// FNV-1a of the visible area's RGB bytes once the picture stands (frame 3 on);
+// pinned from the picture a person looked at (cps1demo.ppm).
+inline constexpr uint64_t CPS1DEMO_PICTURE_FNV1A = 0x8cb394217ac71da2ull;
+
+inline uint64_t cps1demo_fnv1a(const uint8_t *bytes, size_t n)
+{
+    uint64_t h = 0xcbf29ce484222325ull;
+    for (size_t i = 0; i < n; i++)
+        h = (h ^ bytes[i]) * 0x100000001b3ull;
+    return h;
+}

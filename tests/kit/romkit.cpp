@@ -1,8 +1,9 @@
 // romkit: lays the CPS1 demo's assembled programs and its home-made graphics
 // and samples out into ROM files by the board's loading rules, writes them as
 // a folder set and as two zip sets (stored and deflated), and writes a header
-// of the files' CRC-32s for the records that name them.
-//   romkit <rom folder> <crc header> <68000 program> <z80 program>
+// of the files' CRC-32s for the records that name them. A second pair of
+// programs makes the QSound board's set "cps1qdem" (folder only).
+//   romkit <rom folder> <crc header> <68000 program> <z80 program> <qsound 68000> <qsound z80>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -71,12 +72,15 @@ Bytes demo_samples()
 
 int main(int argc, char **argv)
 {
-    if (argc != 5) {
-        std::fprintf(stderr, "usage: romkit <rom folder> <crc header> <68000 program> <z80 program>\n");
+    if (argc != 7) {
+        std::fprintf(stderr, "usage: romkit <rom folder> <crc header> <68000 program> <z80 program> "
+                             "<qsound 68000> <qsound z80>\n");
         return 2;
     }
     const Bytes program = read_file(argv[3]), sound = read_file(argv[4]);
-    if (program.size() < 8 || program.size() > 0x20000 || sound.empty() || sound.size() > 0x10000) {
+    const Bytes qprogram = read_file(argv[5]), qsound = read_file(argv[6]);
+    if (program.size() < 8 || program.size() > 0x20000 || sound.empty() || sound.size() > 0x10000 ||
+        qprogram.size() < 8 || qprogram.size() > 0x20000 || qsound.empty() || qsound.size() > 0x20000) {
         std::fprintf(stderr, "romkit: a program is missing or too large\n");
         return 1;
     }
@@ -101,8 +105,17 @@ int main(int argc, char **argv)
         {"cd_v1.04", romkit::slice(samples, 0x20000, 0x20000)},
     };
 
+    const Bytes qcode = romkit::slice(qprogram, 0, 0x20000);
+    const std::vector<std::pair<const char *, Bytes>> qsound_files = {
+        {"cq_p0.11a", romkit::every_nth(qcode, 0, 2)},
+        {"cq_p1.15a", romkit::every_nth(qcode, 1, 2)},
+        {"cq_s0.00", romkit::slice(qsound, 0, 0x20000)},  // 32 KB at 0, the banks from 0x10000
+        {"cq_q0.03", Bytes(0x20000, 0)},                  // silent QSound samples
+    };
+
     const fs::path dir = argv[1];
     fs::create_directories(dir / "cps1demo");
+    fs::create_directories(dir / "cps1qdem");
     std::vector<zipfix::Member> stored, deflated;
     FILE *header = std::fopen(argv[2], "w");
     if (!header)
@@ -110,14 +123,21 @@ int main(int argc, char **argv)
     std::fprintf(header, "// Made by romkit: the CRC-32s of the CPS1 demo set's files.\n#pragma once\n"
                          "#include <cstdint>\n\n");
     bool ok = true;
-    for (const auto &[name, data] : files) {
-        ok = ok && zipfix::write_file((dir / "cps1demo" / name).string(), data);
-        stored.push_back({.name = name, .data = data, .method = 0});
-        deflated.push_back({.name = name, .data = data, .method = 8});
+    auto crc_line = [&](const char *name, const Bytes &data) {
         std::string macro = std::string("CRC_") + name;
         for (char &c : macro)
             c = c == '.' ? '_' : char(std::toupper(static_cast<unsigned char>(c)));
         std::fprintf(header, "inline constexpr uint32_t %s = 0x%08x;\n", macro.c_str(), zipfix::crc_of(data));
+    };
+    for (const auto &[name, data] : qsound_files) {
+        ok = ok && zipfix::write_file((dir / "cps1qdem" / name).string(), data);
+        crc_line(name, data);
+    }
+    for (const auto &[name, data] : files) {
+        ok = ok && zipfix::write_file((dir / "cps1demo" / name).string(), data);
+        stored.push_back({.name = name, .data = data, .method = 0});
+        deflated.push_back({.name = name, .data = data, .method = 8});
+        crc_line(name, data);
     }
     ok = ok && zipfix::write_file((dir / "cps1dems.zip").string(), zipfix::build(stored));
     ok = ok && zipfix::write_file((dir / "cps1demz.zip").string(), zipfix::build(deflated));
