@@ -177,27 +177,14 @@ void cps1_eeprom_port_w(offs_t, data16_t data, data16_t mem_mask)
     EEPROM_set_clock_line(data & 0x40 ? LINE_ASSERT : LINE_CLEAR);
 }
 
-namespace {
-void eeprom_nvram(const EEPROMInterface *intf, FakeFileHandle *file, int32_t read_or_write)
-{
-    if (read_or_write) {
-        EEPROM_save(file);
-        return;
-    }
-    EEPROM_init(intf);
-    if (file)
-        EEPROM_load(file);
-}
-}  // namespace
-
 void cps1_qsound_nvram_handler(FakeFileHandle *file, int32_t read_or_write)
 {
-    eeprom_nvram(&qsound_eeprom_interface, file, read_or_write);
+    EEPROM_nvram(&qsound_eeprom_interface, file, read_or_write);
 }
 
 void cps1_eeprom_nvram_handler(FakeFileHandle *file, int32_t read_or_write)
 {
-    eeprom_nvram(&cps1_eeprom_interface, file, read_or_write);
+    EEPROM_nvram(&cps1_eeprom_interface, file, read_or_write);
 }
 
 // ---- interrupts ---------------------------------------------------------------------------------------

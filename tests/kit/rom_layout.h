@@ -73,11 +73,15 @@ inline Bytes cps_planes_from_packed(const Bytes &packed)
 
 // Paints one pixel of a CPS graphics element in drawing form: set 0 (8 x 8,
 // the right half of 16 x 16 rows), 1 (16 x 16) or 2 (32 x 32).
-inline void cps_paint(Bytes &packed, int set, uint32_t element, int x, int y, int pen)
+inline void cps_paint(uint8_t *packed, int set, uint32_t element, int x, int y, int pen)
 {
     static constexpr uint32_t element_bytes[3] = {64, 128, 512}, row_bytes[3] = {8, 8, 16}, start[3] = {4, 0, 0};
     uint8_t &b = packed[element * element_bytes[set] + start[set] + uint32_t(y) * row_bytes[set] + uint32_t(x) / 2];
     b = x & 1 ? uint8_t((b & 0x0f) | (pen << 4)) : uint8_t((b & 0xf0) | pen);
+}
+inline void cps_paint(Bytes &packed, int set, uint32_t element, int x, int y, int pen)
+{
+    cps_paint(packed.data(), set, element, x, y, pen);
 }
 
 }  // namespace romkit
