@@ -10,6 +10,7 @@
 
 #include "base/fileio.h"
 #include "base/options.h"
+#include "core/lifecycle.h"
 #include "cps1_rig.h"
 
 namespace {
@@ -88,11 +89,15 @@ TEST_F(Cps1Map, SoundCommandAndFadeTakeOnlyTheLowByteAndLeaveTheRegisterBlock)
     EXPECT_EQ(cps1_output[0x44], 0) << "0x800188 never reached the register block";
 }
 
-TEST_F(Cps1Map, CoinControlCountsAndLocksOnTheHighByteOnly)
+TEST_F(Cps1Map, CoinControlCountsAndLocksOnTheHighByteAndLightsLedsOnTheLowByte)
 {
+    led_status = 0;
     rig.write_byte(0x800031, 0xff);  // low byte: LEDs only
     EXPECT_EQ(coin_count[0] + coin_count[1], 0u);
     EXPECT_EQ(coin_locked_out[0] + coin_locked_out[1], 0u);
+    EXPECT_EQ(led_status, 7u);
+    rig.write_byte(0x800031, 0x0a);  // bits 1 and 3: LEDs 0 and 2
+    EXPECT_EQ(led_status, 5u);
     rig.write_byte(0x800030, 0x03);  // counters 0 and 1 up; lock bits clear: both slots locked
     EXPECT_EQ(coin_count[0], 1u);
     EXPECT_EQ(coin_count[1], 1u);
@@ -101,6 +106,7 @@ TEST_F(Cps1Map, CoinControlCountsAndLocksOnTheHighByteOnly)
     rig.write_word(0x800030, 0x0800);  // counters down, slot 1 open, slot 0 locked
     EXPECT_EQ(coin_locked_out[0], 1u);
     EXPECT_EQ(coin_locked_out[1], 0u);
+    EXPECT_EQ(led_status, 5u) << "a high-byte write leaves the LEDs";
 
     rig.write_byte(0xf1c004, 0x0f);  // coinctrl2 high byte: nothing
     EXPECT_EQ(coin_count[2] + coin_count[3], 0u);

@@ -1,7 +1,7 @@
 // The test-ROM kit's CPS1 demo run on the CPS1 board: its sets (folder,
 // stored and deflated zip) load with their CRC-32s and the graphics come back
 // as painted; the picture shows the bars, the text and the sprite (written
-// as cps1demo.ppm for a person to look at, its hash pinned); the program
+// as cps1demo.png for a person to look at, its hash pinned); the program
 // reads the DIP defaults and inputs played from a recording and drives coin
 // control; the sound program's YM2151 note and OKIM6295 phrase have their pitch.
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "kit/cps1_demo_layout.h"
 #include "kit/rom_layout.h"
 #include "sound/audio_analysis.h"
+#include "support/png_picture.h"
 
 namespace {
 
@@ -53,11 +54,7 @@ TEST(Cps1Demo, PictureShowsBarsTextAndSprite)
     ASSERT_TRUE(run.run_frames(3));
 
     const std::vector<uint8_t> rgb = run.picture();
-    if (FILE *f = std::fopen("cps1demo.ppm", "wb")) {
-        std::fprintf(f, "P6\n384 224\n255\n");
-        std::fwrite(rgb.data(), 1, rgb.size(), f);
-        std::fclose(f);
-    }
+    EXPECT_EQ(png_picture_write("cps1demo.png", 384, 224, rgb.data()), 1);
     // Bars from white to black, 48 pixels each; the text and the ball over them.
     static constexpr uint32_t bars[8] = {0xffffff, 0xffff00, 0x00ffff, 0x00ff00, 0xff00ff, 0xff0000, 0x0000ff, 0x000000};
     for (int i = 0; i < 8; i++)
@@ -66,7 +63,7 @@ TEST(Cps1Demo, PictureShowsBarsTextAndSprite)
     EXPECT_EQ(run.rgb_at(241, 120), run.rgb_at(242, 120)) << "beside it the bar shows through";
     EXPECT_EQ(run.rgb_at(308, 68), 0xff0000u) << "the ball's centre";
     EXPECT_EQ(run.rgb_at(303, 68), 0xffff00u) << "its ring";
-    EXPECT_EQ(cps1demo_fnv1a(rgb.data(), rgb.size()), CPS1DEMO_PICTURE_FNV1A) << "the picture changed: look at cps1demo.ppm";
+    EXPECT_EQ(cps1demo_fnv1a(rgb.data(), rgb.size()), CPS1DEMO_PICTURE_FNV1A) << "the picture changed: look at cps1demo.png";
 }
 
 // One frame of a recording: the 20 port values, high byte first.

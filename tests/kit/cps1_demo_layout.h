@@ -14,7 +14,7 @@ inline constexpr double CPS1DEMO_OKI_TONE_HZ = 500.0;       // OKIM6295 phrase 1
 inline constexpr char CPS1DEMO_MARKER[] = "KIZODEMO";       // at 0x80000 of the 68000's space
 
 // FNV-1a of the visible area's RGB bytes once the picture stands (frame 3 on);
-// pinned from the picture a person looked at (cps1demo.ppm).
+// pinned from the picture a person looked at (cps1demo.png).
 inline constexpr uint64_t CPS1DEMO_PICTURE_FNV1A = 0x8cb394217ac71da2ull;
 
 inline uint64_t cps1demo_fnv1a(const uint8_t *bytes, size_t n)
