@@ -103,10 +103,11 @@ TEST_F(Cps1Map, CoinControlCountsAndLocksOnTheHighByteAndLightsLedsOnTheLowByte)
     EXPECT_EQ(coin_count[1], 1u);
     EXPECT_EQ(coin_locked_out[0], 1u);
     EXPECT_EQ(coin_locked_out[1], 1u);
+    EXPECT_EQ(led_status, 5u) << "a high-byte write leaves the LEDs";
     rig.write_word(0x800030, 0x0800);  // counters down, slot 1 open, slot 0 locked
     EXPECT_EQ(coin_locked_out[0], 1u);
     EXPECT_EQ(coin_locked_out[1], 0u);
-    EXPECT_EQ(led_status, 5u) << "a high-byte write leaves the LEDs";
+    EXPECT_EQ(led_status, 0u) << "the word's low byte turned the LEDs off";
 
     rig.write_byte(0xf1c004, 0x0f);  // coinctrl2 high byte: nothing
     EXPECT_EQ(coin_count[2] + coin_count[3], 0u);
