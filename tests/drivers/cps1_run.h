@@ -1,10 +1,11 @@
-// A CPS1 game record run frame by frame in the test process: its ROM set
+// A CPS1 game record run frame by frame inside the test process: its ROM set
 // loaded through the file layer, the input ports, processors, memory system,
 // the game's initialisation, the CPS video and the sound chips started, and
-// each frame's sound mixed and picture drawn at vblank. It builds the machine
-// as the machine lifecycle's start does (STAND-IN for run_game until that
-// lands; the end-to-end tests then run the program itself). The tests and the
-// benchmark share it: every step answers false when the machine cannot be built.
+// each frame's sound mixed and picture drawn at vblank, in the order the
+// machine lifecycle builds a machine. The tests read RAM probes, the mixed
+// audio and the picture from it, which a run of the program does not show;
+// the benchmark runs it at full speed. Every step answers false when the
+// machine cannot be built.
 #pragma once
 #include <cstdint>
 #include <string>
