@@ -20,6 +20,10 @@ protected:
     Cps1Map() : rig(machine_driver_cps1, 0x18000) {}
     void SetUp() override
     {
+        // The 68000 waits in a loop while the scheduler lands the latch writes.
+        rig.load_68000({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00});  // stack 0x1000000, start 0x400
+        memory_region(REGION_CPU1)[0x400] = 0xfe;  // bra.s to itself, in host-order words
+        memory_region(REGION_CPU1)[0x401] = 0x60;
         ASSERT_NO_FATAL_FAILURE(rig.build());
         rig.activate_68000();
     }
