@@ -24,8 +24,13 @@ class Cps1DemoSets : public ::testing::TestWithParam<const GameDriver *> {};
 TEST_P(Cps1DemoSets, LoadWithTheirCrcsAndRunTheProgram)
 {
     Cps1Run run(*GetParam(), 0);
-    ASSERT_TRUE(run.start()) << run.failed << "\n" << run.log.text();
-    EXPECT_EQ(run.log.text().find("WRONG"), std::string::npos) << run.log.text();
+    testing::internal::CaptureStdout();
+    const bool started = run.start();
+    const std::string report = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(started) << run.failed << "\n" << run.log.text();
+    // The loader's report names every file it missed or found different.
+    EXPECT_EQ(report.find("WRONG"), std::string::npos) << report;
+    EXPECT_EQ(report.find("NOT FOUND"), std::string::npos) << report;
     // The conversion at the game's initialisation gives back the drawing form.
     const uint8_t *gfx = memory_region(REGION_GFX1);
     for (uint32_t bar = 0; bar < 8; bar++)

@@ -19,6 +19,8 @@ TEST_P(Cps1DemoProgram, RunsHeadlessAndLeavesTheSnapshot)
     const ProgramResult r =
         folder.run(KIZO_DEMO, {GetParam()}, {{"KIZO_FRAMES", "60"}, {"KIZO_SNAPSHOT", "snap.ppm"}});
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("WRONG"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("NOT FOUND"), std::string::npos) << r.out;
     const std::string ppm = folder.read("snap.ppm");
     const std::string head = "P6\n384 224\n255\n";
     ASSERT_EQ(ppm.substr(0, head.size()), head);
