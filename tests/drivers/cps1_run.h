@@ -48,6 +48,11 @@ public:
         Machine->color_depth = 16;
         Machine->orientation = 0;
         null_platform.depth = 16;
+        // The loader reaches the file layer as the program wires it; a prompt
+        // after a warnings-only report goes on at once.
+        saved_access_ = rom_file_access;
+        rom_file_access = RomFileAccess{osd_fopen, osd_fread, osd_fseek, osd_fsize, osd_fcrc, osd_fclose,
+                                        osd_display_loading_rom_message, [] { return 0; }};
         rompath = KIZO_KIT_ROMS;
         decompose_rom_sample_path(rompath, "");
         for (int i = 0; i < COIN_COUNTERS; i++)
@@ -82,6 +87,7 @@ public:
         playback_file = nullptr;
         state_save_reset();
         flip_screen_tilemaps = nullptr;
+        rom_file_access = saved_access_;
         Machine->drv = nullptr;
         Machine->gamedrv = nullptr;
         Machine->sample_rate = 0;
@@ -216,6 +222,7 @@ private:
 
     static inline Cps1Run *current_ = nullptr;
     GameDriver game_;
+    RomFileAccess saved_access_;
     osd_bitmap *screen_ = nullptr;
     bool video_started_ = false;
     bool sound_started_ = false;
