@@ -182,6 +182,8 @@ public:
         neogeo_nvram_handler(nv, 0);
         if (nv)
             osd_fclose(nv);
+        // The ports hold their defaults before the first reset reads them.
+        inputports_update_frame();
         scheduler_reset();
         return true;
     }
