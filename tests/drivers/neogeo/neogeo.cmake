@@ -30,7 +30,7 @@ endforeach()
 # configured after this one.
 function(neogeo_wire_bench fixture_dir)
   if(TARGET bench_neogeo)
-    target_link_libraries(bench_neogeo PRIVATE kizo_video kizo_drivers kizo_cpus kizo_testsupport)
+    target_link_libraries(bench_neogeo PRIVATE kizo_video kizo_drivers kizo_cpus kizo_testsupport GTest::gtest)
     target_include_directories(bench_neogeo PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     add_dependencies(bench_neogeo neogeo_fixtures)
     target_compile_definitions(bench_neogeo PRIVATE NEOGEO_FIXTURES="${fixture_dir}")
