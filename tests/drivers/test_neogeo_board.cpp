@@ -234,6 +234,36 @@ TEST_F(NeoGeoBoard, ControllerSelectReadsPort7OnTheSecondBios)
     EXPECT_EQ(read16(0x300000) & 0xff00, port0);
 }
 
+// The per-game fixes of the driver initialisation, by the game's name.
+TEST_F(NeoGeoBoard, GameFixesPatchTheirPrograms)
+{
+    struct Fix {
+        const char *name;
+        uint32_t offset;   // a program word the fix sets
+        uint16_t value;
+    };
+    for (const Fix fix : {Fix{"gururin", 0x1328, 0x4e71}, Fix{"gururin", 0x132e, 0x4e71}, Fix{"fatfury3", 0, 0x0010}}) {
+        NeoGeoMachine game;
+        game.game.name = fix.name;
+        std::vector<uint8_t> program = neogeo_test::fixture("neogeo_game.bin");
+        program.resize(0x2000, 0);
+        program[fix.offset] = program[fix.offset + 1] = 0xff;  // big-endian, as the assembler wrote it
+        game.write_set(program);
+        ASSERT_TRUE(game.start());
+        EXPECT_EQ(reinterpret_cast<const uint16_t *>(memory_region(REGION_CPU1))[fix.offset / 2], fix.value) << fix.name;
+    }
+}
+
+TEST_F(NeoGeoBoard, PopbouncWithoutSoundSkipsItsWaitForTheZ80)
+{
+    m.game.name = "popbounc";
+    start();
+    neogeo_ram[0x4fbc / 2] = 0x1234;
+    EXPECT_EQ(read16(0x104fbc), 0x1234);
+    cpunum_set_reg(0, REG_PC, 0x6b10);
+    EXPECT_EQ(read16(0x104fbc), 0);
+}
+
 // ---- SRAM --------------------------------------------------------------------------------------------
 
 TEST_F(NeoGeoBoard, SramLockDropsWrites)
