@@ -16,7 +16,12 @@
 
 #include "base/fileio.h"
 #include "base/options.h"
+#include "core/common.h"
 #include "core/driver.h"
+#include "core/palette.h"
+#include "graphics/drawgfx.h"
+#include "graphics/gfxsets.h"
+#include "graphics/pixel.h"
 #include "core/input/inptport.h"
 #include "core/input/input.h"
 #include "core/memory/memory.h"
@@ -104,6 +109,12 @@ public:
             neogeo_vh_stop();
         if (cpus_started_)
             cpu_exit();
+        if (display_open_) {
+            gfx_free_machine_sets();
+            bitmap_free(Machine->scrbitmap);
+            Machine->scrbitmap = nullptr;
+            palette_stop();
+        }
         memory_shutdown();
         for (int i = 0; i < MAX_MEMORY_REGIONS; i++)
             free_memory_region(i);
@@ -166,6 +177,8 @@ public:
         if (!memory_init())
             return fail("memory_init");
         game.driver_init();
+        if (!open_display())
+            return fail("display open");
         if (neogeo_vh_start())
             return fail("video start");
         video_started_ = true;
@@ -215,7 +228,28 @@ public:
         return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
     }
 
+    int depth = 16;  // of the screen bitmap
+
 private:
+    // As the display open does it: palette, the decoded sets, the screen.
+    bool open_display()
+    {
+        Machine->color_depth = depth;
+        null_platform.depth = depth;
+        if (palette_start() || gfx_decode_machine_sets())
+            return false;
+        display_open_ = true;
+        Machine->scrbitmap = bitmap_alloc_depth(game.drv->screen_width, game.drv->screen_height, depth);
+        if (!Machine->scrbitmap)
+            return false;
+        const rectangle &v = game.drv->default_visible_area;
+        set_visible_area(v.min_x, v.max_x, v.min_y, v.max_y);
+        if (palette_init())
+            return false;
+        set_pixel_functions();
+        return true;
+    }
+
     static bool fail(const char *step)
     {
         ADD_FAILURE() << step << " failed";
@@ -229,5 +263,6 @@ private:
 
     int saved_skip_prompt_ = 0;
     const char *saved_nvramdir_ = nullptr, *saved_memcarddir_ = nullptr;
+    bool display_open_ = false;
     bool cpus_started_ = false, video_started_ = false, sound_started_ = false;
 };
