@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <set>
+#include <string>
 
 #include "neogeo_fixture.h"
 
@@ -220,3 +222,84 @@ TEST_P(NeoGeoRender, FixLayerComesFromTheSelectedSet)
 INSTANTIATE_TEST_SUITE_P(Depths, NeoGeoRender, ::testing::Values(16, 32));
 
 }  // namespace
+
+// ---- pictures for people ---------------------------------------------------------------------
+
+namespace {
+
+std::string picture_path(const char *name)
+{
+    std::filesystem::create_directories("neogeo_pictures");
+    return std::string("neogeo_pictures/") + name;
+}
+
+// A 16 x 16 tile with a frame of pen 15 and diagonal stripes inside.
+void patterned_tile(uint32_t t)
+{
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++)
+            NeoGeoVideo::tile_pixel(t, x, y, x == 0 || y == 0 || x == 15 || y == 15 ? 15 : 1 + (x + y) % 14);
+}
+
+void ramp_palette(int color)
+{
+    for (int p = 1; p < 16; p++)
+        NeoGeoVideo::color(color * 16 + p, uint16_t((p << 8) | ((15 - p) << 4) | 8));
+}
+
+}  // namespace
+
+TEST(NeoGeoPictures, SpriteAtShrinkLevels0To15)
+{
+    NeoGeoVideo v;
+    ASSERT_TRUE(v.start());
+    patterned_tile(4);
+    ramp_palette(2);
+    NeoGeoVideo::color(4095, 0x0222);
+    for (int k = 0; k < 16; k++) {
+        NeoGeoVideo::sprite(k, 12 + 19 * k, 40, 1, k, 16 * k + 15);
+        NeoGeoVideo::tile(k, 0, 4, 2);
+    }
+    neogeo_render(Machine->scrbitmap, Machine->visible_area);
+    EXPECT_TRUE(NeoGeoVideo::write_png(picture_path("shrink_levels.png")));
+    const pen_t background = NeoGeoVideo::pen(4095);
+    int previous_lines = 0;
+    for (int k = 0; k < 16; k++) {
+        int width = 0, lines = 0;
+        for (int x = 12 + 19 * k; x < 12 + 19 * k + 16; x++)
+            width += NeoGeoVideo::pixel(x, 40) != background;
+        for (int y = 40; y < 60; y++)
+            lines += NeoGeoVideo::pixel(12 + 19 * k, y) != background;
+        EXPECT_EQ(width, k + 1) << "shrink " << k;
+        EXPECT_GE(lines, previous_lines) << "shrink " << k;
+        previous_lines = lines;
+    }
+    EXPECT_EQ(previous_lines, 16);
+}
+
+TEST(NeoGeoPictures, RasterSplitFrame)
+{
+    NeoGeoVideo v;
+    ASSERT_TRUE(v.start(32));
+    patterned_tile(4);
+    ramp_palette(2);
+    for (int s = 0; s < 12; s++) {
+        NeoGeoVideo::sprite(s, 20 + 24 * s, 16, 14);
+        for (int r = 0; r < 14; r++)
+            NeoGeoVideo::tile(s, r, 4, 2);
+    }
+    NeoGeoVideo::color(4095, 0x000a);                 // blue above the split
+    neogeo_vh_update_partial(Machine->scrbitmap, 120);
+    NeoGeoVideo::color(4095, 0x0a00);                 // red below it, the strips moved right
+    for (int s = 0; s < 12; s++)
+        NeoGeoVideo::sprite(s, 28 + 24 * s, 16, 14);
+    neogeo_vh_update_partial(Machine->scrbitmap, 239);
+    EXPECT_TRUE(NeoGeoVideo::write_png(picture_path("raster_split.png")));
+    uint8_t r, g, b;
+    neogeo_palette_word_rgb(0x000a, &r, &g, &b);
+    EXPECT_EQ(NeoGeoVideo::pixel(10, 120), pen_t((r << 16) | (g << 8) | b));
+    neogeo_palette_word_rgb(0x0a00, &r, &g, &b);
+    EXPECT_EQ(NeoGeoVideo::pixel(10, 121), pen_t((r << 16) | (g << 8) | b));
+    EXPECT_NE(NeoGeoVideo::pixel(20, 120), NeoGeoVideo::pixel(10, 120));  // a strip above
+    EXPECT_EQ(NeoGeoVideo::pixel(20, 121), NeoGeoVideo::pixel(10, 121));  // moved away below
+}
