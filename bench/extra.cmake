@@ -27,3 +27,8 @@ if(TARGET bench_cps_video)
   target_link_libraries(bench_cps_video PRIVATE kizo_video)
   target_include_directories(bench_cps_video PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+# The Neo-Geo video benchmark draws through the tests' video fixture.
+if(TARGET bench_neogeo_video)
+  target_link_libraries(bench_neogeo_video PRIVATE kizo_video kizo_drivers)
+  target_include_directories(bench_neogeo_video PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()

@@ -61,19 +61,11 @@ SpriteTiles tiles;
 
 constexpr uint8_t full_rows[17] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
 
-// The 16 pens of a decoded row, left to right (reversed for flip x).
-inline void row_pens(const uint32_t *row, bool flipx, uint8_t out[16])
-{
-    for (int n = 0; n < 8; n++) {
-        out[n] = uint8_t((row[0] >> (28 - 4 * n)) & 15);
-        out[8 + n] = uint8_t((row[1] >> (28 - 4 * n)) & 15);
-    }
-    if (flipx)
-        std::reverse(out, out + 16);
-}
+// Pen n of a decoded half row: pixel 0 in the top nibble.
+inline unsigned half_pen(uint32_t half, int n) { return (half >> (28 - 4 * n)) & 15; }
 
 template <class T>
-void draw_tile(osd_bitmap *bitmap, const uint32_t *tile, const pen_t *pens, bool flipx, bool flipy, int x, int y,
+void draw_tile(osd_bitmap *bitmap, const uint8_t *tile, const pen_t *pens, bool flipx, bool flipy, int x, int y,
                int width, int height, const rectangle &clip)
 {
     const int first = std::max(y, clip.min_y);
@@ -88,18 +80,28 @@ void draw_tile(osd_bitmap *bitmap, const uint32_t *tile, const pen_t *pens, bool
         if (line > first)
             source += steps[line - y];
         const int row = std::min(source, 15);
-        uint8_t pen[16];
-        row_pens(tile + 2 * (flipy ? 15 - row : row), flipx, pen);
+        uint32_t half[2];
+        std::memcpy(half, tile + 8 * (flipy ? 15 - row : row), sizeof half);
+        if (!(half[0] | half[1]))
+            continue;
+        // Flip x draws the right half first, each half's pixels reversed.
+        const uint32_t a = flipx ? half[1] : half[0], b = flipx ? half[0] : half[1];
         T *dst = bitmap->row<T>(line) + x;
         if (width == 16) {
-            for (int k = 0; k < 16; k++)
-                if (pen[k])
-                    dst[k] = T(pens[pen[k]]);
+            for (int n = 0; n < 8; n++) {
+                const unsigned pa = half_pen(a, flipx ? 7 - n : n), pb = half_pen(b, flipx ? 7 - n : n);
+                if (pa)
+                    dst[n] = T(pens[pa]);
+                if (pb)
+                    dst[8 + n] = T(pens[pb]);
+            }
         } else {
             for (int k = 0; k < 16; k++)
                 if (tiles.zoomx[k]) {
-                    if (pen[k])
-                        *dst = T(pens[pen[k]]);
+                    const uint32_t h = k < 8 ? a : b;
+                    const int n = k & 7;
+                    if (const unsigned p = half_pen(h, flipx ? 7 - n : n))
+                        *dst = T(pens[p]);
                     dst++;
                 }
         }
@@ -121,6 +123,18 @@ int build_shrunk_rows(int zy, int &accumulator)
         }
         tiles.shrunk_rows[step]++;
     }
+    return step;
+}
+
+// The same step count and accumulator as build_shrunk_rows, without the
+// table: 16 rows of zy + 1 each, a new output row whenever the accumulator
+// falls to 0 or below, which leaves it in 1..0x100.
+int skip_shrunk_rows(int zy, int &accumulator)
+{
+    // The accumulator ends in 1..0x100: one step per 0x100 it fell, if it fell.
+    const int fall = 16 * (zy + 1) - accumulator;
+    const int step = fall >= 0 ? fall / 0x100 + 1 : 0;
+    accumulator = 0x100 * step - fall;
     return step;
 }
 
@@ -201,8 +215,7 @@ void neogeo_drawgfx(osd_bitmap *bitmap, uint32_t code, uint32_t color, int flipx
         neogeo_decode_tile(tile);
     if (!(tiles.pen_usage[tile] & ~1u))
         return;
-    uint32_t decoded[32];
-    std::memcpy(decoded, tiles.base + size_t(tile) * 128, sizeof decoded);
+    const uint8_t *decoded = tiles.base + size_t(tile) * 128;
     const pen_t *pens = Machine->pens + (color & 0xff) * 16;
     if (bitmap->depth == 32)
         draw_tile<uint32_t>(bitmap, decoded, pens, flipx, flipy, x, y, width, height, clip);
@@ -255,7 +268,7 @@ void neogeo_render(osd_bitmap *bitmap, const rectangle &clip)
         int accumulator = 0;
         int y = sprite_y;
         const uint16_t *entry = vram + s * 64;
-        for (int r = 0; r < height; r++) {
+        const auto draw_row = [&](int r, int y, int step) {
             uint32_t code = entry[2 * r];
             const uint16_t attr = entry[2 * r + 1];
             if (tiles.ext16 && (attr & 0x10))
@@ -268,7 +281,22 @@ void neogeo_render(osd_bitmap *bitmap, const rectangle &clip)
                 code = (code & ~7u) | ((code + uint32_t(neogeo_board.animation_counter)) & 7);
             else if (attr & 0x04)
                 code = (code & ~3u) | ((code + uint32_t(neogeo_board.animation_counter)) & 3);
-            if (full_mode == 2 || (full_mode == 1 && zy == 0xff)) {
+            neogeo_drawgfx(bitmap, code, attr >> 8, attr & 1, attr & 2, x, y, step_width, step, clip);
+        };
+        if (zy == 0xff) {
+            // Full-size tiles: 16 lines each, and every wrap is 0x200 lines
+            // (2 x (zy + 1)), past 0xf7 in the full modes, past 0x110 otherwise.
+            const int wrap_above = full_mode ? 0xf7 : 0x110;
+            for (int r = 0; r < height; r++, y += 16) {
+                if (y > wrap_above)
+                    y -= 0x200;
+                if (y + 15 >= clip.min_y && y <= clip.max_y)
+                    draw_row(r, y, 16);
+            }
+            continue;
+        }
+        for (int r = 0; r < height; r++) {
+            if (full_mode == 2) {
                 if (y > 0xf7)
                     y -= 2 * (zy + 1);
             } else if (full_mode == 1) {
@@ -277,9 +305,10 @@ void neogeo_render(osd_bitmap *bitmap, const rectangle &clip)
             } else if (y > 0x110) {
                 y -= 0x200;
             }
-            const int step = zy == 0xff ? 16 : build_shrunk_rows(zy, accumulator);
-            if (y + 15 >= clip.min_y && y <= clip.max_y)
-                neogeo_drawgfx(bitmap, code, attr >> 8, attr & 1, attr & 2, x, y, step_width, step, clip);
+            const bool visible = y + 15 >= clip.min_y && y <= clip.max_y;
+            const int step = visible ? build_shrunk_rows(zy, accumulator) : skip_shrunk_rows(zy, accumulator);
+            if (visible)
+                draw_row(r, y, step);
             y += step;
         }
     }

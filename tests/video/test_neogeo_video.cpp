@@ -219,6 +219,35 @@ TEST_P(NeoGeoRender, FixLayerComesFromTheSelectedSet)
     EXPECT_TRUE(drawn(16, 24));
 }
 
+TEST_P(NeoGeoRender, LineByLineBandsDrawTheWholeFrameAlike)
+{
+    // Strips of every kind of vertical shrink (tiny steps among them), some
+    // flipped, a tall one wrapping: the bands skip the rows above them
+    // without drawing and must land every row where the whole frame does.
+    for (int s = 0; s < 40; s++) {
+        const int zy = (s * 37) % 256;
+        NeoGeoVideo::sprite(s, 8 + 7 * s, 16 + (s * 11) % 100, 1 + s % 12, 15, zy);
+        for (int r = 0; r < 12; r++)
+            NeoGeoVideo::tile(s, r, 1 + (r + s) % 2, 1, s % 4);
+    }
+    NeoGeoVideo::sprite(40, 290, 200, 0x20);
+    for (int r = 0; r < 32; r++)
+        NeoGeoVideo::tile(40, r, 1 + r % 2);
+    neogeo_render(Machine->scrbitmap, Machine->visible_area);
+    std::vector<pen_t> whole;
+    for (int y = 16; y < 240; y++)
+        for (int x = 8; x < 312; x++)
+            whole.push_back(NeoGeoVideo::pixel(x, y));
+    fillbitmap(Machine->scrbitmap, 0, nullptr);
+    for (int line = 0; line < 262; line++)
+        neogeo_vh_update_partial(Machine->scrbitmap, line - 22);
+    std::vector<pen_t> banded;
+    for (int y = 16; y < 240; y++)
+        for (int x = 8; x < 312; x++)
+            banded.push_back(NeoGeoVideo::pixel(x, y));
+    EXPECT_TRUE(banded == whole);
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, NeoGeoRender, ::testing::Values(16, 32));
 
 }  // namespace
