@@ -35,19 +35,17 @@ struct BusyFrame : NeoGeoVideo {
     bool ok = false;
 };
 
-void BM_NeoGeoFullFrame(benchmark::State &state)
-{
-    BusyFrame f(int(state.range(0)));
-    if (!f.ok) {
-        state.SkipWithError("the video did not start");
-        return;
-    }
-    for (auto _ : state)
-        neogeo_render(Machine->scrbitmap, Machine->visible_area);
-}
-BENCHMARK(BM_NeoGeoFullFrame)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+void whole_frame() { neogeo_render(Machine->scrbitmap, Machine->visible_area); }
 
-void BM_NeoGeoLineByLine(benchmark::State &state)
+// IRQ2 on every line: one band per raster line.
+void line_by_line()
+{
+    for (int line = 0; line < 262; line++)
+        neogeo_vh_update_partial(Machine->scrbitmap, line - 22);
+}
+
+// The busy frame on a screen of the depth in range(0), drawn by draw.
+void BM_NeoGeoFrame(benchmark::State &state, void (*draw)())
 {
     BusyFrame f(int(state.range(0)));
     if (!f.ok) {
@@ -55,9 +53,9 @@ void BM_NeoGeoLineByLine(benchmark::State &state)
         return;
     }
     for (auto _ : state)
-        for (int line = 0; line < 262; line++)
-            neogeo_vh_update_partial(Machine->scrbitmap, line - 22);
+        draw();
 }
-BENCHMARK(BM_NeoGeoLineByLine)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NeoGeoFrame, whole, whole_frame)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_NeoGeoFrame, line_by_line, line_by_line)->Arg(16)->Arg(32)->Unit(benchmark::kMillisecond);
 
 }  // namespace

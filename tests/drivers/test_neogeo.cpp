@@ -25,13 +25,19 @@ uint8_t sram_byte(uint32_t address)
     return uint8_t(address & 1 ? w : w >> 8);
 }
 
+// Starts the test set and runs it until the game has reached its idle loop.
+void run_to_idle(NeoGeoMachine &m, int frames)
+{
+    m.write_set();
+    ASSERT_TRUE(m.start());
+    NeoGeoMachine::run_frames(frames);
+    ASSERT_EQ(NeoGeoMachine::ram_word(RAM_DONE), 0x600d);
+}
+
 TEST(NeoGeoGame, SoundCommandRoundTripLandsInTheNvramFile)
 {
     NeoGeoMachine m(machine_driver_neogeo, 44100);
-    m.write_set();
-    ASSERT_TRUE(m.start());
-    NeoGeoMachine::run_frames(10);
-    ASSERT_EQ(NeoGeoMachine::ram_word(RAM_DONE), 0x600d);
+    ASSERT_NO_FATAL_FAILURE(run_to_idle(m, 10));
     // The word write sent nothing: one command, the byte-written 3.
     EXPECT_EQ(NeoGeoMachine::z80_ram(0xf800), 1);
     EXPECT_EQ(NeoGeoMachine::z80_ram(0xf801), 3);
@@ -45,10 +51,7 @@ TEST(NeoGeoGame, SoundCommandRoundTripLandsInTheNvramFile)
 TEST(NeoGeoGame, WithoutSoundTheTimerWordLetsTheGameGoOn)
 {
     NeoGeoMachine m(machine_driver_neogeo, 0);
-    m.write_set();
-    ASSERT_TRUE(m.start());
-    NeoGeoMachine::run_frames(10);
-    ASSERT_EQ(NeoGeoMachine::ram_word(RAM_DONE), 0x600d);
+    ASSERT_NO_FATAL_FAILURE(run_to_idle(m, 10));
     EXPECT_EQ(sram_byte(0xd00000), 0x01);            // bit 8 alone: no reply
     EXPECT_EQ(NeoGeoMachine::z80_ram(0xf800), 0);    // the Z80 never ran
     EXPECT_GE(NeoGeoMachine::ram_long(RAM_FRAMES), 8u);
@@ -63,10 +66,7 @@ TEST(NeoGeoGame, CalendarReadByTheProgramIsTheInjectedClock)
     {
         NeoGeoMachine m;
         neogeo_clock = [] { return time_t(1700000000); };  // Tuesday 14 November 2023, 22:13:20
-        m.write_set();
-        ASSERT_TRUE(m.start());
-        NeoGeoMachine::run_frames(3);
-        ASSERT_EQ(NeoGeoMachine::ram_word(RAM_DONE), 0x600d);
+        ASSERT_NO_FATAL_FAILURE(run_to_idle(m, 3));
         // Seconds, minutes, hours, day (BCD), weekday and month (4 bits each), year (BCD).
         const uint64_t expected = 0x20ull | 0x13ull << 8 | 0x22ull << 16 | 0x14ull << 24 | 2ull << 32 |
                                   11ull << 36 | 0x23ull << 40;
@@ -96,10 +96,7 @@ class NeoGeoIrq2 : public ::testing::TestWithParam<Irq2Case> {};
 TEST_P(NeoGeoIrq2, FiresOnTheProgrammedLine)
 {
     NeoGeoMachine m(*GetParam().board);
-    m.write_set();
-    ASSERT_TRUE(m.start());
-    NeoGeoMachine::run_frames(5);
-    ASSERT_EQ(NeoGeoMachine::ram_word(RAM_DONE), 0x600d);
+    ASSERT_NO_FATAL_FAILURE(run_to_idle(m, 5));
     const uint32_t before = NeoGeoMachine::ram_long(RAM_IRQ2);
     NeoGeoMachine::run_frames(6);
     EXPECT_EQ(NeoGeoMachine::ram_long(RAM_IRQ2) - before, 6 * GetParam().per_frame);
