@@ -27,3 +27,7 @@ if(TARGET bench_cps_video)
   target_link_libraries(bench_cps_video PRIVATE kizo_video)
   target_include_directories(bench_cps_video PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+# The front end's listing and history index over a synthetic game list.
+if(TARGET bench_frontend)
+  target_link_libraries(bench_frontend PRIVATE kizo_frontend kizo_sound)
+endif()
