@@ -26,14 +26,6 @@ const GameDriver *set_parent(const GameDriver *game)
     return has_set_name(game->clone_of) ? game->clone_of : nullptr;
 }
 
-unsigned expected_length(const RomModule *file)
-{
-    uint64_t length = 0;
-    for (const RomModule *chunk = rom_first_chunk(file); chunk; chunk = rom_next_chunk(chunk))
-        length += rom_unpack_length(chunk->length);
-    return unsigned(length);
-}
-
 bool checksum_along_chain(const GameDriver *game, const char *filename, unsigned expected, unsigned *length,
                           unsigned *crc)
 {
@@ -76,15 +68,20 @@ const GameDriver *game_at(int game) { return game >= 0 ? drivers[game] : nullptr
 
 }  // namespace
 
+unsigned rom_file_length(const RomModule *file)
+{
+    uint64_t length = 0;
+    for (const RomModule *chunk = rom_first_chunk(file); chunk; chunk = rom_next_chunk(chunk))
+        length += rom_unpack_length(chunk->length);
+    return unsigned(length);
+}
+
 int rom_in_set(const GameDriver *game, unsigned crc)
 {
-    if (!game)
-        return 0;
-    for (const RomModule *region = rom_first_region(game); region; region = rom_next_region(region))
-        for (const RomModule *file = rom_first_file(region); file; file = rom_next_file(file))
-            if (file->crc == crc)
-                return 1;
-    return 0;
+    bool found = false;
+    if (game)
+        for_each_rom_file(game, [&](const RomModule *file) { found = found || file->crc == crc; });
+    return found ? 1 : 0;
 }
 
 int audit_rom_set(const GameDriver *game, const RomAuditRecord **records)
@@ -103,7 +100,7 @@ int audit_rom_set(const GameDriver *game, const RomAuditRecord **records)
         audit_records.clear();
         for (const RomModule *region = rom_first_region(game); region; region = rom_next_region(region)) {
             for (const RomModule *file = rom_first_file(region); file; file = rom_next_file(file)) {
-                RomAuditRecord r{file->name ? file->name : "", expected_length(file), 0, file->crc, file->crc, 0};
+                RomAuditRecord r{file->name ? file->name : "", rom_file_length(file), 0, file->crc, file->crc, 0};
                 const bool found = file->name && find_rom(game, file, &r.length, &r.checksum);
                 if (!found)
                     r.length = 0;

@@ -5,6 +5,8 @@
 #pragma once
 #include <string>
 
+#include "core/romload.h"
+
 struct GameDriver;
 
 // The status of one ROM file: one bit each, so that a set's can be combined.
@@ -48,6 +50,16 @@ int verify_rom_set(const GameDriver *game, verify_printf_proc print);
 
 // 1 when none of the ROM files that belong to the game alone was found.
 int romset_missing(int game);
+// Calls fn with every ROM file row of the game's list, region by region.
+template <class Fn> void for_each_rom_file(const GameDriver *game, Fn fn)
+{
+    for (const RomModule *region = rom_first_region(game); region; region = rom_next_region(region))
+        for (const RomModule *file = rom_first_file(region); file; file = rom_next_file(file))
+            fn(file);
+}
+
+// The length a ROM file row expects: the sum of its loading chunks.
+unsigned rom_file_length(const RomModule *file);
 // 1 when a ROM file of the game's list expects that CRC.
 int rom_in_set(const GameDriver *game, unsigned crc);
 

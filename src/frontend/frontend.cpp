@@ -90,7 +90,8 @@ static constexpr Command commands[] = {
 
 using GameList = std::vector<const GameDriver *>;  // ends with a null pointer
 
-bool is_clone(const GameDriver *g) { return g->clone_of && !(g->clone_of->flags & GAMEFLAG_NOT_LISTED); }
+// A clone of a listed game: parents and BIOS games point at unlisted records.
+bool is_clone(const GameDriver *g) { return gamedrv_is_listed(g->clone_of); }
 
 int drivers_index(const GameDriver *g)
 {
@@ -131,21 +132,6 @@ std::string take_pattern(int argc, char **argv)
         return p;
     }
     return {};
-}
-
-uint64_t file_length(const RomModule *file)
-{
-    uint64_t length = 0;
-    for (const RomModule *chunk = rom_first_chunk(file); chunk; chunk = rom_next_chunk(chunk))
-        length += rom_unpack_length(chunk->length);
-    return length;
-}
-
-template <class Fn> void for_each_file(const GameDriver *g, Fn fn)
-{
-    for (const RomModule *region = rom_first_region(g); region; region = rom_next_region(region))
-        for (const RomModule *file = rom_first_file(region); file; file = rom_next_file(file))
-            fn(file);
 }
 
 // The description as the lists show it: cut at " (", a leading "The " moved
@@ -330,7 +316,7 @@ void list_wrongmerge(const ListContext &c)
 {
     for (int a = 0; a < c.count; a++) {
         const GameDriver *ga = c.games[size_t(a)];
-        for_each_file(ga, [&](const RomModule *fa) {
+        for_each_rom_file(ga, [&](const RomModule *fa) {
             if (fa->crc == 0)
                 return;
             for (int b = 0; b < c.count; b++) {
@@ -340,7 +326,7 @@ void list_wrongmerge(const ListContext &c)
                 if (!(gb->clone_of == ga || (b > a && gb->clone_of == ga->clone_of)))
                     continue;
                 bool name_match = false;
-                for_each_file(gb, [&](const RomModule *fb) {
+                for_each_rom_file(gb, [&](const RomModule *fb) {
                     if (std::strcmp(fa->name, fb->name) != 0)
                         return;
                     if (fb->crc == 0 || fb->crc == fa->crc || fb->crc == ~fa->crc)
@@ -350,7 +336,7 @@ void list_wrongmerge(const ListContext &c)
                                     gb->name);
                 });
                 if (!name_match)
-                    for_each_file(gb, [&](const RomModule *fb) {
+                    for_each_rom_file(gb, [&](const RomModule *fb) {
                         if (std::strcmp(fa->name, fb->name) != 0 && fb->crc == fa->crc)
                             std::printf("%08x %-12s %-8s <-> %-12s %-8s\n", fa->crc, fa->name, ga->name, fb->name,
                                         gb->name);
@@ -435,18 +421,18 @@ int run_list(int kind, const ListContext &c)
     case LIST_CRC:
         for (int i = 0; i < c.count; i++) {
             const GameDriver *g = c.games[size_t(i)];
-            for_each_file(g, [&](const RomModule *f) { std::printf("%08x %-12s %s\n", f->crc, f->name, g->description); });
+            for_each_rom_file(g, [&](const RomModule *f) { std::printf("%08x %-12s %s\n", f->crc, f->name, g->description); });
         }
         break;
     case LIST_DUPCRC:
         for (int i = 0; i < c.count; i++) {
             const GameDriver *g = c.games[size_t(i)];
-            for_each_file(g, [&](const RomModule *f) {
+            for_each_rom_file(g, [&](const RomModule *f) {
                 if (f->crc == 0)
                     return;
                 for (int j = i + 1; j < c.count; j++) {
                     const GameDriver *o = c.games[size_t(j)];
-                    for_each_file(o, [&](const RomModule *of) {
+                    for_each_rom_file(o, [&](const RomModule *of) {
                         if (std::strcmp(f->name, of->name) != 0 && f->crc == of->crc)
                             std::printf("%08x %-12s %-8s <-> %-12s %-8s\n", f->crc, f->name, g->name, of->name, o->name);
                     });
@@ -463,7 +449,7 @@ int run_list(int kind, const ListContext &c)
             if (is_clone(g))
                 continue;
             uint64_t total = 0;
-            for_each_file(g, [&](const RomModule *f) { total += file_length(f); });
+            for_each_rom_file(g, [&](const RomModule *f) { total += rom_file_length(f); });
             std::printf("%-8s\t%-5s\t%u\n", g->name, g->year, unsigned(total));
         }
         break;
@@ -626,7 +612,7 @@ void identify_rom(const char *path, unsigned crc, int length)
     }
     int found = 0;
     for (int i = 0; drivers[i]; i++) {
-        for_each_file(drivers[i], [&](const RomModule *f) {
+        for_each_rom_file(drivers[i], [&](const RomModule *f) {
             const bool good = f->crc == crc;
             if (!good && f->crc != ~crc)
                 return;

@@ -12,6 +12,7 @@
 #include "core/input/inptport.h"
 #include "core/romload.h"
 #include "core/scheduling/cpuintrf.h"
+#include "frontend/audit.h"
 #include "frontend/datafile.h"
 #include "sound/sndintrf.h"
 
@@ -20,10 +21,6 @@ namespace {
 constexpr int HISTORY_BUFFER_SIZE = 16384;
 
 bool is_root(const GameDriver *g) { return !g || g == &empty_driver; }
-
-// A clone of a listed game (a parent or a BIOS game points at a record
-// that is not listed).
-bool is_clone(const GameDriver *g) { return g->clone_of && !(g->clone_of->flags & GAMEFLAG_NOT_LISTED); }
 
 // Processor and chip names go out bare: no blanks, quotes or parentheses.
 void write_chip_name(FILE *out, const char *name)
@@ -59,28 +56,20 @@ const char *region_name(uint32_t number)
     return number >= REGION_CPU1 && number <= REGION_USER8 ? names[number - REGION_CPU1] : nullptr;
 }
 
-unsigned file_length(const RomModule *file)
-{
-    uint64_t length = 0;
-    for (const RomModule *chunk = rom_first_chunk(file); chunk; chunk = rom_next_chunk(chunk))
-        length += rom_unpack_length(chunk->length);
-    return unsigned(length);
-}
-
 // The name of the parent's file that the file shares, or null.
 const char *merge_name(const GameDriver *parent, const RomModule *file)
 {
     if (file->crc == 0 || !parent)
         return nullptr;
     const char *first = nullptr, *same_name = nullptr;
-    for (const RomModule *region = rom_first_region(parent); region; region = rom_next_region(region))
-        for (const RomModule *p = rom_first_file(region); p; p = rom_next_file(p))
-            if (p->crc == file->crc) {
-                if (!first)
-                    first = p->name;
-                if (p->name && file->name && std::strcmp(p->name, file->name) == 0)
-                    same_name = p->name;
-            }
+    for_each_rom_file(parent, [&](const RomModule *p) {
+        if (p->crc != file->crc)
+            return;
+        if (!first)
+            first = p->name;
+        if (p->name && file->name && std::strcmp(p->name, file->name) == 0)
+            same_name = p->name;
+    });
     return same_name ? same_name : first;
 }
 
@@ -137,7 +126,7 @@ void write_rom_lines(FILE *out, const GameDriver *game)
                 std::fprintf(out, " name %s", file->name);
             if (const char *merge = merge_name(game->clone_of, file))
                 std::fprintf(out, " merge %s", merge);
-            std::fprintf(out, " size %u", file_length(file));
+            std::fprintf(out, " size %u", rom_file_length(file));
             std::fprintf(out, " crc %08x", file->crc);
             if (const char *name = region_name(region->crc))
                 std::fprintf(out, " region %s", name);
@@ -192,27 +181,17 @@ void write_video_line(FILE *out, const GameDriver *game)
     const int height = area.max_y - area.min_y + 1;
     const int horizontal_part = int((board->video_attributes >> 24) & 0xff);
     const int vertical_part = int((board->video_attributes >> 16) & 0xff);
-    int x, y, aspectx, aspecty;
-    if (game->flags & ORIENTATION_SWAP_XY) {
-        std::fputs(" orientation vertical", out);
-        x = height;
-        y = width;
-        aspectx = vertical_part;
-        aspecty = horizontal_part;
-        if (aspectx == 0 && aspecty == 0) {
-            aspectx = 3;
-            aspecty = 4;
-        }
-    } else {
-        std::fputs(" orientation horizontal", out);
-        x = width;
-        y = height;
-        aspectx = horizontal_part;
-        aspecty = vertical_part;
-        if (aspectx == 0 && aspecty == 0) {
-            aspectx = 4;
-            aspecty = 3;
-        }
+    // A vertical game's screen is turned: its axes and aspect parts trade places.
+    const bool vertical = game->flags & ORIENTATION_SWAP_XY;
+    std::fprintf(out, " orientation %s", vertical ? "vertical" : "horizontal");
+    int x = width, y = height, aspectx = horizontal_part, aspecty = vertical_part;
+    if (vertical) {
+        std::swap(x, y);
+        std::swap(aspectx, aspecty);
+    }
+    if (aspectx == 0 && aspecty == 0) {
+        aspectx = vertical ? 3 : 4;
+        aspecty = vertical ? 4 : 3;
     }
     if (!vector)
         std::fprintf(out, " x %d y %d", x, y);
@@ -321,7 +300,7 @@ void write_game_record(FILE *out, const GameDriver *game)
         write_quoted_string(out, history.data());
         std::fputs("\n", out);
     }
-    if (is_clone(game))
+    if (gamedrv_is_listed(game->clone_of))
         std::fprintf(out, "\tcloneof %s\n", game->clone_of->name);
     write_rom_lines(out, game);
     write_chip_lines(out, game);
