@@ -8,6 +8,7 @@
 #include "core/lifecycle.h"
 #include "core/settings.h"
 #include "core/state.h"
+#include "frontend/hiscore.h"
 #include "frontend/standins.h"
 #include "frontend/startup.h"
 #include "graphics/drawgfx.h"
@@ -42,6 +43,10 @@ int main(int argc, char **argv)
     scheduler_services.frame_update = end_of_frame;
     scheduler_services.begin_resource_tracking = begin_resource_tracking;
     scheduler_services.end_resource_tracking = end_resource_tracking;
+    scheduler_services.hiscore_init = hiscore_init;
+    scheduler_services.hiscore_open = hiscore_open;
+    scheduler_services.hiscore_update = hiscore_update;
+    scheduler_services.hiscore_close = hiscore_close;
     settings_mixer_read_config = mixer_read_config;
     settings_mixer_write_config = mixer_write_config;
     flip_screen_tilemaps = [](int attributes) { tilemap_set_flip(ALL_TILEMAPS, attributes); };

@@ -15,6 +15,7 @@
 
 #include "base/fileio.h"
 #include "base/unzip.h"
+#include "base/version.h"
 #include "core/common.h"
 #include "core/driver.h"
 #include "core/romload.h"
@@ -204,7 +205,7 @@ bool family_has_working(const ListContext &c, const GameDriver *g)
 void list_gamelist(const ListContext &c)
 {
     static const char rule[] = "+----------------------------------+-------+-------+-------+-------+----------+\n";
-    std::printf("This is the complete list of games supported by KIZO %s.\n", KIZO_VERSION);
+    std::printf("This is the complete list of games supported by KIZO %s.\n", build_version);
     if (!c.clones)
         std::printf("Variants of the same game are not included, you can use the -listclones command\n"
                     "to get a list of the alternate versions of a given game.\n");
@@ -553,7 +554,7 @@ void show_help()
 {
     std::printf("KIZO v%s - an emulator of the CPS1, CPS2 and Neo-Geo arcade boards\n"
                 "Written by the KIZO developers\n\n",
-                KIZO_VERSION);
+                build_version);
     show_disclaimer();
     std::printf("Usage:  KIZO gamename [options]\n\n"
                 "        KIZO -list      for a brief list of supported games\n"

@@ -3,9 +3,6 @@
 // their CRC-32, answered on the console before any game runs.
 #pragma once
 
-// The version text of this build.
-inline constexpr const char KIZO_VERSION[] = "0.1";
-
 // Runs the command the command line gives and returns the process exit
 // status, or 1234 when it gives none and a game is to be run. Rewrites a
 // leading '/' of an argument that is no path into '-', in place.
