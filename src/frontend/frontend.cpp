@@ -157,6 +157,9 @@ std::string description_form(const char *description, bool clones, bool table)
 
 int silent_print(const char *, ...) { return 0; }
 
+// A record's text for the lists; a missing one prints as empty.
+const char *text(const char *t) { return t ? t : ""; }
+
 // ---- the lists ------------------------------------------------------------------------------
 
 struct ListContext {
@@ -290,9 +293,9 @@ void list_details(const ListContext &c)
     std::printf("--------------------------\n");
     for (int i = 0; i < c.count; i++) {
         const GameDriver *g = c.games[size_t(i)];
-        if (!c.shown(g) || !c.matches(g->name))
+        if (!g->drv || !c.shown(g) || !c.matches(g->name))
             continue;
-        const char *source = g->source_file ? g->source_file : "";
+        const char *source = text(g->source_file);
         const char *slash = std::strrchr(source, '/');
         std::printf("%-8s %-10s ", g->name, slash ? slash + 1 : source);
         for (int n = 0; n < MAX_CPU; n++) {
@@ -309,7 +312,7 @@ void list_details(const ListContext &c)
                 std::printf("%-11s ", sound_name(&sound));
             }
         }
-        std::printf("%s\n", g->description);
+        std::printf("%s\n", text(g->description));
     }
 }
 
@@ -356,7 +359,7 @@ void list_cpu(const ListContext &c)
         int count[4] = {};
         for (int i = 0; i < c.count; i++) {
             const GameDriver *g = c.games[size_t(i)];
-            if (is_clone(g) || !g->year || std::atoi(g->year) != year)
+            if (is_clone(g) || !g->drv || !g->year || std::atoi(g->year) != year)
                 continue;
             const uint32_t type = boardcpu_type(g->drv->cpu[0]);
             if (type >= 1 && type <= 3)
@@ -395,7 +398,7 @@ int run_list(int kind, const ListContext &c)
         for (int i = 0; i < c.count; i++) {
             const GameDriver *g = c.games[size_t(i)];
             if (c.shown(g) && c.matches(g->description))
-                std::printf("%-5s%-36s %s\n", g->year, g->manufacturer,
+                std::printf("%-5s%-36s %s\n", text(g->year), text(g->manufacturer),
                             description_form(g->description, c.clones, false).c_str());
         }
         break;
@@ -422,7 +425,9 @@ int run_list(int kind, const ListContext &c)
     case LIST_CRC:
         for (int i = 0; i < c.count; i++) {
             const GameDriver *g = c.games[size_t(i)];
-            for_each_rom_file(g, [&](const RomModule *f) { std::printf("%08x %-12s %s\n", f->crc, f->name, g->description); });
+            for_each_rom_file(g, [&](const RomModule *f) {
+                std::printf("%08x %-12s %s\n", f->crc, f->name, text(g->description));
+            });
         }
         break;
     case LIST_DUPCRC:
@@ -451,7 +456,7 @@ int run_list(int kind, const ListContext &c)
                 continue;
             uint64_t total = 0;
             for_each_rom_file(g, [&](const RomModule *f) { total += rom_file_length(f); });
-            std::printf("%-8s\t%-5s\t%u\n", g->name, g->year, unsigned(total));
+            std::printf("%-8s\t%-5s\t%u\n", g->name, text(g->year), unsigned(total));
         }
         break;
     case LIST_CPU:
@@ -462,7 +467,7 @@ int run_list(int kind, const ListContext &c)
         for (int i = 0; i < c.count; i++) {
             const GameDriver *g = c.games[size_t(i)];
             const BoardSpec *b = g->drv;
-            if (is_clone(g) || (b->video_attributes & VIDEO_TYPE_VECTOR))
+            if (is_clone(g) || !b || (b->video_attributes & VIDEO_TYPE_VECTOR))
                 continue;
             const int w = b->default_visible_area.max_x - b->default_visible_area.min_x + 1;
             const int h = b->default_visible_area.max_y - b->default_visible_area.min_y + 1;
@@ -487,7 +492,7 @@ int run_list(int kind, const ListContext &c)
         for (int i = 0; i < c.count; i++) {
             const GameDriver *g = c.games[size_t(i)];
             if (c.matches(g->name))
-                std::printf("%-8s %s\n", g->name, g->source_file);
+                std::printf("%-8s %s\n", g->name, text(g->source_file));
         }
         break;
     default:
@@ -620,7 +625,7 @@ void identify_rom(const char *path, unsigned crc, int length)
             if (!ident_quiet) {
                 if (found)
                     std::printf("             ");
-                std::printf(good ? "= %-12s  %s\n" : "= (BAD) %-12s  %s\n", f->name, drivers[i]->description);
+                std::printf(good ? "= %-12s  %s\n" : "= (BAD) %-12s  %s\n", f->name, text(drivers[i]->description));
             }
             found++;
         });
@@ -699,7 +704,7 @@ void romident(const char *path, int enter_dirs)
         return;
     }
     const size_t n = std::strlen(path);
-    if (n > 4 && strcasecmp(path + n - 4, ".zip") == 0)
+    if (n > 3 && strcasecmp(path + n - 4, ".zip") == 0)
         identify_zip_members(path);
     else
         identify_file(path);
@@ -748,7 +753,7 @@ int frontend_command(int argc, char **argv)
     const int count = int(games.size());
     if (sort == 1)
         std::sort(games.begin(), games.end(),
-                  [](const GameDriver *a, const GameDriver *b) { return std::strcmp(a->description, b->description) < 0; });
+                  [](const GameDriver *a, const GameDriver *b) { return std::strcmp(text(a->description), text(b->description)) < 0; });
     else if (sort == 2)
         std::sort(games.begin(), games.end(),
                   [](const GameDriver *a, const GameDriver *b) { return std::strcmp(a->name, b->name) < 0; });
