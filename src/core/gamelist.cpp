@@ -1,5 +1,6 @@
-// The game list. The boards' game records are added here as their drivers
-// are built; the list ends with a null pointer.
+// The empty game list of a program or test that links no boards. The boards'
+// library defines the real list (drivers/gamelist.h); linked before the core,
+// its definition is the one taken and this file is never pulled in.
 #include "core/driver.h"
 
 const GameDriver *const drivers[] = {

@@ -217,12 +217,14 @@ INSTANTIATE_TEST_SUITE_P(
                       ChoiceCase{"BackslashPathIsTheRomPath", "ROMS\\tparent.zip", "tparent", nullptr, false}),
     [](const ::testing::TestParamInfo<ChoiceCase> &info) { return std::string(info.param.name); });
 
-TEST(Program, AnEmptyGameListSupportsNoName)
+TEST(Program, AListedGameWithoutItsFilesReportsThemAndStops)
 {
+    // Without a terminal on stdin the missing-file report never waits for a key.
     ProgramFolder f(false);
-    const ProgramResult r = f.run(KIZO_PROGRAM, {"sf2"});
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_EQ(r.out, "Game \"sf2\" not supported\n");
+    const ProgramResult r = f.run(KIZO_PROGRAM, {"nam1975"});
+    EXPECT_NE(r.exit_code, 0);
+    EXPECT_TRUE(contains(r.out, "001-p1.bin   NOT FOUND\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "ERROR: required files are missing, the game cannot be run.\n")) << r.out;
 }
 
 TEST(Program, WithoutAGameNameTheUsageIsShown)

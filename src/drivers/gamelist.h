@@ -1,0 +1,23 @@
+// The game records of the three boards, made by the build from the game-list
+// table (gamelist.tsv) and the ROM-set facts: the listed games in list order,
+// and every record including those reachable only as another's clone-of.
+#pragma once
+#include "core/driver.h"
+#include "core/romload.h"
+#include "drivers/cps1.h"
+#include "drivers/cps1_inputs.h"
+#include "drivers/neogeo.h"
+#include "machine/neogeo.h"
+
+// ---- stand-ins (gamelist_standins.cpp) -------------------------------------------------
+// Stand-in until the CPS2 board lands: its record points at the QSound CPS1
+// board, its initialisation is the CPS1 one.
+extern const BoardSpec &machine_driver_cps2;
+void init_cps2();
+// kof99's own initialisation; a stand-in that does only the common part.
+void init_kof99();
+
+// The listed games in list order are `drivers` (core/driver.h), defined here
+// for a program that links the boards.
+// Every record of the three boards (listed or not), ended by a null pointer.
+extern const GameDriver *const game_records[];
