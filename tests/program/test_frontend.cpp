@@ -206,6 +206,22 @@ TEST(ProgramFrontend, AZippedSetIsVerifiedFromTheArchiveDirectoryWithoutUnpackin
     EXPECT_EQ(r.exit_code, 1);
 }
 
+TEST(ProgramFrontend, ZipMembersNamedDifferentlyAreFoundByTheirCrc)
+{
+    ProgramFolder f;
+    std::vector<zipfix::Member> members;
+    int n = 0;
+    for (const char *name : {"tp_p.u1", "tp_p.u2", "tp_gfx.u3"}) {
+        const zipfix::Bytes data = bytes_of(f / "ROMS/tparent" / name);
+        members.push_back({.name = "renamed" + std::to_string(n++) + ".bin", .data = data, .method = 0});
+    }
+    fs::remove_all(f / "ROMS/tparent");
+    ASSERT_TRUE(zipfix::write_file((f / "ROMS/tparent.zip").string(), zipfix::build(members)));
+    const ProgramResult r = f.run(KIZO_TESTGAMES, {"tparent"}, {{"KIZO_FRAMES", "1"}});
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(r.out.find("NOT FOUND"), std::string::npos) << r.out;
+}
+
 TEST(ProgramFrontend, FilesLooseInARomPathEntryAreNoSetForTheAuditOrTheLoader)
 {
     ProgramFolder f;
