@@ -34,6 +34,7 @@ inline constexpr uint32_t ROT180 = 3;  // flip x, flip y
 inline constexpr uint32_t ROT270 = 6;  // swap xy, flip y
 
 inline constexpr uint32_t GAMEFLAG_NOT_WORKING        = 0x0008;
+inline constexpr uint32_t GAMEFLAG_UNEMULATED_PROTECTION = 0x0010;
 inline constexpr uint32_t GAMEFLAG_WRONG_COLORS       = 0x0020;
 inline constexpr uint32_t GAMEFLAG_IMPERFECT_COLORS   = 0x0040;
 inline constexpr uint32_t GAMEFLAG_IMPERFECT_GRAPHICS = 0x0080;
