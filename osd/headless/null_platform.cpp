@@ -356,4 +356,8 @@ void osd_trak_read(int player, int *deltax, int *deltay)
 
 void osd_customize_inputport_defaults(InputPortDefault *) {}
 int osd_readkey_unicode(int) { return 0; }
-void osd_pause(int) {}
+void osd_pause(int paused)
+{
+    if (paused)
+        null_platform.dim_requests++;
+}

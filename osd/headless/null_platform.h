@@ -14,6 +14,7 @@ struct NullPlatform {
     int visible_min_x, visible_max_x, visible_min_y, visible_max_y;
     int frames;                // osd_frame_output calls
     int skip_frames;           // osd_skip_this_frame answers 1 while positive (counts down)
+    int dim_requests;          // osd_pause calls with 1
     int init_fails;            // osd_init answers 1 when set
     int display_fails;         // osd_create_display answers 1 when set
     uint8_t pen_rgb[65536][3];

@@ -295,47 +295,57 @@ int ui_show_copyright(osd_bitmap *bitmap)
     return 0;
 }
 
-int ui_show_game_warnings(osd_bitmap *bitmap)
+std::string ui_game_warnings_text()
 {
     const GameDriver *game = Machine->gamedrv;
-    if (game->flags & warning_flags) {
-        TextBuffer text(2048);
-        text << ui_getstring(UI_knownproblems) << "\n\n";
-        static constexpr struct {
-            uint32_t flag;
-            int string;
-        } problems[] = {
-            {GAMEFLAG_IMPERFECT_COLORS, UI_imperfectcolors},     {GAMEFLAG_WRONG_COLORS, UI_wrongcolors},
-            {GAMEFLAG_IMPERFECT_GRAPHICS, UI_imperfectgraphics}, {GAMEFLAG_IMPERFECT_SOUND, UI_imperfectsound},
-            {GAMEFLAG_NO_SOUND, UI_nosound},                     {GAMEFLAG_NO_COCKTAIL, UI_nococktail},
-        };
-        for (const auto &p : problems)
-            if (game->flags & p.flag)
-                text << ui_getstring(p.string) << "\n";
+    if (!(game->flags & warning_flags))
+        return {};
+    TextBuffer text(2048);
+    text << ui_getstring(UI_knownproblems) << "\n\n";
+    static constexpr struct {
+        uint32_t flag;
+        int string;
+    } problems[] = {
+        {GAMEFLAG_IMPERFECT_COLORS, UI_imperfectcolors},     {GAMEFLAG_WRONG_COLORS, UI_wrongcolors},
+        {GAMEFLAG_IMPERFECT_GRAPHICS, UI_imperfectgraphics}, {GAMEFLAG_IMPERFECT_SOUND, UI_imperfectsound},
+        {GAMEFLAG_NO_SOUND, UI_nosound},                     {GAMEFLAG_NO_COCKTAIL, UI_nococktail},
+    };
+    for (const auto &p : problems)
+        if (game->flags & p.flag)
+            text << ui_getstring(p.string) << "\n";
 
-        constexpr uint32_t broken = GAMEFLAG_NOT_WORKING | GAMEFLAG_UNEMULATED_PROTECTION;
-        if (game->flags & broken) {
-            if (game->flags & GAMEFLAG_NOT_WORKING) {
-                text.clear();
-                text << ui_getstring(UI_brokengame) << "\n";
-            }
-            if (game->flags & GAMEFLAG_UNEMULATED_PROTECTION)
-                text << ui_getstring(UI_brokenprotection) << "\n";
-            const GameDriver *head = game->clone_of && gamedrv_is_listed(game->clone_of) ? game->clone_of : game;
-            bool first = true;
-            for (int i = 0; drivers[i]; i++) {
-                const GameDriver *d = drivers[i];
-                if ((d != head && d->clone_of != head) || (d->flags & broken))
-                    continue;
-                if (first)
-                    text << "\n\n" << ui_getstring(UI_workingclones) << "\n\n";
-                first = false;
-                text << d->name << "\n";
-            }
+    constexpr uint32_t broken = GAMEFLAG_NOT_WORKING | GAMEFLAG_UNEMULATED_PROTECTION;
+    if (game->flags & broken) {
+        if (game->flags & GAMEFLAG_NOT_WORKING) {
+            text.clear();
+            text << ui_getstring(UI_brokengame) << "\n";
         }
-        text << "\n\n" << ui_getstring(UI_typeok);
+        if (game->flags & GAMEFLAG_UNEMULATED_PROTECTION)
+            text << ui_getstring(UI_brokenprotection) << "\n";
+        // The working members of the family: the parent (or the game when
+        // its parent is not a listed game) and its clones.
+        const GameDriver *head = game->clone_of && gamedrv_is_listed(game->clone_of) ? game->clone_of : game;
+        bool first = true;
+        for (int i = 0; drivers[i]; i++) {
+            const GameDriver *d = drivers[i];
+            if ((d != head && d->clone_of != head) || (d->flags & broken))
+                continue;
+            if (first)
+                text << "\n\n" << ui_getstring(UI_workingclones) << "\n\n";
+            first = false;
+            text << d->name << "\n";
+        }
+    }
+    text << "\n\n" << ui_getstring(UI_typeok);
+    return text.c_str();
+}
+
+int ui_show_game_warnings(osd_bitmap *bitmap)
+{
+    const std::string warnings = ui_game_warnings_text();
+    if (!warnings.empty()) {
         clear_screen(bitmap);
-        ui_display_message_window(bitmap, text.c_str());
+        ui_display_message_window(bitmap, warnings.c_str());
         if (wait_for_ok())
             return 1;
     }

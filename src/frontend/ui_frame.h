@@ -3,6 +3,7 @@
 // save and load, reset, snapshot), the on-screen message, and the two
 // start-up screens shown before the first frame.
 #pragma once
+#include <string>
 
 struct osd_bitmap;
 
@@ -22,6 +23,8 @@ int ui_frame(osd_bitmap *bitmap);
 // the user cancelled, 0 when accepted.
 int ui_show_copyright(osd_bitmap *bitmap);
 int ui_show_game_warnings(osd_bitmap *bitmap);
+// The known-problems text of the running game; empty when it has none.
+std::string ui_game_warnings_text();
 
 // Resets the module for a new run.
 void init_user_interface();
