@@ -86,7 +86,7 @@ TEST_F(UiFrame, PauseWithoutShiftGoesOnRunning)
 
 struct CancelCase {
     const char *name;
-    std::vector<std::pair<int, const char *>> taps;
+    KeyScript::Keys taps;
     int emulated;  // ui_frame calls up to the quit
 };
 
@@ -101,8 +101,7 @@ TEST_F(UiFrame, CancelQuitsUnlessTheSetupMenuIsOpen)
     for (const CancelCase &c : cases) {
         SetUp();
         KeyScript script;
-        for (const auto &[frame, key] : c.taps)
-            script.tap(frame, key);
+        script.taps(c.taps);
         EXPECT_EQ(run(20).emulated, c.emulated) << c.name;
         null_platform_reset();
     }
@@ -154,7 +153,7 @@ TEST_F(UiFrame, AMessageLastsTwoSecondsOfFramesAndStandsStillWhilePaused)
 
 struct PromptCase {
     const char *name;
-    std::vector<std::pair<int, const char *>> downs;  // after frame, key
+    KeyScript::Keys downs;  // after frame, key
     const char *message;
 };
 
@@ -171,8 +170,7 @@ TEST_F(UiFrame, TheStatePromptTakesLettersAndEitherRowOfDigits)
         SetUp();
         UiMessageRecorder messages;
         KeyScript script;
-        for (const auto &[frame, key] : c.downs)
-            script.down(frame, key);
+        script.downs(c.downs);
         // One frame output, then the ui_frame that opens the prompt.
         frame_output();
         EXPECT_EQ(ui_frame(m.bitmap()), 0) << c.name;
@@ -184,7 +182,7 @@ TEST_F(UiFrame, TheStatePromptTakesLettersAndEitherRowOfDigits)
 
 struct OkCase {
     const char *name;
-    std::vector<std::pair<int, const char *>> taps;
+    KeyScript::Keys taps;
     int result;
 };
 
@@ -199,8 +197,7 @@ TEST_F(UiFrame, TheCopyrightNoticeWaitsForOkOrCancel)
     for (const OkCase &c : cases) {
         SetUp();
         KeyScript script;
-        for (const auto &[frame, key] : c.taps)
-            script.tap(frame, key);
+        script.taps(c.taps);
         null_platform.quit_after_frames = 50;
         EXPECT_EQ(ui_show_copyright(m.bitmap()), c.result) << c.name;
         EXPECT_LT(null_platform.frames, 50) << c.name << ": the screen was left by the keys";

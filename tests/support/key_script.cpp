@@ -27,6 +27,20 @@ KeyScript &KeyScript::add(int frame, const char *key, bool down)
     return *this;
 }
 
+KeyScript &KeyScript::taps(const Keys &keys)
+{
+    for (const auto &[frame, key] : keys)
+        tap(frame, key);
+    return *this;
+}
+
+KeyScript &KeyScript::downs(const Keys &keys)
+{
+    for (const auto &[frame, key] : keys)
+        down(frame, key);
+    return *this;
+}
+
 void KeyScript::on_frame(int frames)
 {
     if (!current_)

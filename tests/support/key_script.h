@@ -3,6 +3,7 @@
 // (menus, the pause, prompts) sees a user typing.
 #pragma once
 #include <string>
+#include <utility>
 #include <vector>
 
 class KeyScript {
@@ -18,6 +19,10 @@ public:
     KeyScript &up(int frame, const char *key) { return add(frame, key, false); }
     // Down after `frame`, up after the next frame: one press.
     KeyScript &tap(int frame, const char *key) { return down(frame, key).up(frame + 1, key); }
+    // Lists of (frame, key): presses, or keys that go down and stay down.
+    using Keys = std::vector<std::pair<int, const char *>>;
+    KeyScript &taps(const Keys &keys);
+    KeyScript &downs(const Keys &keys);
 
 private:
     struct Event {
