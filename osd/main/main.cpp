@@ -1,13 +1,16 @@
 // The program's entry and composition root: it wires the floors together
 // (the core's seams to the drawing, sound, user interface and platform
 // layers above it), then runs the start-up sequence.
+#include "base/fileio.h"
 #include "core/common.h"
-#include "core/scheduling/cpuexec.h"
-#include "core/scheduling/cpuintrf.h"
 #include "core/input/inptport.h"
 #include "core/lifecycle.h"
+#include "core/romload.h"
+#include "core/scheduling/cpuexec.h"
+#include "core/scheduling/cpuintrf.h"
 #include "core/settings.h"
 #include "core/state.h"
+#include "frontend/hiscore.h"
 #include "frontend/standins.h"
 #include "frontend/startup.h"
 #include "frontend/ui_frame.h"
@@ -17,6 +20,7 @@
 #include "graphics/gfxsets.h"
 #include "graphics/tilemap.h"
 #include "osd/headless/null_platform.h"
+#include "osd/osdepend.h"
 #include "sound/sndintrf.h"
 
 namespace {
@@ -39,12 +43,19 @@ int end_of_frame()
 int main(int argc, char **argv)
 {
     cpuintrf_install_cores();
+    rom_file_access = RomFileAccess{osd_fopen, osd_fread, osd_fseek, osd_fsize, osd_fcrc, osd_fclose,
+                                    osd_display_loading_rom_message, osd_wait_for_key};
+    state_file_ops = StateFileOps{osd_fopen, osd_fread, osd_fwrite, osd_fsize, osd_fclose};
     state_save_connect();
     inputport_connect();
     scheduler_services.sound_reset = sound_reset;
     scheduler_services.frame_update = end_of_frame;
     scheduler_services.begin_resource_tracking = begin_resource_tracking;
     scheduler_services.end_resource_tracking = end_resource_tracking;
+    scheduler_services.hiscore_init = hiscore_init;
+    scheduler_services.hiscore_open = hiscore_open;
+    scheduler_services.hiscore_update = hiscore_update;
+    scheduler_services.hiscore_close = hiscore_close;
     settings_mixer_read_config = mixer_read_config;
     settings_mixer_write_config = mixer_write_config;
     flip_screen_tilemaps = [](int attributes) { tilemap_set_flip(ALL_TILEMAPS, attributes); };

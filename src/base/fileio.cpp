@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include "base/errorlog.h"
+#include "base/hiscore_gate.h"
 #include "base/options.h"
 #include "base/unzip.h"
 
@@ -702,4 +703,11 @@ int osd_ftell(FakeFileHandle *f)
     if (f->type != PLAIN_FILE || !f->file)
         return -1;
     return int(std::ftell(f->file));
+}
+
+int osd_fremove(const char *filename, int filetype)
+{
+    if (filetype != OSD_FILETYPE_SCREENSHOT || !filename)
+        return -1;
+    return std::remove(join(snapdir ? snapdir : ".", std::string(filename) + ".png").c_str()) == 0 ? 0 : -1;
 }

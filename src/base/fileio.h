@@ -58,6 +58,8 @@ int osd_fseek(FakeFileHandle *file, int offset, int whence);
 int osd_fsize(FakeFileHandle *file);
 unsigned osd_fcrc(FakeFileHandle *file);
 void osd_fclose(FakeFileHandle *file);
+// Removes a file that osd_fopen wrote (snapshots only): 0 when it is gone.
+int osd_fremove(const char *filename, int filetype);
 
 // Plain handles only; on a memory handle they answer -1, -1, null, 1 and -1.
 int osd_fgetc(FakeFileHandle *file);
@@ -83,8 +85,3 @@ void decompose_rom_sample_path(const char *rompath, const char *samplepath);
 // Whether a path exists (0, with its information) or not (-1); answers are
 // remembered. A path missing in the case given is matched in any case.
 int cache_stat(const char *path, struct stat *info);
-
-// The core's answer whether high scores may be loaded and saved now: 0 while
-// an input recording or playback runs or once cheat_was_used is set.
-int highscore_enabled();
-extern int cheat_was_used;

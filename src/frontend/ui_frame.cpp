@@ -6,14 +6,17 @@
 #include <cstring>
 #include <string>
 
+#include "base/errorlog.h"
 #include "base/options.h"
 #include "base/ui_message.h"
 #include "core/common.h"
 #include "core/driver.h"
+#include "core/input/inptport.h"
 #include "core/input/input.h"
 #include "core/input/inputtypes.h"
 #include "core/lifecycle.h"
 #include "core/scheduling/cpuexec.h"
+#include "frontend/profiler.h"
 #include "frontend/ui_standins.h"
 #include "frontend/ui_strings.h"
 #include "frontend/ui_text.h"
@@ -108,8 +111,8 @@ int wait_for_ok()
 
 void snapshot_step(osd_bitmap *bitmap)
 {
-    if (input_ui_pressed(IPT_UI_SNAPSHOT))
-        osd_save_snapshot(bitmap);
+    if (input_ui_pressed(IPT_UI_SNAPSHOT) && !save_screen_snapshot(bitmap))
+        errorlog_write("The snapshot could not be written\n");
 }
 
 // The setup menu's turn: 1 when the user quits (UI Cancel with the menu closed).

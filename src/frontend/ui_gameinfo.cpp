@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/version.h"
 #include "core/driver.h"
 #include "core/input/input.h"
 #include "core/scheduling/cpuintrf.h"
@@ -14,9 +15,6 @@
 #include "sound/sndintrf.h"
 
 namespace {
-
-// The build's version text, shown after the product title.
-constexpr const char *build_version = " 0.1";
 
 // Appends to a buffer of fixed size; what does not fit is dropped.
 struct Appender {
@@ -98,7 +96,7 @@ int ui_game_info_menu(osd_bitmap *bitmap, int)
     ui_game_info_text(text, sizeof text);
     Appender out{text, int(sizeof text)};
     out.used = int(std::strlen(text));
-    out("\n\t%s%s\n\t%s", ui_getstring(0), build_version, ui_getstring(UI_anykey));
+    out("\n\t%s %s\n\t%s", ui_getstring(0), build_version, ui_getstring(UI_anykey));
 
     ui_draw_box(bitmap, 0, 0, Machine->uiwidth, Machine->uiheight);
     ui_display_message_window(bitmap, text);

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/driver.h"
+#include "core/input/inptport.h"
 #include "core/input/input.h"
 #include "core/input/inputtypes.h"
 #include "frontend/ui_strings.h"
@@ -60,14 +61,6 @@ void ui_adjuster_list_init()
 // STAND-IN for the graphics viewer: left at once.
 void ui_show_gfx(osd_bitmap *) {}
 
-// STAND-INS for the profiler: nothing is measured or shown.
-void profiler_start() {}
-void profiler_stop() {}
-void profiler_show(osd_bitmap *) {}
-
 // STAND-INS for the cheats' per-frame work.
 void cheat_update(osd_bitmap *) {}
 void cheat_display_watches() {}
-
-// STAND-IN for the platform's snapshot: no image writer exists yet.
-void osd_save_snapshot(osd_bitmap *) {}

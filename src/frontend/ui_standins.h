@@ -1,6 +1,6 @@
 // Stand-ins for what the user interface calls and later work builds: the
-// setup menus, the on-screen adjusters, the graphics viewer, the profiler,
-// the cheats' per-frame work and the platform's snapshot. Each is marked
+// setup menus, the on-screen adjusters, the graphics viewer and the cheats'
+// per-frame work. Each is marked
 // where it is defined.
 #pragma once
 
@@ -19,9 +19,5 @@ extern int ui_adjuster_count;
 void ui_adjuster_list_init();
 
 void ui_show_gfx(osd_bitmap *bitmap);
-void profiler_start();
-void profiler_stop();
-void profiler_show(osd_bitmap *bitmap);
 void cheat_update(osd_bitmap *bitmap);
 void cheat_display_watches();
-void osd_save_snapshot(osd_bitmap *bitmap);

@@ -45,8 +45,10 @@ int word_length(const char *text, const char *end = nullptr)
 
 void draw_items(osd_bitmap *bitmap, const UiTextItem *items, bool wrap)
 {
-    UiDrawing ui;
     const MachineState &m = *Machine;
+    if (!m.uifont)
+        return;  // no display open: nothing to draw with
+    UiDrawing ui;
     osd_mark_dirty(m.uixmin, m.uiymin, m.uixmin + m.uiwidth - 1, m.uiymin + m.uiheight - 1);
     const int fw = font_width(), fh = font_height();
     for (const UiTextItem *item = items; item->text; item++) {

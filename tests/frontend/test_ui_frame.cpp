@@ -5,11 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "base/ui_message.h"
+#include "core/input/inptport.h"
 #include "core/input/input.h"
 #include "core/input/inputtypes.h"
 #include "frontend/ui_fixture.h"
@@ -17,6 +17,7 @@
 #include "frontend/ui_strings.h"
 #include "support/capture.h"
 #include "support/key_script.h"
+#include "support/png_picture.h"
 
 namespace {
 
@@ -252,22 +253,14 @@ TEST_F(UiFrame, AnOpenMenuIsWrittenAsAPicture)
                            nullptr};
     const char *subitems[] = {nullptr, nullptr, "-12dB", nullptr, nullptr};
     ui_display_menu(m.bitmap(), items, subitems, nullptr, 2, 3);
-    null_platform.visible_max_x = 223;
-    null_platform.visible_max_y = 159;
-    const char *path = "ui_menu.ppm";
-    ASSERT_EQ(null_platform_write_ppm(path, m.bitmap()), 0);
-
-    std::ifstream in(path, std::ios::binary);
-    std::string magic;
-    int w, h, maxval;
-    in >> magic >> w >> h >> maxval;
-    in.get();
-    EXPECT_EQ(magic, "P6");
-    EXPECT_EQ(w, 224);
-    EXPECT_EQ(h, 160);
-    std::vector<unsigned char> rgb(size_t(w * h * 3));
-    in.read(reinterpret_cast<char *>(rgb.data()), std::streamsize(rgb.size()));
-    ASSERT_TRUE(in.good());
+    // The screen through the platform's pens, written as a PNG to look at.
+    const int w = 224, h = 160;
+    std::vector<uint8_t> rgb;
+    for (int y = 0; y < h; y++)
+        for (int x = 0; x < w; x++)
+            for (int c = 0; c < 3; c++)
+                rgb.push_back(null_platform.pen_rgb[m.pixel(x, y)][c]);
+    ASSERT_EQ(png_picture_write("ui_menu.png", w, h, rgb.data()), 1);
     EXPECT_EQ(rgb[2], 0x80) << "the game's blue shows around the menu";
     // The window's top edge is white: five lines of the 6 x 8 font, 64 high, centred.
     const int top = (160 - (3 * 5 + 1) * 8 / 2) / 2;
