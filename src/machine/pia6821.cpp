@@ -63,11 +63,20 @@ void c2_strobe(PiaSide &s, write8_handler out)
         set_c2_out(s, 1, out);
 }
 
-int read_port(PiaSide &s, read8_handler in)
+// A read of the data register clears the side's flags; on side A it also
+// strobes CA2 in handshake mode.
+int read_data(PiaState &p, PiaSide &s, read8_handler in, bool strobe, write8_handler c2_out)
 {
+    if (!(s.ctl & CTL_DATA))
+        return s.ddr;
     if (in)
         s.in = in(0);
-    return (s.out & s.ddr) + (s.in & ~s.ddr);
+    const int v = (s.out & s.ddr) + (s.in & ~s.ddr);
+    s.irq1 = s.irq2 = 0;
+    pia_update_irq(p);
+    if (strobe)
+        c2_strobe(s, c2_out);
+    return v & 0xff;
 }
 
 void write_port(PiaSide &s, int data, write8_handler out)
@@ -172,26 +181,11 @@ int pia_read(int which, offs_t offset)
         reg = alternate_order[reg];
     switch (reg) {
     case 0:  // port A or DDR A
-        if (!(p.a.ctl & CTL_DATA))
-            return p.a.ddr;
-        {
-            const int v = read_port(p.a, cb.in_a_func);
-            p.a.irq1 = p.a.irq2 = 0;
-            pia_update_irq(p);
-            c2_strobe(p.a, cb.out_ca2_func);
-            return v & 0xff;
-        }
+        return read_data(p, p.a, cb.in_a_func, true, cb.out_ca2_func);
     case 1:  // control A
         return read_control(p, p.a, cb.in_ca1_func, cb.in_ca2_func, true);
     case 2:  // port B or DDR B
-        if (!(p.b.ctl & CTL_DATA))
-            return p.b.ddr;
-        {
-            const int v = read_port(p.b, cb.in_b_func);
-            p.b.irq1 = p.b.irq2 = 0;
-            pia_update_irq(p);
-            return v & 0xff;
-        }
+        return read_data(p, p.b, cb.in_b_func, false, cb.out_cb2_func);
     default:  // control B
         return read_control(p, p.b, cb.in_cb1_func, cb.in_cb2_func, false);
     }

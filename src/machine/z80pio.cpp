@@ -73,6 +73,16 @@ void check_irq(Z80PioState &c, int p)
         report(c);
 }
 
+// A ready-line change of port p and the interrupt check that follows it.
+void handshake(Z80PioState &c, int p, int level)
+{
+    set_rdy(c.port[p], level);
+    check_irq(c, p);
+}
+
+// Bit control: inputs from the latch, outputs from the output register.
+int bit_mode_value(const Z80PioPort &pr) { return (pr.dir & pr.in) | (~pr.dir & pr.out & 0xff); }
+
 }  // namespace
 
 void z80pio_init(const Z80PioInterface *intf)
@@ -174,8 +184,7 @@ void z80pio_d_w(int chip, int port, int data)
     switch (pr.mode) {
     case PIO_MODE0:
     case PIO_MODE2:
-        set_rdy(pr, 1);
-        check_irq(c, p);
+        handshake(c, p, 1);
         break;
     case PIO_MODE1:
     case PIO_MODE3:
@@ -197,18 +206,16 @@ int z80pio_d_r(int chip, int port)
     case PIO_MODE0:
         return pr.out;
     case PIO_MODE1:
-        set_rdy(pr, 1);
-        check_irq(c, p);
+        handshake(c, p, 1);
         return pr.in;
     case PIO_MODE2:
         // Bidirectional port A hands its input over with port B's handshake.
         if (c.port[PORT_B].mode == PIO_MODE2)
             errorlog_write("PIO-B mode 2 \n");
-        set_rdy(c.port[PORT_B], 1);
-        check_irq(c, PORT_B);
+        handshake(c, PORT_B, 1);
         return pr.in;
     case PIO_MODE3:
-        return (pr.dir & pr.in) | (~pr.dir & pr.out & 0xff);
+        return bit_mode_value(pr);
     default:
         errorlog_write("PIO-%c data read,bad mode\n", port_name(p));
         return 0;
@@ -228,12 +235,10 @@ void z80pio_p_w(int chip, int port, int data)
         errorlog_write("PIO-%c OUTPUT mode and data write\n", port_name(p));
         break;
     case PIO_MODE1:
-        set_rdy(pr, 0);
-        check_irq(c, p);
+        handshake(c, p, 0);
         break;
     case PIO_MODE2:
-        set_rdy(c.port[PORT_B], 0);
-        check_irq(c, PORT_B);
+        handshake(c, PORT_B, 0);
         break;
     case PIO_MODE3:
         check_irq(c, p);
@@ -253,14 +258,13 @@ int z80pio_p_r(int chip, int port)
     switch (pr.mode) {
     case PIO_MODE0:
     case PIO_MODE2:
-        set_rdy(pr, 0);
-        check_irq(c, p);
+        handshake(c, p, 0);
         break;
     case PIO_MODE1:
         errorlog_write("PIO-%c INPUT mode and data read\n", port_name(p));
         break;
     case PIO_MODE3:
-        return (pr.dir & pr.in) | (~pr.dir & pr.out & 0xff);
+        return bit_mode_value(pr);
     default:
         break;
     }
