@@ -703,3 +703,10 @@ int osd_ftell(FakeFileHandle *f)
         return -1;
     return int(std::ftell(f->file));
 }
+
+int osd_fremove(const char *filename, int filetype)
+{
+    if (filetype != OSD_FILETYPE_SCREENSHOT || !filename)
+        return -1;
+    return std::remove(join(snapdir ? snapdir : ".", std::string(filename) + ".png").c_str()) == 0 ? 0 : -1;
+}

@@ -58,6 +58,8 @@ int osd_fseek(FakeFileHandle *file, int offset, int whence);
 int osd_fsize(FakeFileHandle *file);
 unsigned osd_fcrc(FakeFileHandle *file);
 void osd_fclose(FakeFileHandle *file);
+// Removes a file that osd_fopen wrote (snapshots only): 0 when it is gone.
+int osd_fremove(const char *filename, int filetype);
 
 // Plain handles only; on a memory handle they answer -1, -1, null, 1 and -1.
 int osd_fgetc(FakeFileHandle *file);

@@ -13,6 +13,7 @@
 #include "base/options.h"
 #include "core/driver.h"
 #include "core/lifecycle.h"
+#include "core/png_bitmap.h"
 #include "osd/osdepend.h"
 
 int snapshot_counter;
@@ -226,6 +227,40 @@ osd_bitmap *snapshot_copy_visible(const osd_bitmap *bitmap)
         }
     }
     return copy;
+}
+
+int save_screen_snapshot_as(FakeFileHandle *fp, const osd_bitmap *bitmap)
+{
+    if (Machine->drv && (Machine->drv->video_attributes & VIDEO_TYPE_VECTOR))
+        return png_write_bitmap(fp, bitmap);
+    osd_bitmap *copy = snapshot_copy_visible(bitmap);
+    if (!copy)
+        return 0;
+    const int ok = png_write_bitmap(fp, copy);
+    osd_free_bitmap(copy);
+    return ok;
+}
+
+int save_screen_snapshot(const osd_bitmap *bitmap)
+{
+    const char *game = Machine->gamedrv ? Machine->gamedrv->name : "";
+    const std::string name = snapshot_pick_name(game);
+    FakeFileHandle *fp = osd_fopen(game, name.c_str(), OSD_FILETYPE_SCREENSHOT, 1);
+    if (!fp) {
+        errorlog_write("Unable to create snapshot %s.png\n", name.c_str());
+        return 0;
+    }
+    int ok = save_screen_snapshot_as(fp, bitmap);
+    // What the stream still buffers can fail too, and the close does not say.
+    if (fp->type == PLAIN_FILE && fp->file && std::fflush(fp->file) != 0)
+        ok = 0;
+    osd_fclose(fp);
+    // A half-written picture would take the name and look like a snapshot.
+    if (!ok) {
+        osd_fremove(name.c_str(), OSD_FILETYPE_SCREENSHOT);
+        errorlog_write("Unable to write snapshot %s.png\n", name.c_str());
+    }
+    return ok;
 }
 
 // ---- coins --------------------------------------------------------------------------

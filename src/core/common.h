@@ -45,6 +45,14 @@ std::string snapshot_pick_name(const char *gamename);
 // repeated by the board's pixel aspect ratio; null when it cannot be allocated.
 osd_bitmap *snapshot_copy_visible(const osd_bitmap *bitmap);
 
+// Writes the visible part of the bitmap (the whole bitmap for a vector game)
+// as a PNG image into the open file. 1 on success.
+int save_screen_snapshot_as(FakeFileHandle *fp, const osd_bitmap *bitmap);
+// Writes the bitmap under the next free snapshot name. 1 on success; a
+// picture that could not be written whole is removed again, and 0 tells the
+// caller to report it.
+int save_screen_snapshot(const osd_bitmap *bitmap);
+
 // ---- coins ------------------------------------------------------------------------
 inline constexpr int COIN_COUNTERS = 4;
 

@@ -16,3 +16,31 @@ if(KIZO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   target_link_libraries(base_libfuzzer_zip PRIVATE kizo_base kizo_testsupport kizo_osd_headless ZLIB::ZLIB)
   target_include_directories(base_libfuzzer_zip PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+
+# The PNG reader's fuzz target, in the same two forms.
+add_executable(base_fuzz_png ${dir}/fuzz_png.cpp ${dir}/fuzz_png_main.cpp)
+target_link_libraries(base_fuzz_png PRIVATE kizo_base kizo_testsupport kizo_osd_headless ZLIB::ZLIB)
+target_include_directories(base_fuzz_png PRIVATE ${CMAKE_SOURCE_DIR}/tests ${dir})
+add_test(NAME base_fuzz_png_short COMMAND base_fuzz_png 20000)
+set_tests_properties(base_fuzz_png_short PROPERTIES LABELS base)
+if(KIZO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  add_executable(base_libfuzzer_png ${dir}/fuzz_png.cpp)
+  target_compile_options(base_libfuzzer_png PRIVATE -fsanitize=fuzzer)
+  target_link_options(base_libfuzzer_png PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(base_libfuzzer_png PRIVATE kizo_base kizo_testsupport kizo_osd_headless ZLIB::ZLIB)
+  target_include_directories(base_libfuzzer_png PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+endif()
+
+# libpng is the PNG tests' oracle; nothing outside the tests links it.
+find_package(PNG REQUIRED)
+target_link_libraries(base_test_png PRIVATE PNG::PNG)
+
+# The PNG reader's tests and its fuzz run also answer to "png".
+set(png_labels_script ${CMAKE_CURRENT_BINARY_DIR}/base_png_labels.cmake)
+file(WRITE ${png_labels_script} [=[
+foreach(t IN LISTS base_test_png_TESTS)
+  set_tests_properties("${t}" PROPERTIES LABELS "base;png")
+endforeach()
+]=])
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${png_labels_script})
+set_tests_properties(base_fuzz_png_short PROPERTIES LABELS "base;png")

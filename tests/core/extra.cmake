@@ -7,7 +7,7 @@ foreach(row IN ITEMS "timer=timers" "irq=timers" "cpuexec=scheduler"
                      "memory_map=memory" "memory_access=memory" "romload=romload"
                      "palette=palette" "input=input" "inptport=input"
                      "inptport_record=input" "inptport_analog=input"
-                     "settings=settings")
+                     "settings=settings" "png_bitmap=png")
   string(REPLACE "=" ";" pair "${row}")
   list(GET pair 0 file)
   list(GET pair 1 label)
@@ -49,3 +49,12 @@ foreach(t IN LISTS core_test_state_TESTS core_test_memstate_TESTS)
 endforeach()
 ]=])
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${state_labels_script})
+
+# The snapshot tests decode what they wrote with libpng, the independent
+# oracle that only tests link, and check it with pngfix where installed.
+find_package(PNG REQUIRED)
+target_link_libraries(core_test_png_bitmap PRIVATE PNG::PNG)
+find_program(KIZO_PNGFIX pngfix)
+if(KIZO_PNGFIX)
+  target_compile_definitions(core_test_png_bitmap PRIVATE KIZO_PNGFIX="${KIZO_PNGFIX}")
+endif()

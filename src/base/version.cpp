@@ -1,0 +1,4 @@
+// The build's version text.
+#include "base/version.h"
+
+const char build_version[] = "0.1";
