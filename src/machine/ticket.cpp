@@ -2,21 +2,10 @@
 // status bit every delay; every second toggle is a ticket out.
 #include "machine/ticket.h"
 
+#include "core/lifecycle.h"
 #include "core/scheduling/timer.h"
 
 TicketDispenserState ticket_dispenser;
-
-// Stand-in for the machine lifecycle's LED word (weak, so the lifecycle's
-// own definitions take over once it is linked in).
-__attribute__((weak)) uint32_t led_status;
-__attribute__((weak)) void set_led_status(int num, int on)
-{
-    const uint32_t bit = 1u << (unsigned(num) & 31);
-    if (on)
-        led_status |= bit;
-    else
-        led_status &= ~bit;
-}
 
 namespace {
 

@@ -25,8 +25,3 @@ void ticket_dispenser_init(int32_t msec, int32_t motoronhigh, int32_t statusacti
 data8_t ticket_dispenser_r(offs_t offset);
 void ticket_dispenser_w(offs_t offset, data8_t data);
 void ticket_dispenser_toggle(int32_t param);
-
-// The LED word the display layer shows. Stand-in: defined weakly in
-// ticket.cpp until the machine lifecycle provides these two.
-extern uint32_t led_status;
-void set_led_status(int num, int on);

@@ -2,6 +2,7 @@
 // while the motor runs, every second toggle pays a ticket and lights LED 2.
 #include <gtest/gtest.h>
 
+#include "core/lifecycle.h"
 #include "machine/ticket.h"
 #include "time_machine.h"
 

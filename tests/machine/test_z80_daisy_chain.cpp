@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +12,7 @@
 #include "core/scheduling/cpuexec.h"
 #include "core/scheduling/irq.h"
 #include "core/state.h"
+#include "cpu/program_image.h"
 #include "cpu/z80/z80.h"
 #include "machine/z80ctc.h"
 #include "machine/z80pio.h"
@@ -56,12 +55,6 @@ void init_machine()
 {
     z80ctc_init(&ctc_intf);
     z80pio_init(&pio_intf);
-}
-
-std::vector<uint8_t> fixture(const char *name)
-{
-    std::ifstream f(std::string(Z80_FIXTURES) + "/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
 class DaisyBoard {
@@ -129,7 +122,7 @@ private:
 
 TEST(Z80DaisyChain, VectorsAreTakenInChainAndChannelOrder)
 {
-    const std::vector<uint8_t> program = fixture("daisy_chain.bin");
+    const std::vector<uint8_t> &program = program_image(Z80_FIXTURES, "daisy_chain").image;
     ASSERT_FALSE(program.empty());
     DaisyBoard machine;
     machine.start(program);
