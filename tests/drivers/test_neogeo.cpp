@@ -9,7 +9,7 @@
 #include <ctime>
 
 #include "core/scheduling/cpuintrf.h"
-#include "core/state_memfile.h"
+#include "support/state_memfile.h"
 #include "drivers/neogeo/neogeo_machine.h"
 #include "machine/calendar.h"
 #include "support/capture.h"
