@@ -1,11 +1,6 @@
-// Stand-ins for what later work builds: the cheat engine and the front-end
-// commands. Each does the least that lets a run go on: no screen, no key
-// wait, no sound.
+// Stand-ins for what later work builds: the cheat engine. Each does the
+// least that lets a run go on: no screen, no key wait, no sound.
 #pragma once
-
-// Front-end commands (stand-in): the usage text when the command line names
-// no game, else 1234 (run a game).
-int frontend_command(int argc, char **argv);
 
 // Cheat engine (stand-ins).
 void cheat_init();

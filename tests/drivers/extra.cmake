@@ -46,3 +46,6 @@ if(TARGET drivers_test_cps1_program)
   target_link_libraries(drivers_test_cps1_program PRIVATE testgames_run)
   target_compile_definitions(drivers_test_cps1_program PRIVATE KIZO_DEMO="$<TARGET_FILE:kizo_demo>")
 endif()
+
+# The Neo-Geo board tests and their test game.
+include(${CMAKE_CURRENT_LIST_DIR}/neogeo/neogeo.cmake)
