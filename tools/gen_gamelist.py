@@ -76,17 +76,19 @@ def neogeo_rom_list(set_name, roms):
     check_region(set_name, 'REGION_CPU1', length, [(r['name'], o, r['size'], 1) for r, o in files])
     out.append(f'    ROM_REGION( 0x{length:x}, REGION_CPU1, 0 )')
     out += [f'    ROM_LOAD16_WORD_SWAP( {q(r["name"])}, 0x{o:06x}, 0x{r["size"]:x}, 0x{r["crc"]:08x} )' for r, o in files]
-    # Fix layer: the game's ROM below the board's at 0x20000.
+    # Fix layer: the game's ROM below the board's at 0x20000. The board's fix
+    # and sound-BIOS ROMs carry the CRCs of the BIOS set's sfix.sfx and sm1.sm1,
+    # so a set whose files are named so is found by CRC.
     out.append('    ROM_REGION( 0x40000, REGION_GFX1, 0 )')
     for _, r in groups['s'][:1]:
         check_region(set_name, 'REGION_GFX1', 0x20000, [(r['name'], 0, r['size'], 1)])
         out.append(f'    ROM_LOAD( {q(r["name"])}, 0x000000, 0x{r["size"]:x}, 0x{r["crc"]:08x} )')
-    out.append('    ROM_LOAD( "ng-sfix.rom", 0x020000, 0x20000, 0 )')
+    out.append('    ROM_LOAD( "ng-sfix.rom", 0x020000, 0x20000, 0x354029fc )')
     out.append('    ROM_REGION( 0x20000, REGION_USER1, ROMREGION_16BIT | ROMREGION_BE )')
     bios = groups['bios'][0][1] if groups['bios'] else {'name': 'neo-geo.rom', 'size': 0x20000, 'crc': 0}
     out.append(f'    ROM_LOAD16_WORD_SWAP( {q(bios["name"])}, 0x000000, 0x{bios["size"]:x}, 0x{bios["crc"]:08x} )')
     out.append('    ROM_REGION( 0x40000, REGION_CPU2, 0 )')
-    out.append('    ROM_LOAD( "ng-sm1.rom", 0x000000, 0x20000, 0 )')
+    out.append('    ROM_LOAD( "ng-sm1.rom", 0x000000, 0x20000, 0x97cf998b )')
     for _, r in groups['m'][:1]:
         check_region(set_name, 'REGION_CPU2', 0x40000, [(r['name'], 0, r['size'], 1)])
         out.append(f'    ROM_LOAD( {q(r["name"])}, 0x000000, 0x{r["size"]:x}, 0x{r["crc"]:08x} )')
