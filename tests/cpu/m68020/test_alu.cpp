@@ -101,56 +101,11 @@ TEST(M68020Alu, RegisterFormsMatchWideArithmetic)
 }
 
 // ---- the other forms, case by case --------------------------------------------------------
-struct Mem {
-    uint32_t address;
-    uint32_t value;  // a long
-};
-
-struct FormCase {
-    const char *label;
-    unsigned model;
-    std::vector<Reg> in;
-    std::vector<Reg> out;  // PC values below 0x100 are offsets from the label
-    int cycles;
-    std::vector<Mem> mem_in = {};
-    std::vector<Mem> mem_out = {};
-    const char *accesses = "";  // the data accesses in order: r or w, size, e.g. "r1w1"
-};
-
-void PrintTo(const FormCase &c, std::ostream *os) { *os << c.label; }
-
-std::string data_accesses()
-{
-    std::string s;
-    for (const Access &a : accesses)
-        if (a.address >= 0x2000)  // above the program: data, not opcode words
-            s += a.kind + std::to_string(a.size);
-    return s;
-}
-
 class M68020Forms : public ::testing::TestWithParam<FormCase> {};
 
 TEST_P(M68020Forms, DoWhatTheInstructionSays)
 {
-    const FormCase &c = GetParam();
-    Machine m(c.model, "alu_forms");
-    m.at(c.label);
-    m68k_set_reg(A7, 0x4000);
-    for (const Reg &r : c.in)
-        set_reg(r.id, r.value);
-    for (const Mem &x : c.mem_in)
-        poke32(x.address, x.value);
-    accesses.clear();
-    EXPECT_EQ(m68k_execute(1), c.cycles);
-    for (const Reg &r : c.out) {
-        const uint32_t expected = r.id == PC && r.value < 0x100 ? m.sym(c.label) + r.value : r.value;
-        EXPECT_EQ(get_reg(r.id), expected) << std::hex << "register " << std::dec << r.id;
-    }
-    for (const Mem &x : c.mem_out)
-        EXPECT_EQ(peek32(x.address), x.value) << std::hex << "memory at " << x.address;
-    if (*c.accesses) {
-        EXPECT_EQ(data_accesses(), c.accesses);
-    }
+    run_form_case(GetParam(), "alu_forms");
 }
 
 const FormCase form_cases[] = {
