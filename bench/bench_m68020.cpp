@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "core/state.h"
-#include "tests/cpu/m68020/flat_memory32.h"
+#include "support/m68k_flat_memory32.h"
 #include "tests/cpu/program_image.h"
 
 namespace {

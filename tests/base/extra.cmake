@@ -7,15 +7,7 @@ target_include_directories(base_fuzz_zip PRIVATE ${CMAKE_SOURCE_DIR}/tests ${dir
 add_test(NAME base_fuzz_zip_short COMMAND base_fuzz_zip 20000)
 set_tests_properties(base_fuzz_zip_short PROPERTIES LABELS base)
 
-option(KIZO_FUZZ "Build the libFuzzer targets (clang only)" OFF)
-if(KIZO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  target_compile_options(kizo_base PRIVATE -fsanitize=fuzzer-no-link)
-  add_executable(base_libfuzzer_zip ${dir}/fuzz_zip.cpp)
-  target_compile_options(base_libfuzzer_zip PRIVATE -fsanitize=fuzzer)
-  target_link_options(base_libfuzzer_zip PRIVATE -fsanitize=fuzzer)
-  target_link_libraries(base_libfuzzer_zip PRIVATE kizo_base kizo_testsupport kizo_osd_headless ZLIB::ZLIB)
-  target_include_directories(base_libfuzzer_zip PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-endif()
+kizo_libfuzzer_target(base_libfuzzer_zip SOURCES ${dir}/fuzz_zip.cpp LIBS kizo_base ZLIB::ZLIB)
 
 # The PNG reader's fuzz target, in the same two forms.
 add_executable(base_fuzz_png ${dir}/fuzz_png.cpp ${dir}/fuzz_png_main.cpp)
@@ -23,13 +15,7 @@ target_link_libraries(base_fuzz_png PRIVATE kizo_base kizo_testsupport kizo_osd_
 target_include_directories(base_fuzz_png PRIVATE ${CMAKE_SOURCE_DIR}/tests ${dir})
 add_test(NAME base_fuzz_png_short COMMAND base_fuzz_png 20000)
 set_tests_properties(base_fuzz_png_short PROPERTIES LABELS base)
-if(KIZO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  add_executable(base_libfuzzer_png ${dir}/fuzz_png.cpp)
-  target_compile_options(base_libfuzzer_png PRIVATE -fsanitize=fuzzer)
-  target_link_options(base_libfuzzer_png PRIVATE -fsanitize=fuzzer)
-  target_link_libraries(base_libfuzzer_png PRIVATE kizo_base kizo_testsupport kizo_osd_headless ZLIB::ZLIB)
-  target_include_directories(base_libfuzzer_png PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-endif()
+kizo_libfuzzer_target(base_libfuzzer_png SOURCES ${dir}/fuzz_png.cpp LIBS kizo_base ZLIB::ZLIB)
 
 # libpng is the PNG tests' oracle; nothing outside the tests links it.
 find_package(PNG REQUIRED)

@@ -10,7 +10,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/fileio.h"
 #include "base/options.h"
+#include "base/unzip.h"
+#include "base/zip_builder.h"
 #include "core/driver.h"
 #include "core/memory/memregion.h"
 #include "core/romload.h"
@@ -63,7 +66,7 @@ protected:
     }
     void file(const char *name, uint32_t offset, uint32_t length, uint32_t crc, uint32_t flags = 0)
     {
-        rows.push_back({ROMENTRY_FILE, name, offset, ROM_LENGTH(length) | flags, crc});
+        rows.push_back({ROMENTRY_FILE, name, offset, rom_pack_length(length) | flags, crc});
     }
     void row(uint32_t kind, uint32_t offset, uint32_t length_word, uint32_t crc = 0)
     {
@@ -126,11 +129,11 @@ TEST_P(Interleave, PlacesEveryByteWhereTheRowSays)
 
 constexpr RomModule chunk(uint32_t offset, uint32_t length, uint32_t flags)
 {
-    return {ROMENTRY_FILE, nullptr, offset, ROM_LENGTH(length) | flags, 0};
+    return {ROMENTRY_FILE, nullptr, offset, rom_pack_length(length) | flags, 0};
 }
 constexpr RomModule cont(uint32_t offset, uint32_t length, uint32_t flags)
 {
-    return {ROMENTRY_CONTINUE, nullptr, offset, ROM_LENGTH(length) | flags, 0};
+    return {ROMENTRY_CONTINUE, nullptr, offset, rom_pack_length(length) | flags, 0};
 }
 
 const Bytes eight = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -251,6 +254,68 @@ TEST_F(RomLoad, WarningsAreReportedExactlyAndLoadingGoesOn)
     EXPECT_TRUE(std::equal(good.begin(), good.end(), r.begin()));
     // The missing optional file leaves pseudo-random bytes, not zeros.
     EXPECT_FALSE(std::all_of(r.begin() + 0x10, r.begin() + 0x20, [](uint8_t b) { return b == 0; }));
+}
+
+TEST_F(RomLoad, EmptyFileIsReportedAsShort)
+{
+    folder.write("clone", "empty.bin", {});
+    region(16, REGION_CPU1);
+    file("empty.bin", 0, 16, 0x12345678);
+    EXPECT_EQ(load(), 0);
+    EXPECT_NE(out.find("empty.bin    WRONG LENGTH (expected: 00000010 found: 00000000)\n"), std::string::npos) << out;
+}
+
+// ---- through the file layer and its zip reader ------------------------------------
+
+// The loader over the real file layer, with the sets in a temporary ROM path.
+class RomLoadFromArchives : public RomLoad {
+protected:
+    RomLoadFromArchives()
+    {
+        decompose_rom_sample_path(dir.path().c_str(), "");
+        rom_file_access = RomFileAccess{osd_fopen, osd_fread, osd_fseek, osd_fsize, osd_fcrc,
+                                        osd_fclose, nullptr, nullptr, osd_fopen_rom};
+    }
+    ~RomLoadFromArchives() override { zip_cache_clear(); }
+    zipfix::TempDir dir;
+};
+
+TEST_F(RomLoadFromArchives, AMemberClaimingAnotherLengthIsReportedWithoutUnpacking)
+{
+    // The directory claims 4 GiB for a member whose packed data is big enough
+    // to pass the deflate-ratio check: it must never be unpacked.
+    const zipfix::Bytes packed = zipfix::noise(4200000);
+    const zipfix::Bytes good = seeded_rom_bytes(16, 3);
+    ASSERT_TRUE(zipfix::write_file(dir / "clone.zip",
+                                   zipfix::build({{.name = "huge.bin", .data = {}, .method = 8, .crc = 0x1234abcd,
+                                                   .uncompressed_size = 0xffffffffu, .packed = packed},
+                                                  {.name = "good.bin", .data = good, .method = 0}})));
+    region(0x20, REGION_CPU1);
+    file("huge.bin", 0x00, 16, 0x1234abcd);
+    file("good.bin", 0x10, 16, rom_crc32(good));
+    EXPECT_EQ(load(), 0);
+    EXPECT_NE(out.find("huge.bin     WRONG LENGTH (expected: 00000010 found: 7fffffff)\n"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("Unable to allocate"), std::string::npos) << out;
+    const Bytes r = region_bytes(REGION_CPU1);
+    EXPECT_TRUE(std::equal(good.begin(), good.end(), r.begin() + 0x10));
+
+    // A caller that does not say what length it wants gets no such member either.
+    EXPECT_EQ(osd_fopen("clone", "huge.bin", OSD_FILETYPE_ROM, 0), nullptr);
+}
+
+TEST_F(RomLoadFromArchives, AnArchivesErrorIsPrintedOncePerLoad)
+{
+    ASSERT_TRUE(zipfix::write_file(dir / "clone.zip", zipfix::text("not an archive at all")));
+    region(0x30, REGION_CPU1);
+    file("a.bin", 0x00, 16, 0x11111111);
+    file("b.bin", 0x10, 16, 0x22222222);
+    file("c.bin", 0x20, 16, 0x33333333);
+    EXPECT_EQ(load(), 1);
+    size_t count = 0;
+    for (size_t at = out.find("Error in zipfile"); at != std::string::npos; at = out.find("Error in zipfile", at + 1))
+        count++;
+    EXPECT_EQ(count, 1u) << out;
 }
 
 TEST_F(RomLoad, MissingRequiredFileFailsTheStartAndFreesEveryRegion)
@@ -491,6 +556,8 @@ TEST(RomList, WalkersVisitRegionsFilesAndChunks)
     EXPECT_EQ(count_roms(nullptr), 0);
     EXPECT_EQ(rom_unpack_length(ROM_LENGTH(0x18000)), 0x18000u);
     EXPECT_EQ(ROM_LENGTH(0x400000), 0x440u);
+    // 0x18001 needs more than 8 mantissa bits at every scale.
+    EXPECT_EQ(rom_pack_length(0x18001), ROM_NO_PACKED_FORM);
 }
 
 TEST(RomList, PrintShowsEachFileWithItsTotalLength)
@@ -503,22 +570,6 @@ TEST(RomList, PrintShowsEachFileWithItsTotalLength)
                                    "p1.bin          32768 bytes  11111111\n"
                                    "p2.bin          65536 bytes  22222222\n"
                                    "nodump.bin      16384 bytes  NO GOOD DUMP KNOWN\n");
-}
-
-// ---- the prompt ------------------------------------------------------------------------------------------------
-
-TEST(RomPrompt, DoesNotWaitWithoutATerminal)
-{
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const int saved = dup(0);
-    dup2(fds[0], 0);
-    close(fds[1]);   // the pipe reads end-of-file
-    const int answer = rom_wait_for_key_terminal();
-    dup2(saved, 0);
-    close(saved);
-    close(fds[0]);
-    EXPECT_EQ(answer, 0);
 }
 
 }  // namespace

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/state.h"
-#include "cpu/m68000/flat_memory.h"
-#include "cpu/program_image.h"
 #include "cpu/m68000/m68000.h"
+#include "cpu/program_image.h"
+#include "support/m68k_flat_memory.h"
 
 namespace m68ktest {
 

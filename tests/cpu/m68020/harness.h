@@ -13,10 +13,10 @@
 
 #include "core/memory/memory.h"
 #include "core/state.h"
-#include "cpu/m68020/flat_memory32.h"
 #include "cpu/m68020/m68020.h"
 #include "cpu/m68020/opcode_table.h"
 #include "cpu/program_image.h"
+#include "support/m68k_flat_memory32.h"
 
 namespace m68020test {
 

@@ -5,8 +5,8 @@
 // cycles are not compared.)
 #include <gtest/gtest.h>
 
-#include "cpu/m68000/flat_memory.h"
 #include "cpu/m68020/harness.h"
+#include "support/m68k_flat_memory.h"
 
 namespace {
 

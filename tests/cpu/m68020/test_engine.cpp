@@ -6,8 +6,8 @@
 
 #include "core/driver.h"
 #include "core/state.h"
-#include "core/state_memfile.h"
 #include "cpu/m68020/harness.h"
+#include "support/state_memfile.h"
 
 using namespace m68020test;
 
@@ -243,14 +243,14 @@ TEST(M68020SaveState, RoundTripRestoresTheSplitStateAndBothStopBits)
     m68k_cpu.stopped = 3;
     const M68kContext before = m68k_cpu;
     MemStateFile f;
-    state_memfile_save(f);
+    f.save();
 
     m68k_set_reg(M68K_REG_SR, 0x0000);
     for (int r = 0; r < 16; r++)
         m68k_set_reg(r, 0);
     m68k_cpu.stopped = 0;
     m68k_cpu.pref_addr = m68k_cpu.pref_data = 0;
-    ASSERT_EQ(state_memfile_load(f), 0);
+    ASSERT_EQ(f.load(), 0);
 
     EXPECT_EQ(m68k_get_sr(), 0x3215u);
     EXPECT_EQ(m68k_cpu.stopped, 3u);
