@@ -1,5 +1,6 @@
 // Element drawing through the drawing interface, by mode, priority and depth,
-// and the bitmap copies: a screen's worth of 16 x 16 sprites per iteration.
+// and the bitmap copies at 16 and 32 bits: a screen's worth of 16 x 16
+// sprites per iteration.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -76,17 +77,23 @@ void BM_drawgfx(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * GAME_W * GAME_H);
 }
 BENCHMARK(BM_drawgfx)
-    ->ArgsProduct({{TRANS_NONE, TRANS_PEN, TRANS_PENS, TRANS_PEN_RAW}, {8, 16}, {0, 1}, {0}})
-    ->ArgsProduct({{TRANS_NONE, TRANS_PEN}, {16}, {0, 1}, {1}});
+    ->ArgsProduct({{TRANS_NONE, TRANS_PEN, TRANS_PENS, TRANS_PEN_RAW}, {8, 16, 32}, {0, 1}, {0}})
+    ->ArgsProduct({{TRANS_NONE, TRANS_PEN}, {16, 32}, {0, 1}, {1}});
 
-// Args: mode, flipx.
-void BM_copybitmap16(benchmark::State &state)
+// Args: mode, flipx, depth.
+void BM_copybitmap(benchmark::State &state)
 {
-    Scene scene(16, false);
-    osd_bitmap *src = osd_alloc_bitmap(GAME_W, GAME_H, 16);
+    const int depth = int(state.range(2));
+    Scene scene(depth, false);
+    osd_bitmap *src = osd_alloc_bitmap(GAME_W, GAME_H, depth);
     for (int y = 0; y < GAME_H; y++)
-        for (int x = 0; x < GAME_W; x++)
-            src->row<uint16_t>(y)[x] = uint16_t((x * 7 + y) & 0x3ff);
+        for (int x = 0; x < GAME_W; x++) {
+            const uint32_t v = uint32_t((x * 7 + y) & 0x3ff);
+            if (depth == 32)
+                src->row<uint32_t>(y)[x] = v;
+            else
+                src->row<uint16_t>(y)[x] = uint16_t(v);
+        }
     std::vector<pen_t> pens(65536);
     Machine->pens = pens.data();
     for (auto _ : state) {
@@ -97,6 +104,6 @@ void BM_copybitmap16(benchmark::State &state)
     Machine->pens = nullptr;
     osd_free_bitmap(src);
 }
-BENCHMARK(BM_copybitmap16)->ArgsProduct({{TRANS_NONE, TRANS_PEN, TRANS_BLEND_RAW}, {0, 1}});
+BENCHMARK(BM_copybitmap)->ArgsProduct({{TRANS_NONE, TRANS_PEN, TRANS_BLEND_RAW}, {0, 1}, {16, 32}});
 
 }  // namespace

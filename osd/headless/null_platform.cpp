@@ -1,8 +1,11 @@
 // The headless platform behind the osd_ display, pen, input and audio calls.
 #include "osd/headless/null_platform.h"
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "core/driver.h"
 #include "osd/osdepend.h"
@@ -91,7 +94,14 @@ int osd_create_display(int width, int height, int depth, int fps, int attributes
     return 0;
 }
 
-void osd_close_display() { null_platform.display_open = 0; }
+void osd_close_display()
+{
+    NullPlatform &p = null_platform;
+    if (p.snapshot_path[0] && p.last_frame)
+        null_platform_write_ppm(p.snapshot_path, p.last_frame);
+    p.last_frame = nullptr;
+    p.display_open = 0;
+}
 
 void osd_set_visible_area(int min_x, int max_x, int min_y, int max_y)
 {
@@ -152,7 +162,92 @@ int osd_skip_this_frame()
     return 0;
 }
 
-void osd_frame_output(osd_bitmap *, osd_bitmap *, int) { null_platform.frames++; }
+namespace {
+
+// Frame pacing at the board's rate while throttling is on.
+void throttle_frame()
+{
+    using clock = std::chrono::steady_clock;
+    static clock::time_point next;
+    const BoardSpec *drv = Machine->drv;
+    const double fps = drv && drv->frames_per_second > 0 ? drv->frames_per_second : 60.0;
+    const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    const clock::time_point now = clock::now();
+    // After a stall (or at the first frame) the pace starts again from now.
+    if (next < now - 4 * period || next > now + 4 * period)
+        next = now;
+    next += period;
+    std::this_thread::sleep_until(next);
+}
+
+}  // namespace
+
+void osd_frame_output(osd_bitmap *bitmap, osd_bitmap *, int)
+{
+    NullPlatform &p = null_platform;
+    p.frames++;
+    p.last_frame = bitmap;
+    if (p.throttle)
+        throttle_frame();
+    if (p.quit_after_frames > 0 && p.frames >= p.quit_after_frames)
+        null_platform_press("ESC");
+}
+
+int null_platform_read_environment()
+{
+    NullPlatform &p = null_platform;
+    p.throttle = 1;
+    if (const char *t = std::getenv("KIZO_THROTTLE"))
+        p.throttle = std::strcmp(t, "0") != 0;
+    if (const char *f = std::getenv("KIZO_FRAMES"))
+        p.quit_after_frames = std::atoi(f);
+    if (const char *s = std::getenv("KIZO_SNAPSHOT"))
+        std::snprintf(p.snapshot_path, sizeof p.snapshot_path, "%s", s);
+    const char *display = std::getenv("DISPLAY");
+    const bool have_display = display && display[0];
+    const char *video = std::getenv("KIZO_VIDEO");
+    const bool window = video ? std::strcmp(video, "window") == 0 : have_display;
+    // STAND-IN: no window display exists yet; a window run draws headless too.
+    return window && have_display ? 1 : 0;
+}
+
+int null_platform_write_ppm(const char *path, const osd_bitmap *bitmap)
+{
+    const NullPlatform &p = null_platform;
+    int x0 = p.visible_min_x, x1 = p.visible_max_x, y0 = p.visible_min_y, y1 = p.visible_max_y;
+    if (x1 < x0 || y1 < y0) {
+        x0 = y0 = 0;
+        x1 = bitmap->width - 1;
+        y1 = bitmap->height - 1;
+    }
+    x0 = x0 < 0 ? 0 : x0;
+    y0 = y0 < 0 ? 0 : y0;
+    x1 = x1 >= bitmap->width ? bitmap->width - 1 : x1;
+    y1 = y1 >= bitmap->height ? bitmap->height - 1 : y1;
+    std::FILE *f = std::fopen(path, "wb");
+    if (!f)
+        return 1;
+    std::fprintf(f, "P6\n%d %d\n255\n", x1 - x0 + 1, y1 - y0 + 1);
+    for (int y = y0; y <= y1; y++)
+        for (int x = x0; x <= x1; x++) {
+            uint8_t rgb[3];
+            if (bitmap->depth == 32) {
+                const uint32_t c = bitmap->row<uint32_t>(y)[x];
+                rgb[0] = uint8_t(c >> 16), rgb[1] = uint8_t(c >> 8), rgb[2] = uint8_t(c);
+            } else if (bitmap->depth == 15) {
+                const uint16_t c = bitmap->row<uint16_t>(y)[x];
+                for (int i = 0; i < 3; i++) {
+                    const int v = (c >> (10 - 5 * i)) & 0x1f;
+                    rgb[i] = uint8_t(v << 3 | v >> 2);
+                }
+            } else {
+                const int pen = bitmap->depth == 8 ? bitmap->row<uint8_t>(y)[x] : bitmap->row<uint16_t>(y)[x];
+                std::memcpy(rgb, p.pen_rgb[pen], 3);
+            }
+            std::fwrite(rgb, 1, 3, f);
+        }
+    return std::fclose(f) == 0 ? 0 : 1;
+}
 
 namespace {
 int samples_per_frame()

@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+struct osd_bitmap;
+
 struct NullPlatform {
     int display_open;
     int width, height, depth, fps, attributes, orientation;
@@ -25,6 +27,12 @@ struct NullPlatform {
     int audio_request;         // samples asked for the frame being mixed
     int audio_frame_samples;   // when positive, asked for every frame instead of rate / fps
     int16_t audio_last[16384];
+    // Run settings of the program (null_platform_read_environment); all off
+    // in tests that script the platform themselves.
+    int throttle;              // frame output waits for the board's frame rate
+    int quit_after_frames;     // when positive: the UI cancel key goes down after that many frames
+    char snapshot_path[1024];  // when set: the last frame's visible area written there at display close
+    const osd_bitmap *last_frame;
 };
 
 extern NullPlatform null_platform;
@@ -35,3 +43,16 @@ void null_platform_reset();
 // Key-list code of a key name ("A", "LCTRL", "ENTER PAD"...), -1 when unknown.
 int null_platform_key_code(const char *name);
 void null_platform_press(const char *keyname, bool down = true);
+
+// The platform's own settings, from the environment (the one mechanism for
+// all of them; none changes an option of kizo.cfg or the command line):
+//   KIZO_VIDEO     "headless" or "window"; headless when no display exists
+//   KIZO_FRAMES    quit after that many frames, as if the user had quit
+//   KIZO_SNAPSHOT  write the last frame's screen to that file (PPM) at exit
+//   KIZO_THROTTLE  "0" starts with throttling off
+// Returns 1 when a window display is asked for and a display exists.
+int null_platform_read_environment();
+
+// Writes the visible area of a bitmap as a binary PPM through the platform's
+// pens; 0 on success.
+int null_platform_write_ppm(const char *path, const osd_bitmap *bitmap);

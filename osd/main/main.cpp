@@ -1,39 +1,48 @@
-// The program's entry: the error log, the choice of the game and the hand-over
-// to the run. The game list is filled as the board drivers are built.
-#include <cstdio>
-#include <cstring>
-#include <strings.h>
-
-#include "base/errorlog.h"
-#include "base/options.h"
+// The program's entry and composition root: it wires the floors together
+// (the core's seams to the drawing, sound, user interface and platform
+// layers above it), then runs the start-up sequence.
 #include "core/common.h"
-#include "core/driver.h"
-#include "core/input/inptport.h"
 #include "core/scheduling/cpuexec.h"
 #include "core/scheduling/cpuintrf.h"
+#include "core/input/inptport.h"
+#include "core/lifecycle.h"
 #include "core/settings.h"
 #include "core/state.h"
 #include "frontend/hiscore.h"
+#include "frontend/standins.h"
+#include "frontend/startup.h"
+#include "graphics/drawgfx.h"
+#include "graphics/gfxsets.h"
 #include "graphics/tilemap.h"
+#include "osd/headless/null_platform.h"
 #include "sound/sndintrf.h"
+
+namespace {
+
+void alpha_setup(int active)
+{
+    alpha_active = active;
+    if (active)
+        alpha_init();
+}
+
+int end_of_frame()
+{
+    startup_check_signals();
+    return frame_update();
+}
+
+}  // namespace
 
 int main(int argc, char **argv)
 {
-    run_options = RunOptions{};
-    ignore_config = 0;
-    const char *game = nullptr;
-    for (int i = 1; i < argc; i++) {
-        if (strcasecmp(argv[i], "-ignorecfg") == 0)
-            ignore_config = 1;
-        else if (strcasecmp(argv[i], "-log") == 0)
-            errorlog_open();
-        else if (argv[i][0] != '-' && !game)
-            game = argv[i];
-    }
     cpuintrf_install_cores();
     state_save_connect();
     inputport_connect();
     scheduler_services.sound_reset = sound_reset;
+    scheduler_services.frame_update = end_of_frame;
+    scheduler_services.begin_resource_tracking = begin_resource_tracking;
+    scheduler_services.end_resource_tracking = end_resource_tracking;
     scheduler_services.hiscore_init = hiscore_init;
     scheduler_services.hiscore_open = hiscore_open;
     scheduler_services.hiscore_update = hiscore_update;
@@ -42,17 +51,36 @@ int main(int argc, char **argv)
     settings_mixer_write_config = mixer_write_config;
     flip_screen_tilemaps = [](int attributes) { tilemap_set_flip(ALL_TILEMAPS, attributes); };
 
-    int result = 0;
-    if (!game) {
-        std::printf("Usage:  KIZO gamename [options]\n");
-    } else {
-        result = 1;
-        for (int i = 0; drivers[i]; i++)
-            if (strcasecmp(drivers[i]->name, game) == 0)
-                result = 0;
-        if (result)
-            std::printf("Game \"%s\" not supported\n", game);
-    }
-    errorlog_close();
-    return result;
+    lifecycle_services = LifecycleServices{
+        .set_pixel_functions = set_pixel_functions,
+        .alpha_setup = alpha_setup,
+        .decode_gfx = gfx_decode_machine_sets,
+        .free_gfx = gfx_free_machine_sets,
+        .drawing_reset = [] { pdrawgfx_shadow_lowpri = 0; },
+        .tilemap_init = tilemap_init,
+        .tilemap_close = tilemap_close,
+        .sound_start = sound_start,
+        .sound_stop = sound_stop,
+        .sound_update = sound_update,
+        .uisting_init = uisting_init,
+        .uisting_shutdown = uisting_shutdown,
+        .ui_build_font = ui_build_font,
+        .switch_ui_orientation = switch_ui_orientation,
+        .switch_game_orientation = switch_game_orientation,
+        .ui_show_copyright = ui_show_copyright,
+        .ui_show_game_warnings = ui_show_game_warnings,
+        .init_user_interface = init_user_interface,
+        .ui_frame = ui_frame,
+        .cheat_init = cheat_init,
+        .cheat_exit = cheat_exit,
+        // No artwork layer yet: no backdrop or overlay is ever loaded.
+        .artwork_bitmap = nullptr,
+        .artwork_draw = nullptr,
+        .artwork_kill = nullptr,
+    };
+
+    // STAND-IN for the display and audio start-up: the headless platform.
+    startup_platform.want_display = null_platform_read_environment();
+    startup_platform.audio_library_start = audio_library_start;
+    return kizo_start(argc, argv);
 }

@@ -2,8 +2,8 @@
 // is one instance of blockmove<> over (pixel, kind, source format, pens,
 // priority, source orientation), so no pixel loop tests any of them; the cores
 // clip, pick the member from the depth's table and fill in its arguments.
-// Included by the .cpp file of each destination depth and by the zoomed
-// drawing, which shares the pixel arithmetic.
+// Instantiated for each destination depth through blitter_instance.h, and
+// included by the zoomed drawing, which shares the pixel arithmetic.
 #pragma once
 #include <algorithm>
 #include <cstddef>
@@ -17,11 +17,20 @@
 #include "graphics/blockmove.h"
 #include "graphics/drawgfx.h"
 #include "graphics/gfxdecode.h"
+#include "graphics/roz_walk.h"
 #include "osd/osdepend.h"
 
 namespace blitter {
 
-constexpr bool kind_has_packed_source(Kind k) { return k == Kind::opaque || k == Kind::transpen || k == Kind::transcolor; }
+// The kinds with members for packed sources. At 8 and 16 bits the opaque,
+// transpen and transcolor kinds; the others read a packed set a byte a pixel.
+// At 32 bits every kind reads a packed set as nibbles, so no mode reads past
+// the element or draws its bytes as pens.
+template <class Pixel>
+constexpr bool kind_has_packed_source(Kind k)
+{
+    return sizeof(Pixel) == 4 || k == Kind::opaque || k == Kind::transpen || k == Kind::transcolor;
+}
 
 template <class Pixel>
 constexpr bool kind_at_depth(Kind k)
@@ -36,11 +45,16 @@ constexpr bool kind_skips_words(Kind k)
     return k == Kind::transpen || k == Kind::blend || k == Kind::alphaone || k == Kind::alpha;
 }
 
+// The shadow table has an entry for every 16-bit value.
+inline constexpr uint32_t SHADOW_TABLE_ENTRIES = 0x10000;
+
 // The darkened copy of a pen. The direct-colour modes have no shadow table;
-// there a shadow leaves the value alone rather than read through null.
+// there a shadow leaves the value alone rather than read through null. So
+// does a value the table has no entry for: a 32-bit pixel above 0xffff, or a
+// wide pen.
 inline uint32_t shadow_of(uint32_t value)
 {
-    return palette_shadow_table ? palette_shadow_table[value] : value;
+    return palette_shadow_table && value < SHADOW_TABLE_ENTRIES ? palette_shadow_table[value] : value;
 }
 
 // Blends new colour x into destination pixel d through the two alpha rows: the
@@ -148,10 +162,21 @@ inline void blockmove_line(const PixelRule<Pixel, K, Raw, Pri> &rule, const uint
             return pri;
     };
     if constexpr (Packed) {
-        for (int i = 0; i < len; i++) {
-            const int p = pos + i;
-            rule((sline[p >> 1] >> ((p & 1) << 2)) & 0x0f, d + i * step, at(i));
+        // A leading odd position takes its byte's high nibble, then every
+        // byte gives two pixels, low nibble first; a last pixel its low nibble.
+        const uint8_t *s = sline + (pos >> 1);
+        int i = 0;
+        if ((pos & 1) && len > 0) {
+            rule(*s++ >> 4, d, at(0));
+            i = 1;
         }
+        for (; i + 2 <= len; i += 2, s++) {
+            const unsigned b = *s;
+            rule(b & 0x0f, d + i * step, at(i));
+            rule(b >> 4, d + (i + 1) * step, at(i + 1));
+        }
+        if (i < len)
+            rule(*s & 0x0f, d + i * step, at(i));
     } else {
         const uint8_t *s = sline + pos;
         int i = 0;
@@ -182,9 +207,9 @@ inline void blockmove_line(const PixelRule<Pixel, K, Raw, Pri> &rule, const uint
 // choose the destination corner and directions. A swapped source holds stored
 // row r as destination column r, so its lines run down the destination.
 template <class Pixel, Kind K, bool Packed, bool Raw, bool Pri, bool Swap>
-void blockmove(const BlockmoveArgs<Pixel> &a)
+[[gnu::aligned(64)]] void blockmove(const BlockmoveArgs<Pixel> &a)
 {
-    static_assert(!Packed || kind_has_packed_source(K), "kind has no packed-source member");
+    static_assert(!Packed || kind_has_packed_source<Pixel>(K), "kind has no packed-source member");
     static_assert(kind_at_depth<Pixel>(K), "kind does not exist at this depth");
 
     const PixelRule<Pixel, K, Raw, Pri> rule{a};
@@ -231,7 +256,7 @@ constexpr BlockmoveProc<Pixel> table_entry()
 {
     constexpr Kind kind = Kind(I >> 4);
     constexpr bool packed = (I >> 3) & 1, raw = (I >> 2) & 1, pri = (I >> 1) & 1, swapxy = I & 1;
-    if constexpr (kind_at_depth<Pixel>(kind) && (!packed || kind_has_packed_source(kind)))
+    if constexpr (kind_at_depth<Pixel>(kind) && (!packed || kind_has_packed_source<Pixel>(kind)))
         return &blockmove<Pixel, kind, packed, raw, pri, swapxy>;
     else
         return nullptr;
@@ -247,11 +272,23 @@ template <class Pixel>
 inline constexpr BlockmoveTable<Pixel> blockmove_table =
     build_table<Pixel>(std::make_index_sequence<BLOCKMOVE_KINDS * 16>{});
 
+}  // namespace blitter
+
+template <class Pixel>
+BlockmoveProc<Pixel> blockmove_member(Kind kind, bool packed, bool raw, bool pri, bool swapxy)
+{
+    return blitter::blockmove_table<Pixel>.get(kind, packed, raw, pri, swapxy);
+}
+
+namespace blitter {
+
 // ---- bitmap-to-bitmap members --------------------------------------------------------------
 
-template <class Pixel, bool Blend, bool Remap, bool FlipX>
-void blockmove_NtoN(const Pixel *src, int width, int height, int srcmodulo, Pixel *dst, int dstmodulo,
-                    [[maybe_unused]] const pen_t *paldata, int shift)
+// The rows of a bitmap-to-bitmap copy. With Bounded, a remapped value at or
+// past limit (the pens table's length) has no pen: its pixel is left as it is.
+template <class Pixel, bool Blend, bool Remap, bool FlipX, bool Bounded>
+void nton_rows(const Pixel *src, int width, int height, int srcmodulo, Pixel *dst, int dstmodulo,
+               [[maybe_unused]] const pen_t *paldata, int shift, [[maybe_unused]] uint32_t limit)
 {
     shift &= 31;
     for (int row = 0; row < height; row++, src += srcmodulo, dst += dstmodulo) {
@@ -264,12 +301,24 @@ void blockmove_NtoN(const Pixel *src, int width, int height, int srcmodulo, Pixe
                 uint32_t v = s;
                 if constexpr (Blend)
                     v = dst[i] | (s << shift);
-                if constexpr (Remap)
+                if constexpr (Remap) {
+                    if constexpr (Bounded)
+                        if (v >= limit)
+                            continue;
                     v = paldata[v];
+                }
                 dst[i] = Pixel(v);
             }
         }
     }
+}
+
+// The bitmap-to-bitmap member: it trusts paldata to cover every value.
+template <class Pixel, bool Blend, bool Remap, bool FlipX>
+void blockmove_NtoN(const Pixel *src, int width, int height, int srcmodulo, Pixel *dst, int dstmodulo,
+                    const pen_t *paldata, int shift)
+{
+    nton_rows<Pixel, Blend, Remap, FlipX, false>(src, width, height, srcmodulo, dst, dstmodulo, paldata, shift, 0);
 }
 
 // ---- shared helpers of the cores ---------------------------------------------------------
@@ -314,6 +363,18 @@ inline bool clip_span(int start, int size, int extent, bool clipped, int clip_mi
         return false;
     out = {int(first), int(last)};
     return true;
+}
+
+// Whether the colour row at paldata, of the set's granularity, lies inside the
+// board's colour lookup table (the remapped table holds one pen per entry of
+// it). Without a board, or a board that declares no table, the tables are
+// the caller's and are taken as they are.
+inline bool colour_row_in_table(const pen_t *paldata, const GfxSet *gfx, const pen_t *remapped_table)
+{
+    const BoardSpec *drv = Machine->drv;
+    if (!drv || drv->color_table_len == 0)
+        return true;
+    return paldata >= remapped_table && paldata + gfx->color_granularity <= remapped_table + drv->color_table_len;
 }
 
 // ---- the element core ---------------------------------------------------------------
@@ -384,21 +445,20 @@ void drawgfx_core(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned c
 
     Kind kind;
     bool raw = false;
-    bool packed_form = false;  // whether the mode has packed-source members
     a.transparent_color = transparent_color;
     switch (unsigned(transparency)) {
-    case TRANS_NONE:          kind = Kind::opaque; packed_form = true; break;
-    case TRANS_NONE_RAW:      kind = Kind::opaque; raw = true; packed_form = true; break;
-    case TRANS_PEN:           kind = Kind::transpen; packed_form = true; break;
-    case TRANS_PEN_RAW:       kind = Kind::transpen; raw = true; packed_form = true; break;
+    case TRANS_NONE:          kind = Kind::opaque; break;
+    case TRANS_NONE_RAW:      kind = Kind::opaque; raw = true; break;
+    case TRANS_PEN:           kind = Kind::transpen; break;
+    case TRANS_PEN_RAW:       kind = Kind::transpen; raw = true; break;
     case TRANS_PENS:          kind = Kind::transmask; break;
     case TRANS_PENS_RAW:      kind = Kind::transmask; raw = true; break;
     case TRANS_COLOR:
-        // Needs the board's colour lookup table; without one nothing is drawn.
-        if (!Machine->game_colortable || !remapped_table)
+        // Needs the board's colour lookup table; without one, or for a colour
+        // row that does not lie in it, nothing is drawn.
+        if (!Machine->game_colortable || !remapped_table || !colour_row_in_table(a.paldata, gfx, remapped_table))
             return;
         kind = Kind::transcolor;
-        packed_form = true;
         a.colortable16 = Machine->game_colortable + (a.paldata - remapped_table);
         break;
     case TRANS_PEN_TABLE:     kind = Kind::pentable; break;
@@ -421,7 +481,7 @@ void drawgfx_core(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned c
         return;
     }
 
-    const bool packed = packed_form && (gfx->flags & GFX_PACKED);
+    const bool packed = kind_has_packed_source<Pixel>(kind) && (gfx->flags & GFX_PACKED);
     blockmove_table<Pixel>.get(kind, packed, raw, a.pridata != nullptr, gfx->flags & GFX_SWAPXY)(a);
 }
 
@@ -447,25 +507,41 @@ void copybitmap_core(osd_bitmap *dest, osd_bitmap *src, int flipx, int flipy, in
     const int width = cx.last - cx.first + 1, height = cy.last - cy.first + 1;
     const pen_t *pens = Machine->pens;
 
-    using Proc = BlockmoveNtoNProc<Pixel>;
-    Proc proc = nullptr;
+    // The palette's own pens table has a known length: values past it are
+    // not looked up. A table the caller put in place is trusted.
+    const bool bounded = pens && pens == palette_state.pens.data();
+    const uint32_t limit = bounded ? uint32_t(palette_state.pens.size()) : 0;
+    const auto copy = [&]<bool Blend, bool Remap>() {
+        if (Remap && bounded) {
+            if (flipx)
+                nton_rows<Pixel, Blend, Remap, true, true>(s, width, height, srcmodulo, d, dstmodulo, pens,
+                                                           transparent_color, limit);
+            else
+                nton_rows<Pixel, Blend, Remap, false, true>(s, width, height, srcmodulo, d, dstmodulo, pens,
+                                                            transparent_color, limit);
+        } else {
+            const BlockmoveNtoNProc<Pixel> proc = flipx ? &blockmove_NtoN<Pixel, Blend, Remap, true>
+                                                        : &blockmove_NtoN<Pixel, Blend, Remap, false>;
+            proc(s, width, height, srcmodulo, d, dstmodulo, pens, transparent_color);
+        }
+    };
     switch (unsigned(transparency)) {
     case TRANS_NONE:
         if (!pens)
             return;
-        proc = flipx ? Proc(&blockmove_NtoN<Pixel, false, true, true>) : Proc(&blockmove_NtoN<Pixel, false, true, false>);
-        break;
+        copy.template operator()<false, true>();
+        return;
     case TRANS_NONE_RAW:
-        proc = flipx ? Proc(&blockmove_NtoN<Pixel, false, false, true>) : Proc(&blockmove_NtoN<Pixel, false, false, false>);
-        break;
+        copy.template operator()<false, false>();
+        return;
     case TRANS_BLEND:
         if (!pens)
             return;
-        proc = flipx ? Proc(&blockmove_NtoN<Pixel, true, true, true>) : Proc(&blockmove_NtoN<Pixel, true, true, false>);
-        break;
+        copy.template operator()<true, true>();
+        return;
     case TRANS_BLEND_RAW:
-        proc = flipx ? Proc(&blockmove_NtoN<Pixel, true, false, true>) : Proc(&blockmove_NtoN<Pixel, true, false, false>);
-        break;
+        copy.template operator()<true, false>();
+        return;
     case TRANS_PEN_RAW: {
         const ptrdiff_t step = flipx ? -1 : 1;
         for (int r = 0; r < height; r++, s += srcmodulo, d += dstmodulo)
@@ -480,7 +556,6 @@ void copybitmap_core(osd_bitmap *dest, osd_bitmap *src, int flipx, int flipy, in
         ui_show_message("copybitmap pen mode not supported");
         return;
     }
-    proc(s, width, height, srcmodulo, d, dstmodulo, pens, transparent_color);
 }
 
 // ---- the rotated copy core ------------------------------------------------------------
@@ -508,38 +583,18 @@ void copyrozbitmap_core(osd_bitmap *dest, osd_bitmap *src, uint32_t startx, uint
     if (sx > ex || sy > ey)
         return;
 
-    // 16.16 arithmetic wraps at 32 bits, as the stepping does.
-    uint32_t ixx = uint32_t(incxx), ixy = uint32_t(incxy), iyx = uint32_t(incyx), iyy = uint32_t(incyy);
-    startx += uint32_t(sx) * ixx + uint32_t(sy) * iyx;
-    starty += uint32_t(sx) * ixy + uint32_t(sy) * iyy;
-
-    if (swap) {
-        std::swap(startx, starty);
-        std::swap(sx, sy);
-        std::swap(ex, ey);
-        std::swap(ixx, iyy);
-        std::swap(ixy, iyx);
-    }
-    if (orientation & ORIENTATION_FLIP_X) {
-        const uint32_t w = uint32_t(ex - sx);
-        startx = (uint32_t(src->width) << 16) - startx - 1 - ixx * w;
-        starty += ixy * w;
-        ixy = 0u - ixy;
-        iyx = 0u - iyx;
-        const int nsx = dest->width - 1 - ex, nex = dest->width - 1 - sx;
-        sx = nsx;
-        ex = nex;
-    }
-    if (orientation & ORIENTATION_FLIP_Y) {
-        const uint32_t h = uint32_t(ey - sy);
-        starty = (uint32_t(src->height) << 16) - starty - 1 - iyy * h;
-        startx += iyx * h;
-        iyx = 0u - iyx;
-        ixy = 0u - ixy;
-        const int nsy = dest->height - 1 - ey, ney = dest->height - 1 - sy;
-        sy = nsy;
-        ey = ney;
-    }
+    RozWalk walk{{startx, starty}, {{uint32_t(incxx), uint32_t(incxy)}, {uint32_t(incyx), uint32_t(incyy)}},
+                 {sx, sy}, {ex, ey}};
+    const uint32_t source_size[2] = {uint32_t(src->width), uint32_t(src->height)};
+    const int dest_size[2] = {dest->width, dest->height};
+    roz_orient(walk, orientation, source_size, dest_size);
+    startx = walk.start[0];
+    starty = walk.start[1];
+    const uint32_t ixx = walk.inc[0][0], ixy = walk.inc[0][1], iyx = walk.inc[1][0], iyy = walk.inc[1][1];
+    sx = walk.lo[0];
+    sy = walk.lo[1];
+    ex = walk.hi[0];
+    ey = walk.hi[1];
 
     const uint32_t W = uint32_t(src->width) << 16, H = uint32_t(src->height) << 16;
     const uint32_t wmask = uint32_t(src->width - 1), hmask = uint32_t(src->height - 1);
@@ -593,30 +648,56 @@ void copyrozbitmap_core(osd_bitmap *dest, osd_bitmap *src, uint32_t startx, uint
 // ---- scanline runs ----------------------------------------------------------------------
 
 // Where a run at game point (x, y) starts in a bitmap stored in the given
-// orientation, and how many pixels (of the bitmap's own stride) one step moves.
+// orientation, and which way one step of the run moves in it.
 struct RunPlace {
     int column, row;
-    ptrdiff_t step;
+    int dcolumn, drow;  // -1, 0 or 1
 };
 
-inline RunPlace place_run(const osd_bitmap *bitmap, int x, int y, int orientation, ptrdiff_t stride)
+inline RunPlace place_run(const osd_bitmap *bitmap, int x, int y, int orientation)
 {
-    RunPlace r{x, y, 1};
+    RunPlace r{x, y, 1, 0};
     if (orientation & ORIENTATION_SWAP_XY) {
         std::swap(r.column, r.row);
-        r.step = stride;
+        std::swap(r.dcolumn, r.drow);
     }
     if (orientation & ORIENTATION_FLIP_X) {
         r.column = bitmap->width - 1 - r.column;
-        if (!(orientation & ORIENTATION_SWAP_XY))
-            r.step = -r.step;
+        r.dcolumn = -r.dcolumn;
     }
     if (orientation & ORIENTATION_FLIP_Y) {
         r.row = bitmap->height - 1 - r.row;
-        if (orientation & ORIENTATION_SWAP_XY)
-            r.step = -r.step;
+        r.drow = -r.drow;
     }
     return r;
+}
+
+// The steps [first, last) of a run of length steps that lie inside the
+// bitmap; the rest of a run that leaves the bitmap is not touched.
+struct RunSpan {
+    int first, last;
+};
+
+inline RunSpan clip_run(const osd_bitmap *bitmap, const RunPlace &r, int length)
+{
+    long long first = 0, last = length;
+    const auto along = [&](int pos, int d, int extent) {
+        if (d == 0) {
+            if (pos < 0 || pos >= extent)
+                last = 0;
+        } else if (d > 0) {
+            first = std::max(first, -(long long)pos);
+            last = std::min(last, (long long)extent - pos);
+        } else {
+            first = std::max(first, (long long)pos - extent + 1);
+            last = std::min(last, (long long)pos + 1);
+        }
+    };
+    along(r.column, r.dcolumn, bitmap->width);
+    along(r.row, r.drow, bitmap->height);
+    if (first >= last)
+        return {0, 0};
+    return {int(first), int(last)};
 }
 
 inline int bytes_per_pixel(const osd_bitmap *bitmap)
@@ -624,22 +705,35 @@ inline int bytes_per_pixel(const osd_bitmap *bitmap)
     return bitmap->depth == 8 ? 1 : (bitmap->depth == 15 || bitmap->depth == 16) ? 2 : 4;
 }
 
-// Stores a run of source values into a bitmap of any depth, through the pens
-// when given, skipping the transparent pen (-1: none). With priority >= 0
-// every stored pixel also stores its low byte in the priority bitmap.
-template <class Out, class Src>
-void store_run(osd_bitmap *bitmap, RunPlace place, int length, const Src *src, const pen_t *pens, int transparent_pen,
-               const RunPlace *pri_place, int priority)
+// The address of step i of a run in a bitmap of Pixel units.
+template <class Pixel>
+Pixel *run_pixel(osd_bitmap *bitmap, const RunPlace &r, int i)
 {
-    Out *d = bitmap->row<Out>(place.row) + place.column;
-    uint8_t *p = pri_place ? priority_bitmap->line[pri_place->row] + pri_place->column : nullptr;
-    for (int i = 0; i < length; i++) {
+    return bitmap->row<Pixel>(r.row + i * r.drow) + r.column + i * r.dcolumn;
+}
+
+// Stores a run of source values into a bitmap of any depth, through the pens
+// when given, skipping the transparent pen (-1: none). With a priority place
+// every stored pixel also stores the priority's low byte in the priority
+// bitmap where that bitmap has the pixel.
+template <class Out, class Src>
+void store_run(osd_bitmap *bitmap, const RunPlace &place, int length, const Src *src, const pen_t *pens,
+               int transparent_pen, const RunPlace *pri_place, int priority)
+{
+    const RunSpan span = clip_run(bitmap, place, length);
+    if (span.first >= span.last)
+        return;
+    const RunSpan pri_span = pri_place ? clip_run(priority_bitmap, *pri_place, length) : RunSpan{0, 0};
+    const ptrdiff_t step = place.drow ? ptrdiff_t(place.drow) * (bitmap->row<Out>(1) - bitmap->row<Out>(0))
+                                      : ptrdiff_t(place.dcolumn);
+    Out *d = run_pixel<Out>(bitmap, place, span.first);
+    for (int i = span.first; i < span.last; i++, d += step) {
         const uint32_t v = src[i];
         if (transparent_pen != -1 && int(v) == transparent_pen)
             continue;
-        d[i * place.step] = Out(pens ? pens[v] : v);
-        if (p)
-            p[i * pri_place->step] = uint8_t(priority);
+        *d = Out(pens ? pens[v] : v);
+        if (i >= pri_span.first && i < pri_span.last)
+            *run_pixel<uint8_t>(priority_bitmap, *pri_place, i) = uint8_t(priority);
     }
 }
 
@@ -647,34 +741,34 @@ template <class Src>
 void draw_run(osd_bitmap *bitmap, int x, int y, int length, const Src *src, const pen_t *pens, int transparent_pen,
               int orientation, bool with_priority, int priority)
 {
-    const int bpp = bytes_per_pixel(bitmap);
-    const RunPlace place = place_run(bitmap, x, y, orientation, (bitmap->line[1] - bitmap->line[0]) / bpp);
+    const RunPlace place = place_run(bitmap, x, y, orientation);
     RunPlace pri_place{};
     const RunPlace *pp = nullptr;
     if (with_priority && priority_bitmap) {
-        pri_place = place_run(priority_bitmap, x, y, orientation, priority_bitmap->line[1] - priority_bitmap->line[0]);
+        pri_place = place_run(priority_bitmap, x, y, orientation);
         pp = &pri_place;
     }
-    switch (bpp) {
+    switch (bytes_per_pixel(bitmap)) {
     case 1:  store_run<uint8_t>(bitmap, place, length, src, pens, transparent_pen, pp, priority); break;
     case 2:  store_run<uint16_t>(bitmap, place, length, src, pens, transparent_pen, pp, priority); break;
     default: store_run<uint32_t>(bitmap, place, length, src, pens, transparent_pen, pp, priority); break;
     }
 }
 
+// Reads a run back; a step outside the bitmap reads as 0.
 template <class Dst>
 void extract_run(osd_bitmap *bitmap, int x, int y, int length, Dst *dst)
 {
-    const int bpp = bytes_per_pixel(bitmap);
-    const RunPlace place = place_run(bitmap, x, y, Machine->orientation, (bitmap->line[1] - bitmap->line[0]) / bpp);
-    const auto copy = [&](auto *row) {
+    const RunPlace place = place_run(bitmap, x, y, Machine->orientation);
+    const RunSpan span = clip_run(bitmap, place, length);
+    const auto copy = [&]<class In>(In *) {
         for (int i = 0; i < length; i++)
-            dst[i] = Dst(row[i * place.step]);
+            dst[i] = i >= span.first && i < span.last ? Dst(*run_pixel<In>(bitmap, place, i)) : Dst(0);
     };
-    switch (bpp) {
-    case 1:  copy(bitmap->row<uint8_t>(place.row) + place.column); break;
-    case 2:  copy(bitmap->row<uint16_t>(place.row) + place.column); break;
-    default: copy(bitmap->row<uint32_t>(place.row) + place.column); break;
+    switch (bytes_per_pixel(bitmap)) {
+    case 1:  copy(static_cast<uint8_t *>(nullptr)); break;
+    case 2:  copy(static_cast<uint16_t *>(nullptr)); break;
+    default: copy(static_cast<uint32_t *>(nullptr)); break;
     }
 }
 

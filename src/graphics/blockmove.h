@@ -1,15 +1,16 @@
 // The blitter members by name: every element member and bitmap-to-bitmap
-// member of the 8- and 16-bit instances, one row each. The rows name the
+// member of each depth's instance, one row each. The rows name the
 // template arguments the member is made of (see blitter.h); the cores reach
 // the same functions through the member table of their depth.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "core/driver.h"
 
 // Transparency rules of the element members. The alpha kinds exist at 16 and
-// 32 bits only.
+// 32 bits only; the 32-bit names spell the pen-table kind pen_table.
 enum class Kind : uint8_t { opaque, transpen, transmask, transcolor, pentable, blend, alphaone, alpha };
 inline constexpr int BLOCKMOVE_KINDS = 8;
 
@@ -50,211 +51,142 @@ template <class Pixel>
 using BlockmoveNtoNProc = void (*)(const Pixel *srcdata, int width, int height, int srcmodulo, Pixel *dstdata,
                                    int dstmodulo, const pen_t *paldata, int shift);
 
-// The member of the table for (kind, packed source, raw pens, priority,
-// swapped source); null for a combination the depth does not have.
-BlockmoveProc<uint8_t> blockmove_member8(Kind kind, bool packed, bool raw, bool pri, bool swapxy);
-BlockmoveProc<uint16_t> blockmove_member16(Kind kind, bool packed, bool raw, bool pri, bool swapxy);
+// The member of the depth's table for (kind, packed source, raw pens,
+// priority, swapped source); null for a combination the depth does not have.
+// Instantiated by each depth's instance file.
+template <class Pixel>
+BlockmoveProc<Pixel> blockmove_member(Kind kind, bool packed, bool raw, bool pri, bool swapxy);
 
-// ---- rows: X(name, kind, packed, raw, pri, swapxy) -----------------------------------
+// The pixel type of a destination depth's instance.
+template <int Bits>
+using depth_pixel = std::conditional_t<Bits == 8, uint8_t, std::conditional_t<Bits == 16, uint16_t, uint32_t>>;
 
-#define KIZO_BLOCKMOVE8_MEMBERS(X) \
-    X(blockmove_8toN_opaque8,                    opaque,      0, 0, 0, 0) \
-    X(blockmove_8toN_opaque_swapxy8,             opaque,      0, 0, 0, 1) \
-    X(blockmove_8toN_opaque_pri8,                opaque,      0, 0, 1, 0) \
-    X(blockmove_8toN_opaque_pri_swapxy8,         opaque,      0, 0, 1, 1) \
-    X(blockmove_8toN_opaque_raw8,                opaque,      0, 1, 0, 0) \
-    X(blockmove_8toN_opaque_raw_swapxy8,         opaque,      0, 1, 0, 1) \
-    X(blockmove_8toN_opaque_raw_pri8,            opaque,      0, 1, 1, 0) \
-    X(blockmove_8toN_opaque_raw_pri_swapxy8,     opaque,      0, 1, 1, 1) \
-    X(blockmove_4toN_opaque8,                    opaque,      1, 0, 0, 0) \
-    X(blockmove_4toN_opaque_swapxy8,             opaque,      1, 0, 0, 1) \
-    X(blockmove_4toN_opaque_pri8,                opaque,      1, 0, 1, 0) \
-    X(blockmove_4toN_opaque_pri_swapxy8,         opaque,      1, 0, 1, 1) \
-    X(blockmove_4toN_opaque_raw8,                opaque,      1, 1, 0, 0) \
-    X(blockmove_4toN_opaque_raw_swapxy8,         opaque,      1, 1, 0, 1) \
-    X(blockmove_4toN_opaque_raw_pri8,            opaque,      1, 1, 1, 0) \
-    X(blockmove_4toN_opaque_raw_pri_swapxy8,     opaque,      1, 1, 1, 1) \
-    X(blockmove_8toN_transpen8,                  transpen,    0, 0, 0, 0) \
-    X(blockmove_8toN_transpen_swapxy8,           transpen,    0, 0, 0, 1) \
-    X(blockmove_8toN_transpen_pri8,              transpen,    0, 0, 1, 0) \
-    X(blockmove_8toN_transpen_pri_swapxy8,       transpen,    0, 0, 1, 1) \
-    X(blockmove_8toN_transpen_raw8,              transpen,    0, 1, 0, 0) \
-    X(blockmove_8toN_transpen_raw_swapxy8,       transpen,    0, 1, 0, 1) \
-    X(blockmove_8toN_transpen_raw_pri8,          transpen,    0, 1, 1, 0) \
-    X(blockmove_8toN_transpen_raw_pri_swapxy8,   transpen,    0, 1, 1, 1) \
-    X(blockmove_4toN_transpen8,                  transpen,    1, 0, 0, 0) \
-    X(blockmove_4toN_transpen_swapxy8,           transpen,    1, 0, 0, 1) \
-    X(blockmove_4toN_transpen_pri8,              transpen,    1, 0, 1, 0) \
-    X(blockmove_4toN_transpen_pri_swapxy8,       transpen,    1, 0, 1, 1) \
-    X(blockmove_4toN_transpen_raw8,              transpen,    1, 1, 0, 0) \
-    X(blockmove_4toN_transpen_raw_swapxy8,       transpen,    1, 1, 0, 1) \
-    X(blockmove_4toN_transpen_raw_pri8,          transpen,    1, 1, 1, 0) \
-    X(blockmove_4toN_transpen_raw_pri_swapxy8,   transpen,    1, 1, 1, 1) \
-    X(blockmove_8toN_transmask8,                 transmask,   0, 0, 0, 0) \
-    X(blockmove_8toN_transmask_swapxy8,          transmask,   0, 0, 0, 1) \
-    X(blockmove_8toN_transmask_pri8,             transmask,   0, 0, 1, 0) \
-    X(blockmove_8toN_transmask_pri_swapxy8,      transmask,   0, 0, 1, 1) \
-    X(blockmove_8toN_transmask_raw8,             transmask,   0, 1, 0, 0) \
-    X(blockmove_8toN_transmask_raw_swapxy8,      transmask,   0, 1, 0, 1) \
-    X(blockmove_8toN_transmask_raw_pri8,         transmask,   0, 1, 1, 0) \
-    X(blockmove_8toN_transmask_raw_pri_swapxy8,  transmask,   0, 1, 1, 1) \
-    X(blockmove_8toN_transcolor8,                transcolor,  0, 0, 0, 0) \
-    X(blockmove_8toN_transcolor_swapxy8,         transcolor,  0, 0, 0, 1) \
-    X(blockmove_8toN_transcolor_pri8,            transcolor,  0, 0, 1, 0) \
-    X(blockmove_8toN_transcolor_pri_swapxy8,     transcolor,  0, 0, 1, 1) \
-    X(blockmove_8toN_transcolor_raw8,            transcolor,  0, 1, 0, 0) \
-    X(blockmove_8toN_transcolor_raw_swapxy8,     transcolor,  0, 1, 0, 1) \
-    X(blockmove_8toN_transcolor_raw_pri8,        transcolor,  0, 1, 1, 0) \
-    X(blockmove_8toN_transcolor_raw_pri_swapxy8, transcolor,  0, 1, 1, 1) \
-    X(blockmove_4toN_transcolor8,                transcolor,  1, 0, 0, 0) \
-    X(blockmove_4toN_transcolor_swapxy8,         transcolor,  1, 0, 0, 1) \
-    X(blockmove_4toN_transcolor_pri8,            transcolor,  1, 0, 1, 0) \
-    X(blockmove_4toN_transcolor_pri_swapxy8,     transcolor,  1, 0, 1, 1) \
-    X(blockmove_4toN_transcolor_raw8,            transcolor,  1, 1, 0, 0) \
-    X(blockmove_4toN_transcolor_raw_swapxy8,     transcolor,  1, 1, 0, 1) \
-    X(blockmove_4toN_transcolor_raw_pri8,        transcolor,  1, 1, 1, 0) \
-    X(blockmove_4toN_transcolor_raw_pri_swapxy8, transcolor,  1, 1, 1, 1) \
-    X(blockmove_8toN_pentable8,                  pentable,    0, 0, 0, 0) \
-    X(blockmove_8toN_pentable_swapxy8,           pentable,    0, 0, 0, 1) \
-    X(blockmove_8toN_pentable_pri8,              pentable,    0, 0, 1, 0) \
-    X(blockmove_8toN_pentable_pri_swapxy8,       pentable,    0, 0, 1, 1) \
-    X(blockmove_8toN_pentable_raw8,              pentable,    0, 1, 0, 0) \
-    X(blockmove_8toN_pentable_raw_swapxy8,       pentable,    0, 1, 0, 1) \
-    X(blockmove_8toN_pentable_raw_pri8,          pentable,    0, 1, 1, 0) \
-    X(blockmove_8toN_pentable_raw_pri_swapxy8,   pentable,    0, 1, 1, 1) \
-    X(blockmove_8toN_blend8,                     blend,       0, 0, 0, 0) \
-    X(blockmove_8toN_blend_swapxy8,              blend,       0, 0, 0, 1) \
-    X(blockmove_8toN_blend_pri8,                 blend,       0, 0, 1, 0) \
-    X(blockmove_8toN_blend_pri_swapxy8,          blend,       0, 0, 1, 1) \
-    X(blockmove_8toN_blend_raw8,                 blend,       0, 1, 0, 0) \
-    X(blockmove_8toN_blend_raw_swapxy8,          blend,       0, 1, 0, 1) \
-    X(blockmove_8toN_blend_raw_pri8,             blend,       0, 1, 1, 0) \
-    X(blockmove_8toN_blend_raw_pri_swapxy8,      blend,       0, 1, 1, 1)
+// ---- the named members: one list for every depth ----------------------------------------
+// Rows X(depth, name, kind, packed, raw, pri, swapxy); a member's full name is
+// the row's name followed by the depth (blockmove_8toN_opaque_pri16). PT is
+// the depth's spelling of the pen-table kind in the names.
 
-// X(name, blend, remap, flipx)
-#define KIZO_BLOCKMOVE8_NTON_MEMBERS(X) \
-    X(blockmove_NtoN_opaque_noremap8,       0, 0, 0) \
-    X(blockmove_NtoN_opaque_noremap_flipx8, 0, 0, 1) \
-    X(blockmove_NtoN_opaque_remap8,         0, 1, 0) \
-    X(blockmove_NtoN_opaque_remap_flipx8,   0, 1, 1) \
-    X(blockmove_NtoN_blend_noremap8,        1, 0, 0) \
-    X(blockmove_NtoN_blend_noremap_flipx8,  1, 0, 1) \
-    X(blockmove_NtoN_blend_remap8,          1, 1, 0) \
-    X(blockmove_NtoN_blend_remap_flipx8,    1, 1, 1)
+#define KIZO_BLOCKMOVE_COMMON_MEMBERS(X, D, PT) \
+    X(D, blockmove_8toN_opaque,                    opaque,      0, 0, 0, 0) \
+    X(D, blockmove_8toN_opaque_swapxy,             opaque,      0, 0, 0, 1) \
+    X(D, blockmove_8toN_opaque_pri,                opaque,      0, 0, 1, 0) \
+    X(D, blockmove_8toN_opaque_pri_swapxy,         opaque,      0, 0, 1, 1) \
+    X(D, blockmove_8toN_opaque_raw,                opaque,      0, 1, 0, 0) \
+    X(D, blockmove_8toN_opaque_raw_swapxy,         opaque,      0, 1, 0, 1) \
+    X(D, blockmove_8toN_opaque_raw_pri,            opaque,      0, 1, 1, 0) \
+    X(D, blockmove_8toN_opaque_raw_pri_swapxy,     opaque,      0, 1, 1, 1) \
+    X(D, blockmove_4toN_opaque,                    opaque,      1, 0, 0, 0) \
+    X(D, blockmove_4toN_opaque_swapxy,             opaque,      1, 0, 0, 1) \
+    X(D, blockmove_4toN_opaque_pri,                opaque,      1, 0, 1, 0) \
+    X(D, blockmove_4toN_opaque_pri_swapxy,         opaque,      1, 0, 1, 1) \
+    X(D, blockmove_4toN_opaque_raw,                opaque,      1, 1, 0, 0) \
+    X(D, blockmove_4toN_opaque_raw_swapxy,         opaque,      1, 1, 0, 1) \
+    X(D, blockmove_4toN_opaque_raw_pri,            opaque,      1, 1, 1, 0) \
+    X(D, blockmove_4toN_opaque_raw_pri_swapxy,     opaque,      1, 1, 1, 1) \
+    X(D, blockmove_8toN_transpen,                  transpen,    0, 0, 0, 0) \
+    X(D, blockmove_8toN_transpen_swapxy,           transpen,    0, 0, 0, 1) \
+    X(D, blockmove_8toN_transpen_pri,              transpen,    0, 0, 1, 0) \
+    X(D, blockmove_8toN_transpen_pri_swapxy,       transpen,    0, 0, 1, 1) \
+    X(D, blockmove_8toN_transpen_raw,              transpen,    0, 1, 0, 0) \
+    X(D, blockmove_8toN_transpen_raw_swapxy,       transpen,    0, 1, 0, 1) \
+    X(D, blockmove_8toN_transpen_raw_pri,          transpen,    0, 1, 1, 0) \
+    X(D, blockmove_8toN_transpen_raw_pri_swapxy,   transpen,    0, 1, 1, 1) \
+    X(D, blockmove_4toN_transpen,                  transpen,    1, 0, 0, 0) \
+    X(D, blockmove_4toN_transpen_swapxy,           transpen,    1, 0, 0, 1) \
+    X(D, blockmove_4toN_transpen_pri,              transpen,    1, 0, 1, 0) \
+    X(D, blockmove_4toN_transpen_pri_swapxy,       transpen,    1, 0, 1, 1) \
+    X(D, blockmove_4toN_transpen_raw,              transpen,    1, 1, 0, 0) \
+    X(D, blockmove_4toN_transpen_raw_swapxy,       transpen,    1, 1, 0, 1) \
+    X(D, blockmove_4toN_transpen_raw_pri,          transpen,    1, 1, 1, 0) \
+    X(D, blockmove_4toN_transpen_raw_pri_swapxy,   transpen,    1, 1, 1, 1) \
+    X(D, blockmove_8toN_transmask,                 transmask,   0, 0, 0, 0) \
+    X(D, blockmove_8toN_transmask_swapxy,          transmask,   0, 0, 0, 1) \
+    X(D, blockmove_8toN_transmask_pri,             transmask,   0, 0, 1, 0) \
+    X(D, blockmove_8toN_transmask_pri_swapxy,      transmask,   0, 0, 1, 1) \
+    X(D, blockmove_8toN_transmask_raw,             transmask,   0, 1, 0, 0) \
+    X(D, blockmove_8toN_transmask_raw_swapxy,      transmask,   0, 1, 0, 1) \
+    X(D, blockmove_8toN_transmask_raw_pri,         transmask,   0, 1, 1, 0) \
+    X(D, blockmove_8toN_transmask_raw_pri_swapxy,  transmask,   0, 1, 1, 1) \
+    X(D, blockmove_8toN_transcolor,                transcolor,  0, 0, 0, 0) \
+    X(D, blockmove_8toN_transcolor_swapxy,         transcolor,  0, 0, 0, 1) \
+    X(D, blockmove_8toN_transcolor_pri,            transcolor,  0, 0, 1, 0) \
+    X(D, blockmove_8toN_transcolor_pri_swapxy,     transcolor,  0, 0, 1, 1) \
+    X(D, blockmove_8toN_transcolor_raw,            transcolor,  0, 1, 0, 0) \
+    X(D, blockmove_8toN_transcolor_raw_swapxy,     transcolor,  0, 1, 0, 1) \
+    X(D, blockmove_8toN_transcolor_raw_pri,        transcolor,  0, 1, 1, 0) \
+    X(D, blockmove_8toN_transcolor_raw_pri_swapxy, transcolor,  0, 1, 1, 1) \
+    X(D, blockmove_4toN_transcolor,                transcolor,  1, 0, 0, 0) \
+    X(D, blockmove_4toN_transcolor_swapxy,         transcolor,  1, 0, 0, 1) \
+    X(D, blockmove_4toN_transcolor_pri,            transcolor,  1, 0, 1, 0) \
+    X(D, blockmove_4toN_transcolor_pri_swapxy,     transcolor,  1, 0, 1, 1) \
+    X(D, blockmove_4toN_transcolor_raw,            transcolor,  1, 1, 0, 0) \
+    X(D, blockmove_4toN_transcolor_raw_swapxy,     transcolor,  1, 1, 0, 1) \
+    X(D, blockmove_4toN_transcolor_raw_pri,        transcolor,  1, 1, 1, 0) \
+    X(D, blockmove_4toN_transcolor_raw_pri_swapxy, transcolor,  1, 1, 1, 1) \
+    X(D, blockmove_8toN_##PT,                      pentable,    0, 0, 0, 0) \
+    X(D, blockmove_8toN_##PT##_swapxy,             pentable,    0, 0, 0, 1) \
+    X(D, blockmove_8toN_##PT##_pri,                pentable,    0, 0, 1, 0) \
+    X(D, blockmove_8toN_##PT##_pri_swapxy,         pentable,    0, 0, 1, 1) \
+    X(D, blockmove_8toN_##PT##_raw,                pentable,    0, 1, 0, 0) \
+    X(D, blockmove_8toN_##PT##_raw_swapxy,         pentable,    0, 1, 0, 1) \
+    X(D, blockmove_8toN_##PT##_raw_pri,            pentable,    0, 1, 1, 0) \
+    X(D, blockmove_8toN_##PT##_raw_pri_swapxy,     pentable,    0, 1, 1, 1) \
+    X(D, blockmove_8toN_blend,                     blend,       0, 0, 0, 0) \
+    X(D, blockmove_8toN_blend_swapxy,              blend,       0, 0, 0, 1) \
+    X(D, blockmove_8toN_blend_pri,                 blend,       0, 0, 1, 0) \
+    X(D, blockmove_8toN_blend_pri_swapxy,          blend,       0, 0, 1, 1) \
+    X(D, blockmove_8toN_blend_raw,                 blend,       0, 1, 0, 0) \
+    X(D, blockmove_8toN_blend_raw_swapxy,          blend,       0, 1, 0, 1) \
+    X(D, blockmove_8toN_blend_raw_pri,             blend,       0, 1, 1, 0) \
+    X(D, blockmove_8toN_blend_raw_pri_swapxy,      blend,       0, 1, 1, 1)
 
-#define KIZO_BLOCKMOVE16_MEMBERS(X) \
-    X(blockmove_8toN_opaque16,                    opaque,      0, 0, 0, 0) \
-    X(blockmove_8toN_opaque_swapxy16,             opaque,      0, 0, 0, 1) \
-    X(blockmove_8toN_opaque_pri16,                opaque,      0, 0, 1, 0) \
-    X(blockmove_8toN_opaque_pri_swapxy16,         opaque,      0, 0, 1, 1) \
-    X(blockmove_8toN_opaque_raw16,                opaque,      0, 1, 0, 0) \
-    X(blockmove_8toN_opaque_raw_swapxy16,         opaque,      0, 1, 0, 1) \
-    X(blockmove_8toN_opaque_raw_pri16,            opaque,      0, 1, 1, 0) \
-    X(blockmove_8toN_opaque_raw_pri_swapxy16,     opaque,      0, 1, 1, 1) \
-    X(blockmove_4toN_opaque16,                    opaque,      1, 0, 0, 0) \
-    X(blockmove_4toN_opaque_swapxy16,             opaque,      1, 0, 0, 1) \
-    X(blockmove_4toN_opaque_pri16,                opaque,      1, 0, 1, 0) \
-    X(blockmove_4toN_opaque_pri_swapxy16,         opaque,      1, 0, 1, 1) \
-    X(blockmove_4toN_opaque_raw16,                opaque,      1, 1, 0, 0) \
-    X(blockmove_4toN_opaque_raw_swapxy16,         opaque,      1, 1, 0, 1) \
-    X(blockmove_4toN_opaque_raw_pri16,            opaque,      1, 1, 1, 0) \
-    X(blockmove_4toN_opaque_raw_pri_swapxy16,     opaque,      1, 1, 1, 1) \
-    X(blockmove_8toN_transpen16,                  transpen,    0, 0, 0, 0) \
-    X(blockmove_8toN_transpen_swapxy16,           transpen,    0, 0, 0, 1) \
-    X(blockmove_8toN_transpen_pri16,              transpen,    0, 0, 1, 0) \
-    X(blockmove_8toN_transpen_pri_swapxy16,       transpen,    0, 0, 1, 1) \
-    X(blockmove_8toN_transpen_raw16,              transpen,    0, 1, 0, 0) \
-    X(blockmove_8toN_transpen_raw_swapxy16,       transpen,    0, 1, 0, 1) \
-    X(blockmove_8toN_transpen_raw_pri16,          transpen,    0, 1, 1, 0) \
-    X(blockmove_8toN_transpen_raw_pri_swapxy16,   transpen,    0, 1, 1, 1) \
-    X(blockmove_4toN_transpen16,                  transpen,    1, 0, 0, 0) \
-    X(blockmove_4toN_transpen_swapxy16,           transpen,    1, 0, 0, 1) \
-    X(blockmove_4toN_transpen_pri16,              transpen,    1, 0, 1, 0) \
-    X(blockmove_4toN_transpen_pri_swapxy16,       transpen,    1, 0, 1, 1) \
-    X(blockmove_4toN_transpen_raw16,              transpen,    1, 1, 0, 0) \
-    X(blockmove_4toN_transpen_raw_swapxy16,       transpen,    1, 1, 0, 1) \
-    X(blockmove_4toN_transpen_raw_pri16,          transpen,    1, 1, 1, 0) \
-    X(blockmove_4toN_transpen_raw_pri_swapxy16,   transpen,    1, 1, 1, 1) \
-    X(blockmove_8toN_transmask16,                 transmask,   0, 0, 0, 0) \
-    X(blockmove_8toN_transmask_swapxy16,          transmask,   0, 0, 0, 1) \
-    X(blockmove_8toN_transmask_pri16,             transmask,   0, 0, 1, 0) \
-    X(blockmove_8toN_transmask_pri_swapxy16,      transmask,   0, 0, 1, 1) \
-    X(blockmove_8toN_transmask_raw16,             transmask,   0, 1, 0, 0) \
-    X(blockmove_8toN_transmask_raw_swapxy16,      transmask,   0, 1, 0, 1) \
-    X(blockmove_8toN_transmask_raw_pri16,         transmask,   0, 1, 1, 0) \
-    X(blockmove_8toN_transmask_raw_pri_swapxy16,  transmask,   0, 1, 1, 1) \
-    X(blockmove_8toN_transcolor16,                transcolor,  0, 0, 0, 0) \
-    X(blockmove_8toN_transcolor_swapxy16,         transcolor,  0, 0, 0, 1) \
-    X(blockmove_8toN_transcolor_pri16,            transcolor,  0, 0, 1, 0) \
-    X(blockmove_8toN_transcolor_pri_swapxy16,     transcolor,  0, 0, 1, 1) \
-    X(blockmove_8toN_transcolor_raw16,            transcolor,  0, 1, 0, 0) \
-    X(blockmove_8toN_transcolor_raw_swapxy16,     transcolor,  0, 1, 0, 1) \
-    X(blockmove_8toN_transcolor_raw_pri16,        transcolor,  0, 1, 1, 0) \
-    X(blockmove_8toN_transcolor_raw_pri_swapxy16, transcolor,  0, 1, 1, 1) \
-    X(blockmove_4toN_transcolor16,                transcolor,  1, 0, 0, 0) \
-    X(blockmove_4toN_transcolor_swapxy16,         transcolor,  1, 0, 0, 1) \
-    X(blockmove_4toN_transcolor_pri16,            transcolor,  1, 0, 1, 0) \
-    X(blockmove_4toN_transcolor_pri_swapxy16,     transcolor,  1, 0, 1, 1) \
-    X(blockmove_4toN_transcolor_raw16,            transcolor,  1, 1, 0, 0) \
-    X(blockmove_4toN_transcolor_raw_swapxy16,     transcolor,  1, 1, 0, 1) \
-    X(blockmove_4toN_transcolor_raw_pri16,        transcolor,  1, 1, 1, 0) \
-    X(blockmove_4toN_transcolor_raw_pri_swapxy16, transcolor,  1, 1, 1, 1) \
-    X(blockmove_8toN_pentable16,                  pentable,    0, 0, 0, 0) \
-    X(blockmove_8toN_pentable_swapxy16,           pentable,    0, 0, 0, 1) \
-    X(blockmove_8toN_pentable_pri16,              pentable,    0, 0, 1, 0) \
-    X(blockmove_8toN_pentable_pri_swapxy16,       pentable,    0, 0, 1, 1) \
-    X(blockmove_8toN_pentable_raw16,              pentable,    0, 1, 0, 0) \
-    X(blockmove_8toN_pentable_raw_swapxy16,       pentable,    0, 1, 0, 1) \
-    X(blockmove_8toN_pentable_raw_pri16,          pentable,    0, 1, 1, 0) \
-    X(blockmove_8toN_pentable_raw_pri_swapxy16,   pentable,    0, 1, 1, 1) \
-    X(blockmove_8toN_blend16,                     blend,       0, 0, 0, 0) \
-    X(blockmove_8toN_blend_swapxy16,              blend,       0, 0, 0, 1) \
-    X(blockmove_8toN_blend_pri16,                 blend,       0, 0, 1, 0) \
-    X(blockmove_8toN_blend_pri_swapxy16,          blend,       0, 0, 1, 1) \
-    X(blockmove_8toN_blend_raw16,                 blend,       0, 1, 0, 0) \
-    X(blockmove_8toN_blend_raw_swapxy16,          blend,       0, 1, 0, 1) \
-    X(blockmove_8toN_blend_raw_pri16,             blend,       0, 1, 1, 0) \
-    X(blockmove_8toN_blend_raw_pri_swapxy16,      blend,       0, 1, 1, 1) \
-    X(blockmove_8toN_alphaone16,                  alphaone,    0, 0, 0, 0) \
-    X(blockmove_8toN_alphaone_swapxy16,           alphaone,    0, 0, 0, 1) \
-    X(blockmove_8toN_alphaone_pri16,              alphaone,    0, 0, 1, 0) \
-    X(blockmove_8toN_alphaone_pri_swapxy16,       alphaone,    0, 0, 1, 1) \
-    X(blockmove_8toN_alphaone_raw16,              alphaone,    0, 1, 0, 0) \
-    X(blockmove_8toN_alphaone_raw_swapxy16,       alphaone,    0, 1, 0, 1) \
-    X(blockmove_8toN_alphaone_raw_pri16,          alphaone,    0, 1, 1, 0) \
-    X(blockmove_8toN_alphaone_raw_pri_swapxy16,   alphaone,    0, 1, 1, 1) \
-    X(blockmove_8toN_alpha16,                     alpha,       0, 0, 0, 0) \
-    X(blockmove_8toN_alpha_swapxy16,              alpha,       0, 0, 0, 1) \
-    X(blockmove_8toN_alpha_pri16,                 alpha,       0, 0, 1, 0) \
-    X(blockmove_8toN_alpha_pri_swapxy16,          alpha,       0, 0, 1, 1) \
-    X(blockmove_8toN_alpha_raw16,                 alpha,       0, 1, 0, 0) \
-    X(blockmove_8toN_alpha_raw_swapxy16,          alpha,       0, 1, 0, 1) \
-    X(blockmove_8toN_alpha_raw_pri16,             alpha,       0, 1, 1, 0) \
-    X(blockmove_8toN_alpha_raw_pri_swapxy16,      alpha,       0, 1, 1, 1)
+// The alpha kinds: at 16 and 32 bits only.
+#define KIZO_BLOCKMOVE_ALPHA_MEMBERS(X, D) \
+    X(D, blockmove_8toN_alphaone,                  alphaone,    0, 0, 0, 0) \
+    X(D, blockmove_8toN_alphaone_swapxy,           alphaone,    0, 0, 0, 1) \
+    X(D, blockmove_8toN_alphaone_pri,              alphaone,    0, 0, 1, 0) \
+    X(D, blockmove_8toN_alphaone_pri_swapxy,       alphaone,    0, 0, 1, 1) \
+    X(D, blockmove_8toN_alphaone_raw,              alphaone,    0, 1, 0, 0) \
+    X(D, blockmove_8toN_alphaone_raw_swapxy,       alphaone,    0, 1, 0, 1) \
+    X(D, blockmove_8toN_alphaone_raw_pri,          alphaone,    0, 1, 1, 0) \
+    X(D, blockmove_8toN_alphaone_raw_pri_swapxy,   alphaone,    0, 1, 1, 1) \
+    X(D, blockmove_8toN_alpha,                     alpha,       0, 0, 0, 0) \
+    X(D, blockmove_8toN_alpha_swapxy,              alpha,       0, 0, 0, 1) \
+    X(D, blockmove_8toN_alpha_pri,                 alpha,       0, 0, 1, 0) \
+    X(D, blockmove_8toN_alpha_pri_swapxy,          alpha,       0, 0, 1, 1) \
+    X(D, blockmove_8toN_alpha_raw,                 alpha,       0, 1, 0, 0) \
+    X(D, blockmove_8toN_alpha_raw_swapxy,          alpha,       0, 1, 0, 1) \
+    X(D, blockmove_8toN_alpha_raw_pri,             alpha,       0, 1, 1, 0) \
+    X(D, blockmove_8toN_alpha_raw_pri_swapxy,      alpha,       0, 1, 1, 1)
 
-// X(name, blend, remap, flipx)
-#define KIZO_BLOCKMOVE16_NTON_MEMBERS(X) \
-    X(blockmove_NtoN_opaque_noremap16,       0, 0, 0) \
-    X(blockmove_NtoN_opaque_noremap_flipx16, 0, 0, 1) \
-    X(blockmove_NtoN_opaque_remap16,         0, 1, 0) \
-    X(blockmove_NtoN_opaque_remap_flipx16,   0, 1, 1) \
-    X(blockmove_NtoN_blend_noremap16,        1, 0, 0) \
-    X(blockmove_NtoN_blend_noremap_flipx16,  1, 0, 1) \
-    X(blockmove_NtoN_blend_remap16,          1, 1, 0) \
-    X(blockmove_NtoN_blend_remap_flipx16,    1, 1, 1)
+// The element members of each depth.
+#define KIZO_BLOCKMOVE_MEMBERS8(X) KIZO_BLOCKMOVE_COMMON_MEMBERS(X, 8, pentable)
+#define KIZO_BLOCKMOVE_MEMBERS16(X) KIZO_BLOCKMOVE_COMMON_MEMBERS(X, 16, pentable) KIZO_BLOCKMOVE_ALPHA_MEMBERS(X, 16)
+#define KIZO_BLOCKMOVE_MEMBERS32(X) KIZO_BLOCKMOVE_COMMON_MEMBERS(X, 32, pen_table) KIZO_BLOCKMOVE_ALPHA_MEMBERS(X, 32)
+
+// Bitmap-to-bitmap members, rows X(depth, name, blend, remap, flipx).
+#define KIZO_BLOCKMOVE_NTON_MEMBERS(X, D) \
+    X(D, blockmove_NtoN_opaque_noremap,       0, 0, 0) \
+    X(D, blockmove_NtoN_opaque_noremap_flipx, 0, 0, 1) \
+    X(D, blockmove_NtoN_opaque_remap,         0, 1, 0) \
+    X(D, blockmove_NtoN_opaque_remap_flipx,   0, 1, 1) \
+    X(D, blockmove_NtoN_blend_noremap,        1, 0, 0) \
+    X(D, blockmove_NtoN_blend_noremap_flipx,  1, 0, 1) \
+    X(D, blockmove_NtoN_blend_remap,          1, 1, 0) \
+    X(D, blockmove_NtoN_blend_remap_flipx,    1, 1, 1)
 
 inline constexpr int BLOCKMOVE8_MEMBER_COUNT = 72;
 inline constexpr int BLOCKMOVE16_MEMBER_COUNT = 88;
+inline constexpr int BLOCKMOVE32_MEMBER_COUNT = 88;
 
-#define KIZO_DECLARE_BLOCKMOVE8(name, kind, packed, raw, pri, swapxy) extern const BlockmoveProc<uint8_t> name;
-#define KIZO_DECLARE_BLOCKMOVE16(name, kind, packed, raw, pri, swapxy) extern const BlockmoveProc<uint16_t> name;
-#define KIZO_DECLARE_NTON8(name, blend, remap, flipx) extern const BlockmoveNtoNProc<uint8_t> name;
-#define KIZO_DECLARE_NTON16(name, blend, remap, flipx) extern const BlockmoveNtoNProc<uint16_t> name;
-KIZO_BLOCKMOVE8_MEMBERS(KIZO_DECLARE_BLOCKMOVE8)
-KIZO_BLOCKMOVE16_MEMBERS(KIZO_DECLARE_BLOCKMOVE16)
-KIZO_BLOCKMOVE8_NTON_MEMBERS(KIZO_DECLARE_NTON8)
-KIZO_BLOCKMOVE16_NTON_MEMBERS(KIZO_DECLARE_NTON16)
-#undef KIZO_DECLARE_BLOCKMOVE8
-#undef KIZO_DECLARE_BLOCKMOVE16
-#undef KIZO_DECLARE_NTON8
-#undef KIZO_DECLARE_NTON16
+#define KIZO_DECLARE_BLOCKMOVE(D, name, kind, packed, raw, pri, swapxy) \
+    extern const BlockmoveProc<depth_pixel<D>> name##D;
+#define KIZO_DECLARE_NTON(D, name, blend, remap, flipx) extern const BlockmoveNtoNProc<depth_pixel<D>> name##D;
+KIZO_BLOCKMOVE_MEMBERS8(KIZO_DECLARE_BLOCKMOVE)
+KIZO_BLOCKMOVE_MEMBERS16(KIZO_DECLARE_BLOCKMOVE)
+KIZO_BLOCKMOVE_MEMBERS32(KIZO_DECLARE_BLOCKMOVE)
+KIZO_BLOCKMOVE_NTON_MEMBERS(KIZO_DECLARE_NTON, 8)
+KIZO_BLOCKMOVE_NTON_MEMBERS(KIZO_DECLARE_NTON, 16)
+KIZO_BLOCKMOVE_NTON_MEMBERS(KIZO_DECLARE_NTON, 32)
+#undef KIZO_DECLARE_BLOCKMOVE
+#undef KIZO_DECLARE_NTON

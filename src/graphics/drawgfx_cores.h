@@ -24,7 +24,11 @@ void copybitmap_core8(osd_bitmap *dest, osd_bitmap *src, int flipx, int flipy, i
 void copyrozbitmap_core8(osd_bitmap *dest, osd_bitmap *src, uint32_t startx, uint32_t starty, int incxx, int incxy,
                          int incyx, int incyy, int wraparound, const rectangle *clip, int transparency,
                          int transparent_color, int priority);
-// Runs of one pen per byte, placed at a game point along the game's x axis.
+// Runs of one value per pixel, placed at a game point along the game's x
+// axis, into or out of a bitmap of any depth (the low 8 or 16 bits stored at
+// 8, 15 and 16 bits). The part of a run outside the bitmap is left out (read
+// back as 0); the priority byte is written only where the priority bitmap has
+// the pixel.
 void draw_scanline8(osd_bitmap *bitmap, int x, int y, int length, const uint8_t *src, const pen_t *pens,
                     int transparent_pen);
 void pdraw_scanline8(osd_bitmap *bitmap, int x, int y, int length, const uint8_t *src, const pen_t *pens,
@@ -55,3 +59,8 @@ void copybitmap_core32(osd_bitmap *dest, osd_bitmap *src, int flipx, int flipy, 
 void copyrozbitmap_core32(osd_bitmap *dest, osd_bitmap *src, uint32_t startx, uint32_t starty, int incxx, int incxy,
                           int incyx, int incyy, int wraparound, const rectangle *clip, int transparency,
                           int transparent_color, int priority);
+void draw_scanline32(osd_bitmap *bitmap, int x, int y, int length, const uint32_t *src, const pen_t *pens,
+                     int transparent_pen);
+void pdraw_scanline32(osd_bitmap *bitmap, int x, int y, int length, const uint32_t *src, const pen_t *pens,
+                      int transparent_pen, int orientation, int priority);
+void extract_scanline32(osd_bitmap *bitmap, int x, int y, int length, uint32_t *dst);

@@ -282,7 +282,23 @@ void draw_zoomed(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned co
     }
 }
 
-bool unscaled(uint32_t scalex, uint32_t scaley) { return scalex == 0x10000 && scaley == 0x10000; }
+// The three entry points: a zero factor draws nothing, a factor of 1 on both
+// axes takes the unscaled operation, anything else the scaled path with the
+// given priority bitmap and mask.
+template <class Unscaled>
+void zoom_entry(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned color, int flipx, int flipy, int sx, int sy,
+                const rectangle *clip, int transparency, int transparent_color, uint32_t scalex, uint32_t scaley,
+                osd_bitmap *pri_buffer, uint32_t pri_mask, Unscaled unscaled)
+{
+    if (scalex == 0 || scaley == 0)
+        return;
+    if (scalex == 0x10000 && scaley == 0x10000) {
+        unscaled();
+        return;
+    }
+    draw_zoomed(dest, gfx, code, color, flipx, flipy, sx, sy, clip, transparency, transparent_color, scalex, scaley,
+                pri_buffer, pri_mask);
+}
 
 }  // namespace
 
@@ -290,40 +306,30 @@ void drawgfxzoom(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned co
                  int sy, const rectangle *clip, int transparency, int transparent_color, uint32_t scalex,
                  uint32_t scaley)
 {
-    if (scalex == 0 || scaley == 0)
-        return;
-    if (unscaled(scalex, scaley)) {
-        drawgfx(dest, gfx, code, color, flipx, flipy, sx, sy, clip, transparency, transparent_color);
-        return;
-    }
-    draw_zoomed(dest, gfx, code, color, flipx, flipy, sx, sy, clip, transparency, transparent_color, scalex, scaley,
-                nullptr, 0);
+    zoom_entry(dest, gfx, code, color, flipx, flipy, sx, sy, clip, transparency, transparent_color, scalex, scaley,
+               nullptr, 0, [&] {
+                   drawgfx(dest, gfx, code, color, flipx, flipy, sx, sy, clip, transparency, transparent_color);
+               });
 }
 
 void pdrawgfxzoom(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned color, int flipx, int flipy, int sx,
                   int sy, const rectangle *clip, int transparency, int transparent_color, uint32_t scalex,
                   uint32_t scaley, uint32_t priority_mask)
 {
-    if (scalex == 0 || scaley == 0)
-        return;
-    if (unscaled(scalex, scaley)) {
-        pdrawgfx(dest, gfx, code, color, flipx, flipy, sx, sy, clip, transparency, transparent_color, priority_mask);
-        return;
-    }
-    draw_zoomed(dest, gfx, code, color, flipx, flipy, sx, sy, clip, transparency, transparent_color, scalex, scaley,
-                priority_bitmap, priority_mask | 0x80000000u);
+    zoom_entry(dest, gfx, code, color, flipx, flipy, sx, sy, clip, transparency, transparent_color, scalex, scaley,
+               priority_bitmap, priority_mask | 0x80000000u, [&] {
+                   pdrawgfx(dest, gfx, code, color, flipx, flipy, sx, sy, clip, transparency, transparent_color,
+                            priority_mask);
+               });
 }
 
 void mdrawgfxzoom(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned color, int flipx, int flipy, int sx,
                   int sy, const rectangle *clip, int transparency, int transparent_color, uint32_t scalex,
                   uint32_t scaley, uint32_t priority_mask)
 {
-    if (scalex == 0 || scaley == 0)
-        return;
-    if (unscaled(scalex, scaley)) {
-        mdrawgfx(dest, gfx, code, color, flipx, flipy, sx, sy, clip, transparency, transparent_color, priority_mask);
-        return;
-    }
-    draw_zoomed(dest, gfx, code, color, flipx, flipy, sx, sy, clip, transparency, transparent_color, scalex, scaley,
-                priority_bitmap, priority_mask);
+    zoom_entry(dest, gfx, code, color, flipx, flipy, sx, sy, clip, transparency, transparent_color, scalex, scaley,
+               priority_bitmap, priority_mask, [&] {
+                   mdrawgfx(dest, gfx, code, color, flipx, flipy, sx, sy, clip, transparency, transparent_color,
+                            priority_mask);
+               });
 }

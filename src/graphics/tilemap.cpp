@@ -80,26 +80,48 @@ void tilemap_mappings_update(tilemap *tm)
     }
 }
 
+// The scroll lines that move the pixmap along one stored axis (0: x, 1: y):
+// one value per pixmap row for x, per pixmap column for y.
+struct ScrollLines {
+    std::vector<int32_t> &values;
+    int32_t &count;
+    uint32_t most;        // the pixmap's extent across the axis: one line per pixel
+    int32_t span;         // the screen's extent along the axis minus the pixmap's
+    int flip_along;       // the orientation flag that mirrors this axis
+    int flip_across;      // and the one that reverses the order of its lines
+};
+
+ScrollLines scroll_lines(tilemap *tm, int axis)
+{
+    if (axis == 0)
+        return {tm->rowscroll, tm->scroll_rows, tm->cached_height, tilemap_screen_width - int32_t(tm->cached_width),
+                ORIENTATION_FLIP_X, ORIENTATION_FLIP_Y};
+    return {tm->colscroll, tm->scroll_cols, tm->cached_width, tilemap_screen_height - int32_t(tm->cached_height),
+            ORIENTATION_FLIP_Y, ORIENTATION_FLIP_X};
+}
+
+// The stored axis along which a game axis (0: x, 1: y) scrolls.
+int stored_axis(const tilemap *tm, int game_axis)
+{
+    return (tm->orientation & ORIENTATION_SWAP_XY) ? 1 - game_axis : game_axis;
+}
+
 // Brings the stored scroll values along when the flip-dependent offsets change.
 void update_scroll_offsets(tilemap *tm)
 {
-    const int32_t old_x = tm->scrollx_delta, old_y = tm->scrolly_delta;
+    const int32_t old_delta[2] = {tm->scrollx_delta, tm->scrolly_delta};
     tm->scrollx_delta = (tm->attributes & TILEMAP_FLIPX) ? tm->dx_if_flipped : tm->dx;
     tm->scrolly_delta = (tm->attributes & TILEMAP_FLIPY) ? tm->dy_if_flipped : tm->dy;
-    int32_t ex = wrap_sub(tm->scrollx_delta, old_x);
-    int32_t ey = wrap_sub(tm->scrolly_delta, old_y);
-    if (tm->orientation & ORIENTATION_SWAP_XY)
-        std::swap(ex, ey);
-    if (tm->orientation & ORIENTATION_FLIP_X)
-        ex = wrap_sub(0, ex);
-    if (tm->orientation & ORIENTATION_FLIP_Y)
-        ey = wrap_sub(0, ey);
-    if (ex)
-        for (int i = 0; i < tm->scroll_rows; i++)
-            tm->rowscroll[i] = wrap_add(tm->rowscroll[i], ex);
-    if (ey)
-        for (int i = 0; i < tm->scroll_cols; i++)
-            tm->colscroll[i] = wrap_add(tm->colscroll[i], ey);
+    const int32_t delta[2] = {tm->scrollx_delta, tm->scrolly_delta};
+    for (int game_axis = 0; game_axis < 2; game_axis++) {
+        const ScrollLines lines = scroll_lines(tm, stored_axis(tm, game_axis));
+        int32_t e = wrap_sub(delta[game_axis], old_delta[game_axis]);
+        if (tm->orientation & lines.flip_along)
+            e = wrap_sub(0, e);
+        if (e)
+            for (int i = 0; i < lines.count; i++)
+                lines.values[size_t(i)] = wrap_add(lines.values[size_t(i)], e);
+    }
 }
 
 // The pen-to-pixel entry of data pixel (tx, ty) for table i.
@@ -300,89 +322,57 @@ void tilemap_set_flip(tilemap *tm, int attributes)
 
     // Re-base the stored values so that they show the same game scroll under
     // the new orientation.
+    // A mirrored axis turns its own values around the span and reverses the
+    // order of the other axis's lines.
     const int changed = old_orientation ^ tm->orientation;
-    const int32_t span_x = tilemap_screen_width - int32_t(tm->cached_width);
-    const int32_t span_y = tilemap_screen_height - int32_t(tm->cached_height);
-    if (changed & ORIENTATION_FLIP_X) {
-        std::reverse(tm->colscroll.begin(), tm->colscroll.begin() + tm->scroll_cols);
-        for (int i = 0; i < tm->scroll_rows; i++)
-            tm->rowscroll[i] = wrap_sub(span_x, tm->rowscroll[i]);
-    }
-    if (changed & ORIENTATION_FLIP_Y) {
-        std::reverse(tm->rowscroll.begin(), tm->rowscroll.begin() + tm->scroll_rows);
-        for (int i = 0; i < tm->scroll_cols; i++)
-            tm->colscroll[i] = wrap_sub(span_y, tm->colscroll[i]);
+    for (int axis = 0; axis < 2; axis++) {
+        const ScrollLines along = scroll_lines(tm, axis), across = scroll_lines(tm, 1 - axis);
+        if (!(changed & along.flip_along))
+            continue;
+        std::reverse(across.values.begin(), across.values.begin() + across.count);
+        for (int i = 0; i < along.count; i++)
+            along.values[size_t(i)] = wrap_sub(along.span, along.values[size_t(i)]);
     }
     if (changed & (ORIENTATION_FLIP_X | ORIENTATION_FLIP_Y))
         update_scroll_offsets(tm);
     tilemap_mark_all_tiles_dirty(tm);
 }
 
-// The counts must fit the scroll arrays; other values are ignored.
-void tilemap_set_scroll_rows(tilemap *tm, int n)
-{
-    if (tm->orientation & ORIENTATION_SWAP_XY) {
-        if (n >= 1 && uint32_t(n) <= tm->cached_width)
-            tm->scroll_cols = n;
-    } else if (n >= 1 && uint32_t(n) <= tm->cached_height) {
-        tm->scroll_rows = n;
-    }
-}
-
-void tilemap_set_scroll_cols(tilemap *tm, int n)
-{
-    if (tm->orientation & ORIENTATION_SWAP_XY) {
-        if (n >= 1 && uint32_t(n) <= tm->cached_height)
-            tm->scroll_rows = n;
-    } else if (n >= 1 && uint32_t(n) <= tm->cached_width) {
-        tm->scroll_cols = n;
-    }
-}
-
 namespace {
 
-// Stores v for scroll row or column `which` along one screen axis; `which`
-// counts from the far end when that axis is flipped, and an index beyond the
-// count is ignored.
-void store_scroll(std::vector<int32_t> &values, int count, int which, bool reverse, int32_t v)
+// The number of scroll lines for a game axis (0: x, per game row; 1: y, per
+// game column); a count that does not fit the scroll array is ignored.
+void set_scroll_count(tilemap *tm, int game_axis, int n)
 {
-    if (reverse)
-        which = count - 1 - which;
-    if (which >= 0 && which < count)
-        values[size_t(which)] = v;
+    const ScrollLines lines = scroll_lines(tm, stored_axis(tm, game_axis));
+    if (n >= 1 && uint32_t(n) <= lines.most)
+        lines.count = n;
+}
+
+// Stores the game scroll value of line `which` along a game axis; `which`
+// counts from the far end when the lines' order is reversed, and an index
+// beyond the count is ignored.
+void set_scroll(tilemap *tm, int game_axis, int which, int value)
+{
+    const ScrollLines lines = scroll_lines(tm, stored_axis(tm, game_axis));
+    int32_t v = wrap_sub(game_axis ? tm->scrolly_delta : tm->scrollx_delta, value);
+    if (tm->orientation & lines.flip_along)
+        v = wrap_sub(lines.span, v);
+    if (tm->orientation & lines.flip_across)
+        which = lines.count - 1 - which;
+    if (which >= 0 && which < lines.count)
+        lines.values[size_t(which)] = v;
 }
 
 }  // namespace
 
-void tilemap_set_scrollx(tilemap *tm, int which, int value)
-{
-    int32_t v = wrap_sub(tm->scrollx_delta, value);
-    const int o = tm->orientation;
-    if (o & ORIENTATION_SWAP_XY) {
-        if (o & ORIENTATION_FLIP_Y)
-            v = wrap_sub(tilemap_screen_height - int32_t(tm->cached_height), v);
-        store_scroll(tm->colscroll, tm->scroll_cols, which, o & ORIENTATION_FLIP_X, v);
-    } else {
-        if (o & ORIENTATION_FLIP_X)
-            v = wrap_sub(tilemap_screen_width - int32_t(tm->cached_width), v);
-        store_scroll(tm->rowscroll, tm->scroll_rows, which, o & ORIENTATION_FLIP_Y, v);
-    }
-}
+void tilemap_set_scroll_rows(tilemap *tm, int n) { set_scroll_count(tm, 0, n); }
 
-void tilemap_set_scrolly(tilemap *tm, int which, int value)
-{
-    int32_t v = wrap_sub(tm->scrolly_delta, value);
-    const int o = tm->orientation;
-    if (o & ORIENTATION_SWAP_XY) {
-        if (o & ORIENTATION_FLIP_X)
-            v = wrap_sub(tilemap_screen_width - int32_t(tm->cached_width), v);
-        store_scroll(tm->rowscroll, tm->scroll_rows, which, o & ORIENTATION_FLIP_Y, v);
-    } else {
-        if (o & ORIENTATION_FLIP_Y)
-            v = wrap_sub(tilemap_screen_height - int32_t(tm->cached_height), v);
-        store_scroll(tm->colscroll, tm->scroll_cols, which, o & ORIENTATION_FLIP_X, v);
-    }
-}
+void tilemap_set_scroll_cols(tilemap *tm, int n) { set_scroll_count(tm, 1, n); }
+
+void tilemap_set_scrollx(tilemap *tm, int which, int value) { set_scroll(tm, 0, which, value); }
+
+void tilemap_set_scrolly(tilemap *tm, int which, int value) { set_scroll(tm, 1, which, value); }
 
 void tilemap_set_scrolldx(tilemap *tm, int dx, int dx_if_flipped)
 {

@@ -195,6 +195,51 @@ int32_t wrap_scroll(int32_t s, uint32_t n)
 
 constexpr uint32_t SCROLL_SKIP = 0x80000000u;
 
+using copy_fn = void (*)(tilemap *, int, int, int, int);
+
+// Strips of one scroll value each across axis a (0: columns side by side, each
+// with its own y scroll; 1: rows, each with its own x scroll), the pixmap
+// shifted along a by the one global scroll. Neighbouring strips of equal value
+// are drawn as one; a strip may wrap past the pixmap's end, so each is drawn
+// from two copies a pixmap apart. The clip along a is narrowed to the strip.
+void draw_strips(tilemap *tm, copy_fn draw, int a, int mask, int value)
+{
+    TilemapBlit &b = tilemap_blit;
+    const int other = 1 - a;
+    int *clip_lo[2] = {&b.clip_left, &b.clip_top}, *clip_hi[2] = {&b.clip_right, &b.clip_bottom};
+    const int lo = *clip_lo[a], hi = *clip_hi[a], end_other = *clip_hi[other];
+    const uint32_t size[2] = {tm->cached_width, tm->cached_height};
+    const int32_t *global = a == 0 ? tm->rowscroll.data() : tm->colscroll.data();
+    const int32_t *strip_scroll = a == 0 ? tm->colscroll.data() : tm->rowscroll.data();
+    const int strips = a == 0 ? tm->scroll_cols : tm->scroll_rows;
+
+    const int32_t piece = int32_t(size[a]) / strips;
+    const int32_t s_a = wrap_scroll(global[0], size[a]);
+    for (int strip = 0; strip < strips;) {
+        const int32_t v = strip_scroll[strip];
+        if (uint32_t(v) == SCROLL_SKIP) {
+            strip++;
+            continue;
+        }
+        int k = 1;
+        while (strip + k < strips && strip_scroll[strip + k] == v)
+            k++;
+        const int32_t s_other = wrap_scroll(v, size[other]);
+        for (int pass = 0; pass < 2; pass++) {
+            const int32_t pos_a = s_a - (pass ? int32_t(size[a]) : 0);
+            *clip_lo[a] = std::max(lo, strip * piece + pos_a);
+            *clip_hi[a] = std::min(hi, (strip + k) * piece + pos_a);
+            for (int32_t pos = s_other - int32_t(size[other]); pos < end_other; pos += int32_t(size[other])) {
+                if (a == 0)
+                    draw(tm, pos_a, pos, mask, value);
+                else
+                    draw(tm, pos, pos_a, mask, value);
+            }
+        }
+        strip += k;
+    }
+}
+
 }  // namespace
 
 void tilemap_selection(const tilemap *tm, int flags, int &mask, int &value)
@@ -300,49 +345,9 @@ void tilemap_draw(osd_bitmap *dest, tilemap *tm, int flags, int priority)
             for (int xpos = sx - w; xpos < right; xpos += w)
                 draw(tm, xpos, ypos, mask, value);
     } else if (rows == 1) {
-        const int32_t cw = w / cols;
-        const int32_t sx = wrap_scroll(rowscroll[0], tm->cached_width);
-        for (int col = 0; col < cols;) {
-            const int32_t v = colscroll[col];
-            if (uint32_t(v) == SCROLL_SKIP) {
-                col++;
-                continue;
-            }
-            int k = 1;
-            while (col + k < cols && colscroll[col + k] == v)
-                k++;
-            const int32_t sy = wrap_scroll(v, tm->cached_height);
-            for (int pass = 0; pass < 2; pass++) {
-                const int32_t shift = pass ? w : 0;
-                b.clip_left = std::max(left, col * cw + sx - shift);
-                b.clip_right = std::min(right, (col + k) * cw + sx - shift);
-                for (int ypos = sy - h; ypos < bottom; ypos += h)
-                    draw(tm, sx - shift, ypos, mask, value);
-            }
-            col += k;
-        }
+        draw_strips(tm, draw, 0, mask, value);
     } else if (cols == 1) {
-        const int32_t rh = h / rows;
-        const int32_t sy = wrap_scroll(colscroll[0], tm->cached_height);
-        for (int row = 0; row < rows;) {
-            const int32_t v = rowscroll[row];
-            if (uint32_t(v) == SCROLL_SKIP) {
-                row++;
-                continue;
-            }
-            int k = 1;
-            while (row + k < rows && rowscroll[row + k] == v)
-                k++;
-            const int32_t sx = wrap_scroll(v, tm->cached_width);
-            for (int pass = 0; pass < 2; pass++) {
-                const int32_t shift = pass ? h : 0;
-                b.clip_top = std::max(top, row * rh + sy - shift);
-                b.clip_bottom = std::min(bottom, (row + k) * rh + sy - shift);
-                for (int xpos = sx - w; xpos < right; xpos += w)
-                    draw(tm, xpos, sy - shift, mask, value);
-            }
-            row += k;
-        }
+        draw_strips(tm, draw, 1, mask, value);
     }
     // Several scroll rows and several scroll columns at once draw nothing.
 }

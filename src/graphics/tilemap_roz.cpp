@@ -4,9 +4,9 @@
 // priority bitmap as the plain draw.
 #include <algorithm>
 #include <cstdint>
-#include <utility>
 
 #include "graphics/drawgfx.h"
+#include "graphics/roz_walk.h"
 #include "graphics/tilemap.h"
 #include "graphics/tilemap_private.h"
 #include "osd/osdepend.h"
@@ -63,35 +63,21 @@ void draw_roz(osd_bitmap *dest, tilemap *tm, uint32_t startx, uint32_t starty, i
     }
     if (sx > ex || sy > ey)
         return;
-    startx += uint32_t(sx) * uint32_t(incxx) + uint32_t(sy) * uint32_t(incyx);
-    starty += uint32_t(sx) * uint32_t(incxy) + uint32_t(sy) * uint32_t(incyy);
-
-    // Into the stored orientation of the destination and the pixmap.
-    if (orientation & ORIENTATION_SWAP_XY) {
-        std::swap(startx, starty);
-        std::swap(sx, sy);
-        std::swap(ex, ey);
-        std::swap(incxx, incyy);
-        std::swap(incxy, incyx);
-    }
-    if (orientation & ORIENTATION_FLIP_X) {
-        startx = uint32_t(w16) - startx - 1 - uint32_t(incxx) * uint32_t(ex - sx);
-        starty = starty + uint32_t(incxy) * uint32_t(ex - sx);
-        incxy = -incxy;
-        incyx = -incyx;
-        const int t = sx;
-        sx = dw - 1 - ex;
-        ex = dw - 1 - t;
-    }
-    if (orientation & ORIENTATION_FLIP_Y) {
-        starty = uint32_t(h16) - starty - 1 - uint32_t(incyy) * uint32_t(ey - sy);
-        startx = startx + uint32_t(incyx) * uint32_t(ey - sy);
-        incyx = -incyx;
-        incxy = -incxy;
-        const int t = sy;
-        sy = dh - 1 - ey;
-        ey = dh - 1 - t;
-    }
+    RozWalk walk{{startx, starty}, {{uint32_t(incxx), uint32_t(incxy)}, {uint32_t(incyx), uint32_t(incyy)}},
+                 {sx, sy}, {ex, ey}};
+    const uint32_t source_size[2] = {w, h};
+    const int dest_size[2] = {dw, dh};
+    roz_orient(walk, orientation, source_size, dest_size);
+    startx = walk.start[0];
+    starty = walk.start[1];
+    incxx = int(walk.inc[0][0]);
+    incxy = int(walk.inc[0][1]);
+    incyx = int(walk.inc[1][0]);
+    incyy = int(walk.inc[1][1]);
+    sx = walk.lo[0];
+    sy = walk.lo[1];
+    ex = walk.hi[0];
+    ey = walk.hi[1];
 
     if (incxy == 0 && incyx == 0 && !wraparound) {
         if (incxx == 0x10000) {

@@ -3,6 +3,7 @@
 // crosshair, rotated and zoomed copies, and the scanline runs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "graphics/draw_fixture.h"
 #include "graphics/drawgfx_cores.h"
 #include "graphics/machine_scope.h"
+#include "core/palette.h"
 #include "support/capture.h"
 
 namespace {
@@ -106,14 +108,14 @@ TEST_F(BitmapOps, CopyModesConvertBecauseTheSourceHoldsPens)
 
 TEST_F(BitmapOps, CopyCoresByMode)
 {
-    for (int depth : {8, 16}) {
+    for (int depth : {8, 16, 32}) {
         machine.set(ROT0, depth, &plain_board);
         Bitmap src(4, 3, depth);
         for (int v = 0; v < 3; v++)
             for (int u = 0; u < 4; u++)
                 src.set(u, v, uint32_t(1 + u + 4 * v));
-        const auto core = depth == 8 ? copybitmap_core8 : copybitmap_core16;
-        const uint32_t mask = depth == 8 ? 0xff : 0xffff;
+        const auto core = depth == 8 ? copybitmap_core8 : depth == 16 ? copybitmap_core16 : copybitmap_core32;
+        const uint32_t mask = depth == 8 ? 0xff : depth == 16 ? 0xffff : 0xffffffff;
 
         Bitmap d(4, 3, depth);
         core(d, src, 0, 1, 0, 0, nullptr, TRANS_NONE_RAW, 0);
@@ -152,6 +154,33 @@ TEST_F(BitmapOps, CopyRefusesModesWithoutACopyForm)
     copybitmap_core16(dest, src, 0, 0, 5, 5, nullptr, TRANS_PEN, 0);  // wholly outside: no message
     EXPECT_EQ(dest.pixels(), std::vector<uint32_t>(4, 0));
     EXPECT_EQ(ui.messages(), std::vector<std::string>(3, "copybitmap pen mode not supported"));
+}
+
+// The palette's own pens table has a known length: a remapped value at or
+// past it leaves its pixel alone instead of reading past the table.
+TEST_F(BitmapOps, RemappedCopiesLeaveValuesPastThePalettesPensAlone)
+{
+    std::vector<pen_t> saved = palette_state.pens;
+    palette_state.pens.assign(8, 0);
+    for (size_t i = 0; i < 8; i++)
+        palette_state.pens[i] = pen_t(0x01000000 + i);
+    Machine->pens = palette_state.pens.data();
+    for (int depth : {16, 32}) {
+        machine.set(ROT0, depth, &plain_board);
+        Bitmap src(3, 1, depth), dest(3, 1, depth), blend(3, 1, depth);
+        src.set(0, 0, 3);
+        src.set(1, 0, 8);
+        src.set(2, 0, 0x123456);
+        dest.pattern(1);
+        const uint32_t mask = depth == 32 ? 0xffffffff : 0xffff;
+        const auto before = dest.pixels();
+        copybitmap_remap(dest, src, 0, 0, 0, 0, nullptr, TRANS_NONE, 0);
+        EXPECT_EQ(dest.pixels(), (std::vector<uint32_t>{0x01000003 & mask, before[1], before[2]})) << depth;
+        copybitmap_remap(blend, src, 1, 0, 0, 0, nullptr, TRANS_BLEND, 0);
+        EXPECT_EQ(blend.pixels(), (std::vector<uint32_t>{0, 0, 0x01000003 & mask})) << depth << ", flipped";
+    }
+    Machine->pens = pens.data();
+    palette_state.pens = saved;
 }
 
 // copybitmap in game coordinates, with flips and a clip, in every orientation
@@ -194,24 +223,7 @@ TEST_P(CopyOrientations, MatchTheUnrotatedCopy)
             }
 }
 
-INSTANTIATE_TEST_SUITE_P(All, CopyOrientations, ::testing::Combine(::testing::Range(0, 8), ::testing::Values(8, 16)));
-
-TEST_F(BitmapOps, ThirtyTwoBitDestinationsReachTheirOwnCores)
-{
-    // The 32-bit cores are not built yet: for now they refuse with their messages.
-    UiMessageRecorder ui;
-    machine.set(ROT0, 32, &plain_board);
-    pen_t table[16] = {};
-    std::vector<std::vector<uint8_t>> pens{{1}};
-    TestSet set(1, 1, pens, table, 1, 16);
-    Bitmap src(2, 2, 32), dest(2, 2, 32);
-    drawgfx(dest, &set.set, 0, 0, 0, 0, 0, 0, nullptr, TRANS_NONE, 0);
-    copybitmap(dest, src, 0, 0, 0, 0, nullptr, TRANS_NONE, 0);
-    copyrozbitmap(dest, src, 0, 0, 0x10000, 0, 0, 0x10000, 0, nullptr, TRANS_PEN, 0, 0);
-    EXPECT_EQ(ui.messages(), (std::vector<std::string>{"drawgfx pen mode not supported",
-                                                       "copybitmap pen mode not supported",
-                                                       "copyrozbitmap unsupported trans 02"}));
-}
+INSTANTIATE_TEST_SUITE_P(All, CopyOrientations, ::testing::Combine(::testing::Range(0, 8), ::testing::Values(8, 16, 32)));
 
 // ---- copyscrollbitmap ----------------------------------------------------------------
 
@@ -446,7 +458,8 @@ const RozCase roz_cases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, RozCopies,
-                         ::testing::Combine(::testing::ValuesIn(roz_cases), ::testing::Range(0, 8), ::testing::Values(8, 16)));
+                         ::testing::Combine(::testing::ValuesIn(roz_cases), ::testing::Range(0, 8),
+                                            ::testing::Values(8, 16, 32)));
 
 TEST_F(BitmapOps, RozModesAndPriority)
 {
@@ -476,6 +489,43 @@ TEST_F(BitmapOps, RozModesAndPriority)
     priority_bitmap = saved_priority;
 }
 
+// At 32 bits: a clip larger than the destination is cut to it, a priority
+// bitmap that does not fit is left alone, and the priority's low byte is
+// OR-ed in where one fits.
+TEST_F(BitmapOps, RozAtThirtyTwoBitsStaysInsideTheDestinationAndPriorityBitmaps)
+{
+    osd_bitmap *saved_priority = priority_bitmap;
+    machine.set(ROT0, 32, &plain_board);
+    Bitmap src(4, 4, 32);
+    for (int v = 0; v < 4; v++)
+        for (int u = 0; u < 4; u++)
+            src.set(u, v, 0x00abcd00u + uint32_t(u + 4 * v));
+    const rectangle huge{-50, 50, -50, 50};
+    for (bool fits : {false, true}) {
+        Bitmap dest(8, 3, 32), prio(fits ? 8 : 3, fits ? 3 : 2, 8);
+        priority_bitmap = prio;
+        dest.pattern(4);
+        const auto before = dest.pixels();
+        // Unrotated and unscaled from source column -5: five columns left alone.
+        copyrozbitmap(dest, src, uint32_t(-5 * 0x10000), 0, 0x10000, 0, 0, 0x10000, 0, &huge, TRANS_PEN, 0x00abcd01,
+                      258);
+        for (int v = 0; v < 3; v++)
+            for (int u = 0; u < 8; u++) {
+                const bool drawn = u >= 5 && u - 5 < 4 && !(u == 6 && v == 0);
+                EXPECT_EQ(dest.at(u, v), drawn ? src.at(u - 5, v) : before[size_t(v) * 8 + u]) << u << "," << v;
+                if (fits) {
+                    EXPECT_EQ(prio.at(u, v), drawn ? 2u : 0u) << u << "," << v;
+                }
+            }
+        if (!fits) {
+            EXPECT_EQ(prio.pixels(), std::vector<uint32_t>(6, 0));
+        }
+        EXPECT_EQ(dest.margin_sum(), 0u);
+        EXPECT_EQ(prio.margin_sum(), 0u);
+    }
+    priority_bitmap = saved_priority;
+}
+
 // ---- scanline runs ------------------------------------------------------------------
 
 TEST_F(BitmapOps, ScanlinesRunAlongTheGameAxisInEveryOrientation)
@@ -483,7 +533,9 @@ TEST_F(BitmapOps, ScanlinesRunAlongTheGameAxisInEveryOrientation)
     constexpr int GW = 9, GH = 5;
     const uint8_t run8[4] = {1, 0, 3, 4};
     const uint16_t run16[4] = {0x101, 0, 0x303, 0x404};
+    const uint32_t run32[4] = {0xffffffff, 0, 0x10203, 0x405};
     for (int orientation = 0; orientation < 8; orientation++) {
+        SCOPED_TRACE(::testing::Message() << "orientation " << orientation);
         machine.set(orientation, 16, &plain_board);
         set_pixel_functions();
         const bool swap = orientation & ORIENTATION_SWAP_XY;
@@ -491,7 +543,7 @@ TEST_F(BitmapOps, ScanlinesRunAlongTheGameAxisInEveryOrientation)
         draw_scanline8(a, 3, 2, 4, run8, nullptr, 0);
         draw_scanline16(b, 3, 2, 4, run16, pens.data(), -1);
         for (int i = 0; i < 4; i++) {
-            EXPECT_EQ(read_pixel(a, 3 + i, 2), run8[i]) << "orientation " << orientation;
+            EXPECT_EQ(read_pixel(a, 3 + i, 2), run8[i]);
         }
         uint16_t back[4];
         extract_scanline16(b, 3, 2, 4, back);
@@ -500,7 +552,55 @@ TEST_F(BitmapOps, ScanlinesRunAlongTheGameAxisInEveryOrientation)
         uint8_t low[4];
         extract_scanline8(a, 3, 2, 4, low);
         EXPECT_EQ(std::vector<uint8_t>(low, low + 4), std::vector<uint8_t>(run8, run8 + 4));
+
+        // 32-bit runs: -1 draws every value, the all-ones one included; an
+        // 8-bit bitmap keeps the low byte of each pen; a 16-bit one reads
+        // back below 65536.
+        Bitmap c(swap ? GH : GW, swap ? GW : GH, 32), d(swap ? GH : GW, swap ? GW : GH, 8);
+        draw_scanline32(c, 3, 2, 4, run32, nullptr, -1);
+        uint32_t back32[4];
+        extract_scanline32(c, 3, 2, 4, back32);
+        EXPECT_EQ(std::vector<uint32_t>(back32, back32 + 4), std::vector<uint32_t>(run32, run32 + 4));
+        const uint32_t small[4] = {1, 2, 3, 4};
+        draw_scanline32(d, 3, 2, 4, small, pens.data(), 2);
+        extract_scanline32(d, 3, 2, 4, back32);
+        EXPECT_EQ(std::vector<uint32_t>(back32, back32 + 4),
+                  (std::vector<uint32_t>{pens[1] & 0xff, 0, pens[3] & 0xff, pens[4] & 0xff}));
+        extract_scanline32(a, 3, 2, 4, back32);
+        EXPECT_EQ(std::vector<uint32_t>(back32, back32 + 4), (std::vector<uint32_t>{1, 0, 3, 4}));
     }
+}
+
+// A run that leaves the bitmap is cut to it: the part outside is neither drawn
+// nor read (it reads back as 0), and the priority bitmap is written only
+// where it has the pixel.
+TEST_F(BitmapOps, ScanlineRunsAreCutToTheBitmaps)
+{
+    osd_bitmap *saved_priority = priority_bitmap;
+    const uint32_t run[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+    for (int orientation : {ROT0, ROT90, ROT180, ROT270}) {
+        SCOPED_TRACE(::testing::Message() << "orientation " << orientation);
+        machine.set(orientation, 32, &plain_board);
+        const bool swap = orientation & ORIENTATION_SWAP_XY;
+        Bitmap b(swap ? 3 : 5, swap ? 5 : 3, 32), prio(swap ? 3 : 2, swap ? 2 : 3, 8);
+        priority_bitmap = prio;
+        // Game row 1 from x = -3 (given unrotated, so the machine's
+        // orientation applies): game columns 0-4 get run[3..7].
+        pdraw_scanline32(b, -3, 1, 10, run, nullptr, -1, ROT0, 0x44);
+        uint32_t back[10];
+        std::fill(back, back + 10, 0xdeadu);
+        extract_scanline32(b, -3, 1, 10, back);
+        EXPECT_EQ(std::vector<uint32_t>(back, back + 10), (std::vector<uint32_t>{0, 0, 0, 4, 5, 6, 7, 8, 0, 0}));
+        // The priority bitmap is two game columns wide.
+        int marked = 0;
+        for (uint32_t p : prio.pixels())
+            marked += p == 0x44;
+        EXPECT_EQ(marked, 2);
+        draw_scanline32(b, 2, 7, 4, run, nullptr, -1);  // wholly below the bitmap
+        EXPECT_EQ(b.margin_sum(), 0u);
+        EXPECT_EQ(prio.margin_sum(), 0u);
+    }
+    priority_bitmap = saved_priority;
 }
 
 TEST_F(BitmapOps, PdrawScanlineAppliesOnlyTheOrientationDifference)

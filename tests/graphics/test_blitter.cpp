@@ -23,44 +23,42 @@ constexpr const char *kind_names[] = {"opaque", "transpen", "transmask", "transc
 template <class Pixel>
 BlockmoveProc<Pixel> member(Kind k, bool packed, bool raw, bool pri, bool swapxy)
 {
-    if constexpr (sizeof(Pixel) == 1)
-        return blockmove_member8(k, packed, raw, pri, swapxy);
-    else
-        return blockmove_member16(k, packed, raw, pri, swapxy);
+    return blockmove_member<Pixel>(k, packed, raw, pri, swapxy);
 }
 
 // ---- the named members are the table's ----------------------------------------------------
 
 TEST(BlockmoveMembers, EveryNamedMemberIsTheTableEntryOfItsRow)
 {
-    int rows8 = 0, rows16 = 0;
-#define CHECK8(name, kind, packed, raw, pri, swapxy)                                   \
-    EXPECT_EQ(name, blockmove_member8(Kind::kind, packed, raw, pri, swapxy)) << #name; \
-    EXPECT_NE(name, nullptr) << #name;                                                \
-    rows8++;
-#define CHECK16(name, kind, packed, raw, pri, swapxy)                                   \
-    EXPECT_EQ(name, blockmove_member16(Kind::kind, packed, raw, pri, swapxy)) << #name; \
-    EXPECT_NE(name, nullptr) << #name;                                                 \
-    rows16++;
-    KIZO_BLOCKMOVE8_MEMBERS(CHECK8)
-    KIZO_BLOCKMOVE16_MEMBERS(CHECK16)
-#undef CHECK8
-#undef CHECK16
+    int rows8 = 0, rows16 = 0, rows32 = 0;
+#define CHECK(D, name, kind, packed, raw, pri, swapxy)                                                      \
+    EXPECT_EQ(name##D, blockmove_member<depth_pixel<D>>(Kind::kind, packed, raw, pri, swapxy)) << #name #D; \
+    EXPECT_NE(name##D, nullptr) << #name #D;                                                               \
+    rows##D++;
+    KIZO_BLOCKMOVE_MEMBERS8(CHECK)
+    KIZO_BLOCKMOVE_MEMBERS16(CHECK)
+    KIZO_BLOCKMOVE_MEMBERS32(CHECK)
+#undef CHECK
     EXPECT_EQ(rows8, BLOCKMOVE8_MEMBER_COUNT);
     EXPECT_EQ(rows16, BLOCKMOVE16_MEMBER_COUNT);
+    EXPECT_EQ(rows32, BLOCKMOVE32_MEMBER_COUNT);
 
-    // The tables hold exactly the rows' members and nothing else.
-    int table8 = 0, table16 = 0;
+    // The 8- and 16-bit tables hold exactly the rows' members; the 32-bit one
+    // also has packed members for every kind, unnamed, so that a packed set
+    // is read as nibbles in every mode.
+    int table8 = 0, table16 = 0, table32 = 0;
     for (int k = 0; k < BLOCKMOVE_KINDS; k++)
         for (int i = 0; i < 16; i++) {
             const bool packed = i & 8, raw = i & 4, pri = i & 2, swapxy = i & 1;
-            table8 += blockmove_member8(Kind(k), packed, raw, pri, swapxy) != nullptr;
-            table16 += blockmove_member16(Kind(k), packed, raw, pri, swapxy) != nullptr;
+            table8 += member<uint8_t>(Kind(k), packed, raw, pri, swapxy) != nullptr;
+            table16 += member<uint16_t>(Kind(k), packed, raw, pri, swapxy) != nullptr;
+            table32 += member<uint32_t>(Kind(k), packed, raw, pri, swapxy) != nullptr;
         }
     EXPECT_EQ(table8, 72);
     EXPECT_EQ(table16, 88);
-    EXPECT_EQ(blockmove_member8(Kind::alpha, false, false, false, false), nullptr) << "no alpha kinds at 8 bits";
-    EXPECT_EQ(blockmove_member16(Kind::transmask, true, false, false, false), nullptr) << "no packed transmask";
+    EXPECT_EQ(table32, BLOCKMOVE_KINDS * 16);
+    EXPECT_EQ(member<uint8_t>(Kind::alpha, false, false, false, false), nullptr) << "no alpha kinds at 8 bits";
+    EXPECT_EQ(member<uint16_t>(Kind::transmask, true, false, false, false), nullptr) << "no packed transmask";
 }
 
 // ---- the model ------------------------------------------------------------------------
@@ -85,7 +83,8 @@ public:
         alpha_cache.alphas = alpha_cache.alpha[200];
         alpha_cache.alphad = alpha_cache.alpha[160];
         for (int p = 0; p < 256; p++) {
-            pal[p] = pen_t(0x0200 + p * 37);
+            // Every third pen wide: above 0xffff it has no shadow entry.
+            pal[p] = pen_t(0x0200 + p * 37 + (p % 3 == 0 ? 0x01230000u : 0));
             lookup[p] = uint16_t((p * 3) % 17);
         }
         for (int v = 0; v < 65536; v++)
@@ -104,15 +103,26 @@ public:
         std::memcpy(gfx_drawmode_table, saved_drawmodes, sizeof saved_drawmodes);
     }
 
+    // Three fields of 5 bits (16-bit pixels) or 8 bits (32-bit), each through
+    // its row, the two sums added whole.
+    template <class Pixel = uint16_t>
     static uint32_t blend_model(uint32_t x, uint32_t d)
     {
         const uint8_t *S = alpha_cache.alphas, *D = alpha_cache.alphad;
+        const int bits = sizeof(Pixel) == 4 ? 8 : 5;
+        const uint32_t mask = (1u << bits) - 1;
         uint32_t n = 0, o = 0;
         for (int f = 0; f < 3; f++) {
-            n |= uint32_t(S[(x >> (5 * f)) & 31]) << (5 * f);
-            o |= uint32_t(D[(d >> (5 * f)) & 31]) << (5 * f);
+            n |= uint32_t(S[(x >> (bits * f)) & mask]) << (bits * f);
+            o |= uint32_t(D[(d >> (bits * f)) & mask]) << (bits * f);
         }
         return n + o;
+    }
+
+    // S(x): the shadow table's entry, where the table exists and has one.
+    static uint32_t shadow_model(uint32_t x)
+    {
+        return palette_shadow_table && x < 0x10000 ? palette_shadow_table[x] : x;
     }
 
     // What one pen does to destination value d and priority byte b, by the
@@ -138,9 +148,9 @@ public:
         uint32_t v;
         switch (k) {
         case Kind::blend:    v = d | P(pen); break;
-        case Kind::alpha:    v = blend_model(P(pen), d); break;
-        case Kind::alphaone: v = int(pen) == a.alphapen ? blend_model(P(pen), d) : P(pen); break;
-        case Kind::pentable: v = shadow_pixel ? palette_shadow_table[d] : P(pen); break;
+        case Kind::alpha:    v = blend_model<Pixel>(P(pen), d); break;
+        case Kind::alphaone: v = int(pen) == a.alphapen ? blend_model<Pixel>(P(pen), d) : P(pen); break;
+        case Kind::pentable: v = shadow_pixel ? shadow_model(d) : P(pen); break;
         default:             v = P(pen); break;
         }
         if (!pri) {
@@ -149,7 +159,7 @@ public:
         }
         const int after = shadow_pixel ? (pdrawgfx_shadow_lowpri ? 0 : 0x80) : 31;
         if (!((a.pri_mask >> (b & 31)) & 1))
-            d = Pixel((b & 0x80) ? palette_shadow_table[v] : v);
+            d = Pixel((b & 0x80) ? shadow_model(v) : v);
         b = uint8_t((b & 0x7f) | after);
     }
 };
@@ -206,7 +216,8 @@ void run_member_against_model(BlitterTables &t, Kind k, bool packed, bool raw, b
                     std::vector<Pixel> dest(DW * DH), want;
                     std::vector<uint8_t> prio(DW * DH), want_prio;
                     for (int i = 0; i < DW * DH; i++) {
-                        dest[i] = Pixel(0x1234 + i * 97);
+                        // High halves that only a 32-bit pixel keeps.
+                        dest[i] = Pixel(0x1234 + i * 97 + uint32_t(i % 5) * 0x00370000u);
                         prio[i] = uint8_t(i * 29 + 3);
                     }
                     want = dest;
@@ -226,7 +237,8 @@ void run_member_against_model(BlitterTables &t, Kind k, bool packed, bool raw, b
                     a.dstheight = w.dstheight;
                     a.dstmodulo = DW;
                     a.paldata = t.pal;
-                    a.colorbase = 0x150;
+                    // At 32 bits colour base + pen carries out of bit 23.
+                    a.colorbase = sizeof(Pixel) == 4 ? 0x00fffff8 : 0x150;
                     a.pridata = pri ? prio.data() + OY * DW + OX : nullptr;
                     a.pri_mask = 0x8000f0f0u;
                     a.colortable16 = t.lookup;
@@ -259,10 +271,12 @@ TEST_P(EveryMember, MatchesThePixelModel)
     for (int k = 0; k < BLOCKMOVE_KINDS; k++)
         for (int i = 0; i < 16; i++) {
             const bool packed = i & 8, raw = i & 4, pri = i & 2, swapxy = i & 1;
-            if (depth == 8 && blockmove_member8(Kind(k), packed, raw, pri, swapxy))
+            if (depth == 8 && member<uint8_t>(Kind(k), packed, raw, pri, swapxy))
                 run_member_against_model<uint8_t>(*this, Kind(k), packed, raw, pri, swapxy);
-            if (depth == 16 && blockmove_member16(Kind(k), packed, raw, pri, swapxy))
+            if (depth == 16 && member<uint16_t>(Kind(k), packed, raw, pri, swapxy))
                 run_member_against_model<uint16_t>(*this, Kind(k), packed, raw, pri, swapxy);
+            if (depth == 32 && member<uint32_t>(Kind(k), packed, raw, pri, swapxy))
+                run_member_against_model<uint32_t>(*this, Kind(k), packed, raw, pri, swapxy);
             if (HasFatalFailure())
                 return;
         }
@@ -273,12 +287,25 @@ TEST_P(EveryMember, ShadowLowPriorityClearsBitSevenInsteadOfSettingIt)
     pdrawgfx_shadow_lowpri = 1;
     if (GetParam() == 8)
         run_member_against_model<uint8_t>(*this, Kind::pentable, false, false, true, false);
-    else
+    else if (GetParam() == 16)
         run_member_against_model<uint16_t>(*this, Kind::pentable, false, true, true, true);
+    else
+        run_member_against_model<uint32_t>(*this, Kind::pentable, true, false, true, true);
     pdrawgfx_shadow_lowpri = 0;
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, EveryMember, ::testing::Values(8, 16));
+// The direct-colour configuration has no shadow table: a shadow, by draw mode
+// or by a marked priority byte, leaves the value as it is.
+TEST_F(BlitterTables, WithoutAShadowTableShadowsKeepTheirValue)
+{
+    palette_shadow_table = nullptr;
+    for (bool raw : {false, true}) {
+        run_member_against_model<uint16_t>(*this, Kind::opaque, false, raw, true, true);
+        run_member_against_model<uint32_t>(*this, Kind::pentable, false, raw, true, false);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, EveryMember, ::testing::Values(8, 16, 32));
 
 // ---- edge cases of the pixel rules, by value -----------------------------------------------
 
@@ -359,6 +386,21 @@ TEST_F(MemberEdges, PackedRowsStartWithTheHighNibbleAfterAnOddSkip)
     EXPECT_EQ(std::vector<uint16_t>(flipped, flipped + 3), (std::vector<uint16_t>{4, 3, 2}));
 }
 
+TEST_F(MemberEdges, TransColorComparesTheLookupEntryAndAValueAbove16BitsNeverMatches)
+{
+    const uint8_t src[3] = {3, 20, 37};  // lookup values 9, 9 and 9: (p * 3) % 17
+    for (const int transcolor : {9, 9 + 0x10000}) {
+        uint32_t dst[3] = {1, 1, 1};
+        auto a = row_args<uint32_t>(src, 3, dst, nullptr);
+        a.colortable16 = lookup;
+        a.transparent_color = transcolor;
+        a.colorbase = 0x100;
+        blockmove_8toN_transcolor_raw32(a);
+        for (int i = 0; i < 3; i++)
+            EXPECT_EQ(dst[i], transcolor == 9 ? 1u : 0x100u + src[i]) << transcolor << " pixel " << i;
+    }
+}
+
 TEST_F(MemberEdges, TransparentPensBeyondAByteNeverMatch)
 {
     // 256 replicated into a word would look like pens 0 and 1.
@@ -432,7 +474,7 @@ TEST_F(MemberEdges, BlendingByValue)
         b.transparent_color = 5;
         b.alphapen = 5;
         blockmove_8toN_alphaone16(b);
-        EXPECT_EQ(same[0], pal[3]);
+        EXPECT_EQ(same[0], uint16_t(pal[3]));
         EXPECT_EQ(same[1], 7) << "a pen both transparent and blended is transparent";
     }
 }
@@ -470,12 +512,11 @@ TEST(BlockmoveNtoN, EveryMemberCopiesByItsForm)
     std::vector<pen_t> pal(1024);
     for (size_t i = 0; i < pal.size(); i++)
         pal[i] = pen_t(0x10000 + i * 3);
-#define CHECK8(name, blend, remap, flipx) check_nton<uint8_t>(name, blend, remap, flipx, pal.data());
-#define CHECK16(name, blend, remap, flipx) check_nton<uint16_t>(name, blend, remap, flipx, pal.data());
-    KIZO_BLOCKMOVE8_NTON_MEMBERS(CHECK8)
-    KIZO_BLOCKMOVE16_NTON_MEMBERS(CHECK16)
-#undef CHECK8
-#undef CHECK16
+#define CHECK(D, name, blend, remap, flipx) check_nton<depth_pixel<D>>(name##D, blend, remap, flipx, pal.data());
+    KIZO_BLOCKMOVE_NTON_MEMBERS(CHECK, 8)
+    KIZO_BLOCKMOVE_NTON_MEMBERS(CHECK, 16)
+    KIZO_BLOCKMOVE_NTON_MEMBERS(CHECK, 32)
+#undef CHECK
 }
 
 TEST(BlockmoveNtoN, BlendRemapLooksUpTheOr)
@@ -487,6 +528,26 @@ TEST(BlockmoveNtoN, BlendRemapLooksUpTheOr)
     uint16_t dst[1] = {0x0001};
     blockmove_NtoN_blend_remap16(src, 1, 1, 0, dst, 0, pal.data(), 4);
     EXPECT_EQ(dst[0], 0x0021);
+}
+
+TEST(BlockmoveNtoN, ThirtyTwoBitBlendsShiftByTheLowFiveBits)
+{
+    for (int shift : {3, 35}) {
+        const uint32_t src[2] = {0x2, 0x5};
+        uint32_t dst[2] = {0x10, 0x10};
+        blockmove_NtoN_blend_noremap32(src, 2, 1, 2, dst, 2, nullptr, shift);
+        EXPECT_EQ(dst[0], 0x10u) << shift;
+        EXPECT_EQ(dst[1], 0x38u) << shift;
+    }
+    // The remapped blend rewrites every pixel, a zero source included.
+    std::vector<pen_t> pal(64);
+    for (size_t i = 0; i < pal.size(); i++)
+        pal[i] = pen_t(0xff000000u + i);
+    const uint32_t src[2] = {0, 1};
+    uint32_t dst[2] = {7, 8};
+    blockmove_NtoN_blend_remap32(src, 2, 1, 2, dst, 2, pal.data(), 4);
+    EXPECT_EQ(dst[0], 0xff000007u);
+    EXPECT_EQ(dst[1], 0xff000018u);
 }
 
 }  // namespace

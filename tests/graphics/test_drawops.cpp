@@ -74,6 +74,23 @@ protected:
         alpha_active = 0;
     }
 
+    // One packed element of 4 x 1 pixels in the first two bytes of data.
+    GfxSet packed_row(uint8_t *data)
+    {
+        GfxSet set{};
+        set.width = 4;
+        set.height = 1;
+        set.total_elements = 1;
+        set.color_granularity = 16;
+        set.colortable = colortable;
+        set.total_colors = 16;
+        set.gfxdata = data;
+        set.line_modulo = 2;
+        set.char_modulo = 2;
+        set.flags = GFX_PACKED;
+        return set;
+    }
+
     TestSet element(uint32_t codes = 1)
     {
         std::vector<std::vector<uint8_t>> pens(codes, std::vector<uint8_t>{0, 1, 2, 3, 4, 5, 6, 7});
@@ -115,14 +132,15 @@ TEST_P(EveryMode, DrawsItsPixels)
         for (int u = 0; u < 6; u++)
             dest.set(u, v, B);
     drawgfx(dest, &set.set, 0, 2, 0, 0, 1, 1, nullptr, c.mode, c.transparent_color);
-    const uint32_t mask = depth == 8 ? 0xff : 0xffff;
+    const uint32_t mask = depth == 8 ? 0xff : depth == 32 ? 0xffffffff : 0xffff;
     for (int i = 0; i < 8; i++)
         EXPECT_EQ(dest.at(1 + i % 4, 1 + i / 4), c.want[i] & mask) << c.what << " pixel " << i;
     EXPECT_EQ(dest.at(0, 1), B) << c.what;
     EXPECT_EQ(dest.margin_sum(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Modes, EveryMode, ::testing::Combine(::testing::ValuesIn(mode_cases), ::testing::Values(8, 15, 16)));
+INSTANTIATE_TEST_SUITE_P(Modes, EveryMode,
+                         ::testing::Combine(::testing::ValuesIn(mode_cases), ::testing::Values(8, 15, 16, 32)));
 
 TEST_F(ElementDraw, PenTableModesFollowTheDrawModeTable)
 {
@@ -147,22 +165,54 @@ TEST_F(ElementDraw, PenTableModesFollowTheDrawModeTable)
 TEST_F(ElementDraw, PackedSetsAreReadAsBytesInTheModesWithoutPackedMembers)
 {
     uint8_t data[4] = {0x21, 0x43, 0x05, 0x06};  // packed: pens 1, 2, 3, 4
-    GfxSet set{};
-    set.width = 4;
-    set.height = 1;
-    set.total_elements = 1;
-    set.color_granularity = 16;
-    set.colortable = colortable;
-    set.total_colors = 16;
-    set.gfxdata = data;
-    set.line_modulo = 2;
-    set.char_modulo = 2;
-    set.flags = GFX_PACKED;
+    const GfxSet set = packed_row(data);
     Bitmap nibbles(4, 1, 16), bytes(4, 1, 16);
     drawgfx(nibbles, &set, 0, 0, 0, 0, 0, 0, nullptr, TRANS_NONE_RAW, 0);
     drawgfx(bytes, &set, 0, 0, 0, 0, 0, 0, nullptr, TRANS_PENS_RAW, 0);
     EXPECT_EQ(nibbles.pixels(), (std::vector<uint32_t>{1, 2, 3, 4}));
     EXPECT_EQ(bytes.pixels(), (std::vector<uint32_t>{0x21, 0x43, 0x05, 0x06}));
+}
+
+// At 32 bits a packed set is read as nibbles in every mode, the modes
+// without packed members at 8 and 16 bits included; nothing past the
+// element's two bytes is read.
+TEST_F(ElementDraw, PackedSetsAreReadAsNibblesInEveryModeAtThirtyTwoBits)
+{
+    machine.set(ROT0, 32, &plain_board);
+    alpha_active = 1;
+    alpha_init();
+    gfx_drawmode_table[1] = gfx_drawmode_table[2] = gfx_drawmode_table[3] = gfx_drawmode_table[4] = DRAWMODE_SOURCE;
+    uint8_t data[2] = {0x21, 0x43};  // pens 1, 2, 3, 4
+    const GfxSet set = packed_row(data);
+    const uint32_t pens[4] = {0x100 + 1, 0x100 + 2, 0x100 + 3, 0x100 + 4};
+    const uint32_t raw[4] = {1, 2, 3, 4};
+    struct Case {
+        int mode;
+        const uint32_t *want;
+    };
+    for (const Case c : {Case{TRANS_NONE, pens}, Case{TRANS_NONE_RAW, raw}, Case{TRANS_PEN, pens},
+                         Case{TRANS_PEN_RAW, raw}, Case{TRANS_PENS, pens}, Case{TRANS_PENS_RAW, raw},
+                         Case{TRANS_COLOR, pens}, Case{TRANS_PEN_TABLE, pens}, Case{TRANS_PEN_TABLE_RAW, raw},
+                         Case{TRANS_BLEND_RAW, raw}, Case{TRANS_ALPHAONE, pens}, Case{TRANS_ALPHA, pens}}) {
+        Bitmap dest(4, 1, 32);
+        drawgfx(dest, &set, 0, 0, 0, 0, 0, 0, nullptr, c.mode, 0);
+        EXPECT_EQ(dest.pixels(), std::vector<uint32_t>(c.want, c.want + 4)) << "mode " << c.mode;
+    }
+}
+
+// Mode 6 looks the pens up in the board's colour lookup table; a colour row
+// that lies outside that table draws nothing rather than read past it.
+TEST_F(ElementDraw, TransColorDrawsOnlyColourRowsInsideTheLookupTable)
+{
+    BoardSpec board = board_with_attributes(0);
+    board.color_table_len = 32;  // two colours of 16
+    machine.set(ROT0, 32, &board);
+    TestSet set = element();
+    for (uint32_t colour : {1u, 2u}) {
+        Bitmap dest(4, 2, 32);
+        drawgfx(dest, &set.set, 0, colour, 0, 0, 0, 0, nullptr, TRANS_COLOR, 0x77);
+        EXPECT_EQ(dest.at(1, 0), colour == 1 ? 0x100 + 16 + 1 : 0u) << "colour " << colour;
+    }
 }
 
 TEST_F(ElementDraw, AlphaOneBlendsOnePenOnDirectColourScreens)
@@ -222,6 +272,30 @@ TEST_F(ElementDraw, RefusedDrawsShowTheirMessagesAndDrawNothing)
         "drawgfx() gfx == 0", "drawgfx() gfx->colortable == 0", "drawgfx pen mode not supported",
         "pdrawgfx pen mode not supported", "pdrawgfx pen mode not supported", "drawgfx pen mode not supported"};
     EXPECT_EQ(ui.messages(), want);
+}
+
+TEST_F(ElementDraw, ThirtyTwoBitRefusalsMarkTheAreaAndShowTheCoresMessages)
+{
+    UiMessageRecorder ui;
+    machine.set(ROT0, 32, &dirty_board);
+    TestSet set = element();
+    Bitmap dest(8, 4, 32), src(2, 2, 32);
+    osd_bitmap *saved_priority = priority_bitmap;
+    Bitmap prio(8, 4, 8);
+    priority_bitmap = prio;
+    dest.pattern(3);
+    const auto before = dest.pixels();
+    drawgfx(dest, &set.set, 0, 0, 0, 0, 2, 1, nullptr, TRANS_BLEND, 0);
+    pdrawgfx(dest, &set.set, 0, 0, 0, 0, 2, 1, nullptr, 13, 0, 0);
+    drawgfx(dest, &set.set, 0, 0, 0, 0, 20, 1, nullptr, TRANS_BLEND, 0);  // clipped away: no message
+    copybitmap_remap(dest, src, 0, 0, 0, 0, nullptr, TRANS_PEN, 0);
+    copybitmap_remap(dest, src, 0, 0, 30, 0, nullptr, TRANS_PEN, 0);  // clipped away
+    priority_bitmap = saved_priority;
+    EXPECT_EQ(dest.pixels(), before);
+    EXPECT_EQ(dirty_reports, (std::vector<DirtyRect>{{2, 1, 5, 2}, {2, 1, 5, 2}}));
+    EXPECT_EQ(ui.messages(), (std::vector<std::string>{"drawgfx pen mode not supported",
+                                                       "pdrawgfx pen mode not supported",
+                                                       "copybitmap pen mode not supported"}));
 }
 
 TEST_F(ElementDraw, AlphaModesAtEightBitsDrawNothingButStillMarkDirty)
@@ -359,7 +433,7 @@ TEST_P(Clipping, EqualsTheUnclippedPictureCutToClipAndBitmap)
                     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, Clipping, ::testing::Values(8, 16));
+INSTANTIATE_TEST_SUITE_P(Depths, Clipping, ::testing::Values(8, 16, 32));
 
 // ---- orientation --------------------------------------------------------------------
 
@@ -460,7 +534,7 @@ TEST_P(Orientations, DrawingInGameCoordinatesMatchesTheUnrotatedPicture)
     priority_bitmap = saved_priority;
 }
 
-INSTANTIATE_TEST_SUITE_P(All, Orientations, ::testing::Combine(::testing::Range(0, 8), ::testing::Values(8, 16)));
+INSTANTIATE_TEST_SUITE_P(All, Orientations, ::testing::Combine(::testing::Range(0, 8), ::testing::Values(8, 16, 32)));
 
 // ---- priority -----------------------------------------------------------------------
 

@@ -1,0 +1,298 @@
+// The program's start-up sequence and its signal handler, and the choice of
+// the game from the command line or a recording's header.
+#include "frontend/startup.h"
+
+#include <cctype>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <strings.h>
+#include <unistd.h>
+
+#include "core/scheduling/cpuintrf.h"
+#include "core/driver.h"
+#include "core/lifecycle.h"
+#include "frontend/config.h"
+#include "frontend/config_file.h"
+#include "base/errorlog.h"
+#include "base/fileio.h"
+#include "base/options.h"
+#include "frontend/standins.h"
+#include "base/ticker.h"
+#include "osd/osdepend.h"
+
+StartupPlatform startup_platform;
+
+// ---- the game choice ----------------------------------------------------------------------
+
+int fuzzy_name_distance(const char *name, const char *description)
+{
+    // Only the 26 letters match across case; other characters must be equal.
+    const auto match = [](char a, char b) {
+        if (a == b)
+            return true;
+        if (a >= 'a' && a <= 'z')
+            return b == a - 'a' + 'A';
+        if (b >= 'a' && b <= 'z')
+            return a == b - 'a' + 'A';
+        return false;
+    };
+    int distance = 0;
+    bool last = true;
+    for (; *description && *name; description++) {
+        const bool matched = match(*description, *name);
+        if (matched)
+            name++;
+        if (matched != last) {
+            last = matched;
+            if (!matched)
+                distance++;
+        }
+    }
+    distance += int(std::strlen(name));
+    return distance;
+}
+
+GameArgument split_game_argument(const char *argument)
+{
+    GameArgument g;
+    const std::string a = argument ? argument : "";
+    const size_t sep = a.find_last_of("\\/");
+    if (sep != std::string::npos) {
+        g.path = a.substr(0, sep);
+        g.name = a.substr(sep + 1);
+    } else {
+        g.name = a;
+    }
+    const size_t dot = g.name.find('.');
+    if (dot != std::string::npos)
+        g.name.erase(dot);
+    if (g.path.size() > 255)
+        g.path.resize(255);
+    if (g.name.size() > 255)
+        g.name.resize(255);
+    return g;
+}
+
+int choose_game(const char *name, bool *fuzzy)
+{
+    *fuzzy = false;
+    for (int i = 0; drivers[i]; i++)
+        if (strcasecmp(drivers[i]->name, name) == 0)
+            return i;
+    int best = 9999, chosen = -1;
+    for (int i = 0; drivers[i]; i++) {
+        const GameDriver *g = drivers[i];
+        const int d = fuzzy_name_distance(name, g->description);
+        // On a tie a working clone of a listed game wins over the earlier choice.
+        const bool working_clone = gamedrv_is_listed(g->clone_of) && !(g->flags & GAMEFLAG_NOT_WORKING);
+        if (d < best || (d == best && working_clone)) {
+            best = d;
+            chosen = i;
+        }
+    }
+    *fuzzy = chosen >= 0;
+    return chosen;
+}
+
+int game_of_recording_header(const unsigned char header[32])
+{
+    char name[33];
+    std::memcpy(name, header, 32);
+    name[32] = 0;
+    for (int i = 0; drivers[i]; i++)
+        if (std::strcmp(drivers[i]->name, name) == 0)
+            return i;
+    return -1;
+}
+
+// ---- signals ----------------------------------------------------------------------------------
+
+namespace {
+
+volatile std::sig_atomic_t pending_signal;
+volatile std::sig_atomic_t game_running;
+
+// The clean-up of a signal, then its default action.
+void end_by_signal(int sig)
+{
+    errorlog_flush();
+    osd_exit();
+    config_system_stop();
+    if (isatty(STDOUT_FILENO))
+        std::fputs("\033[2J\033[H", stdout);
+    if (sig == SIGINT)
+        cpu_dump_states();
+    std::fflush(stdout);
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+// Break and termination signals that arrive while a game runs are noted and
+// acted on at the end of the frame, where the clean-up may use the standard
+// library; outside the run, and for faults of the program itself, only
+// async-signal-safe steps are taken before the default action ends the process.
+void signal_handler(int sig)
+{
+    const bool asynchronous = sig == SIGINT || sig == SIGTERM || sig == SIGQUIT;
+    if (asynchronous && game_running) {
+        pending_signal = sig;
+        return;
+    }
+    if (isatty(STDOUT_FILENO)) {
+        static const char clear[] = "\033[2J\033[H";
+        [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, clear, sizeof clear - 1);
+    }
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+}
+
+}  // namespace
+
+void startup_install_signals()
+{
+    // The kill signal cannot be caught on this platform.
+    for (int sig : {SIGABRT, SIGFPE, SIGILL, SIGSEGV, SIGTERM, SIGINT, SIGQUIT})
+        std::signal(sig, signal_handler);
+}
+
+void startup_check_signals()
+{
+    // From the first frame on, break and termination signals wait for the end
+    // of a frame.
+    game_running = 1;
+    if (const int sig = pending_signal) {
+        game_running = 0;
+        end_by_signal(sig);
+    }
+}
+
+// ---- the start-up sequence ----------------------------------------------------------------------
+
+namespace {
+
+// Opens the recording named by -playback and reads its header; a header that
+// names a game of the list chooses it.
+int open_playback(const char *name)
+{
+    run_options.playback = osd_fopen(name, nullptr, OSD_FILETYPE_INPUTLOG, 0);
+    if (!run_options.playback)
+        return -1;
+    unsigned char header[32] = {};
+    const int got = osd_fread(run_options.playback, header, 32);
+    if (got < 1 || !std::isalnum(header[0])) {
+        // No header: all of it is input data.
+        osd_fseek(run_options.playback, 0, 0);
+        return -1;
+    }
+    const int game = game_of_recording_header(header);
+    if (game < 0)
+        return -1;
+    std::printf("Playing back previously recorded game %s (%s) [press return]\n", drivers[game]->name,
+                drivers[game]->description);
+    std::fflush(stdout);
+    // Nobody can press return when standard input is not a terminal.
+    if (isatty(STDIN_FILENO)) {
+        int c;
+        while ((c = std::getchar()) != '\n' && c != EOF) {
+        }
+    }
+    return game;
+}
+
+// Opens the recording of the last "-record", so that an earlier one leaves
+// neither an open handle nor an empty file behind, and writes its header.
+void open_record(int argc, char **argv, int game)
+{
+    const char *name = nullptr;
+    for (int i = 1; i < argc; i++)
+        if (strcasecmp(argv[i], "-record") == 0 && i + 1 < argc)
+            name = argv[++i];
+    if (!name)
+        return;
+    run_options.record = osd_fopen(name, nullptr, OSD_FILETYPE_INPUTLOG, 1);
+    if (!run_options.record)
+        return;
+    unsigned char header[32] = {};
+    std::snprintf(reinterpret_cast<char *>(header), sizeof header, "%s", drivers[game]->name);
+    osd_fwrite(run_options.record, header, sizeof header);
+}
+
+}  // namespace
+
+int kizo_start(int argc, char **argv)
+{
+    run_options = RunOptions{};
+    ignore_config = 0;
+    errorlog_close();
+    int game = -1;
+
+    const char *playback = nullptr;
+    for (int i = 1; i < argc; i++) {
+        if (strcasecmp(argv[i], "-ignorecfg") == 0)
+            ignore_config = 1;
+        else if (strcasecmp(argv[i], "-log") == 0)
+            errorlog_open();
+        else if (strcasecmp(argv[i], "-playback") == 0 && i + 1 < argc)
+            playback = argv[++i];
+    }
+
+    config_system_start(startup_platform.want_display);
+    startup_install_signals();
+    // Selected with -ignorecfg too: the option readers then leave it alone.
+    config_select_file("kizo.cfg");
+
+    const int command = frontend_command(argc, argv);
+    if (command != 1234)
+        return command;
+
+    if (startup_platform.audio_library_start && startup_platform.audio_library_start()) {
+        std::printf("Unable to initialize SEAL\n");
+        return 1;
+    }
+    init_ticker();
+    get_inp_dir();
+
+    if (playback)
+        game = open_playback(playback);
+
+    const char *argument = nullptr;
+    for (int i = 1; i < argc && !argument; i++)
+        if (argv[i][0] != '-')
+            argument = argv[i];
+    GameArgument split;
+    if (game < 0) {
+        split = split_game_argument(argument);
+        bool fuzzy = false;
+        game = split.name.empty() ? -1 : choose_game(split.name.c_str(), &fuzzy);
+        if (fuzzy)
+            std::printf("fuzzy name compare, running %s\n", drivers[game]->name);
+        if (game < 0) {
+            std::printf("Game \"%s\" not supported\n", argument ? argument : "");
+            return 1;
+        }
+    }
+
+    read_options(argc, argv, game, split.path.c_str());
+    if (cfg_soundcard == 0) {
+        Machine->sample_rate = 0;
+        run_options.samplerate = 0;
+    }
+    open_record(argc, argv, game);
+
+    const int result = run_game(game);
+    // A signal that came in while the machine was torn down ends the process now.
+    if (const int sig = pending_signal)
+        end_by_signal(sig);
+    game_running = 0;
+
+    errorlog_close();
+    if (run_options.playback)
+        osd_fclose(run_options.playback);
+    if (run_options.record)
+        osd_fclose(run_options.record);
+    if (run_options.language_file)
+        osd_fclose(run_options.language_file);
+    run_options.playback = run_options.record = run_options.language_file = nullptr;
+    return result;
+}

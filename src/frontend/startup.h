@@ -1,0 +1,45 @@
+// The program's start-up: the command line turned into one chosen game and a
+// filled options record, the run, and the clean-up; the signal handler; the
+// game choice with its fuzzy comparison of a typed name with descriptions.
+#pragma once
+#include <string>
+
+// ---- the start-up sequence --------------------------------------------------------------
+// What the program's main runs once it has wired the floors together: the
+// process exit status.
+int kizo_start(int argc, char **argv);
+
+// What the start-up asks of the platform layer beyond the osd_ calls.
+struct StartupPlatform {
+    int want_display;              // the library's system driver: 1 autodetect, 0 the null driver
+    int (*audio_library_start)();  // 0 on success, else "Unable to initialize SEAL"
+};
+extern StartupPlatform startup_platform;
+
+// ---- the game choice --------------------------------------------------------------------
+// The distance of a typed name from a description: 0 when the name is found
+// in it letter by letter with no gap, one more for every run of skipped
+// description characters and for every name character left over.
+int fuzzy_name_distance(const char *name, const char *description);
+
+// The game argument split into its directory part and the name, cut at the
+// first '.'; '\' and '/' both separate. Each part at most 255 characters.
+struct GameArgument {
+    std::string path;
+    std::string name;
+};
+GameArgument split_game_argument(const char *argument);
+
+// The index in drivers of the game a name chooses: an exact short name
+// without regard to case, else the best fuzzy match (*fuzzy set); -1: none.
+int choose_game(const char *name, bool *fuzzy);
+
+// The index of the game whose short name the recording header holds, -1 when none.
+int game_of_recording_header(const unsigned char header[32]);
+
+// ---- signals -----------------------------------------------------------------------------
+// Installs the handler for the signals the platform lets it catch.
+void startup_install_signals();
+// Called at the end of every frame: a break or termination signal that came
+// in while the game ran ends the process here, after the clean-up.
+void startup_check_signals();

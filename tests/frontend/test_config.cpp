@@ -1,0 +1,260 @@
+// The option readers over a kizo.cfg of the test's own: boolean forms, the
+// last occurrence winning, limits and conversions, the game section, keys
+// written back with their defaults, -ignorecfg, and stored values that look
+// like the readers' "missing" marker.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/options.h"
+#include "core/driver.h"
+#include "frontend/config.h"
+#include "frontend/config_file.h"
+#include "support/capture.h"
+
+namespace {
+
+BoardSpec vector_board = [] {
+    BoardSpec b{};
+    b.video_attributes = VIDEO_TYPE_VECTOR;
+    return b;
+}();
+GameDriver game_named(const char *name, const BoardSpec *board)
+{
+    GameDriver g{};
+    g.name = name;
+    g.description = name;
+    g.drv = board;
+    return g;
+}
+GameDriver plain_game = game_named("plain", nullptr);
+GameDriver vector_game = game_named("vect", &vector_board);
+
+}  // namespace
+
+const GameDriver *const drivers[] = {&plain_game, &vector_game, nullptr};
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class Options : public ::testing::Test {
+protected:
+    fs::path folder = fs::temp_directory_path() / ("kizo-options-" + std::to_string(getpid()));
+    fs::path file = folder / "kizo.cfg";
+    ErrorLogCapture log;
+
+    Options()
+    {
+        EXPECT_EQ(config_system_start(0), 0);
+        fs::create_directories(folder);
+        ignore_config = 0;
+        run_options = RunOptions{};
+    }
+    ~Options() override
+    {
+        // The library writes its copy back into a folder that is gone.
+        fs::remove_all(folder);
+        ignore_config = 0;
+        run_options = RunOptions{};
+    }
+
+    // Selects the file with the given contents and reads the options of game
+    // index game with the arguments after the program name.
+    void read(const std::string &contents, std::vector<std::string> args, int game = 0)
+    {
+        // A new file each time: selecting the library's current file again
+        // would first write its copy over the new contents.
+        file = folder / ("kizo-" + std::to_string(++reads_) + ".cfg");
+        if (!contents.empty())
+            std::ofstream(file) << contents;
+        config_select_file(file.c_str());
+        args_ = {"kizo"};
+        args_.insert(args_.end(), args.begin(), args.end());
+        argv_.clear();
+        for (std::string &a : args_)
+            argv_.push_back(a.data());
+        argv_.push_back(nullptr);
+        read_options(int(args_.size()), argv_.data(), game, "");
+        if (run_options.language_file)
+            run_options.language_file = nullptr;
+    }
+
+    std::string written()
+    {
+        config_flush();
+        std::ifstream in(file);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+private:
+    int reads_ = 0;
+    std::vector<std::string> args_;
+    std::vector<char *> argv_;
+};
+
+struct BoolCase {
+    std::vector<std::string> args;
+    int value;   // cfg_scanlines (default yes)
+};
+
+TEST_F(Options, BooleanFormsAndTheLastOneWins)
+{
+    const BoolCase cases[] = {
+        {{}, 1},
+        {{"-noscanlines"}, 0},
+        {{"-autoscanlines"}, -1},
+        {{"-NOSCANLINES", "-scanlines"}, 1},
+        {{"-scanlines", "-noScanLines"}, 0},
+        {{"-noscanline"}, 1},
+    };
+    for (const BoolCase &c : cases) {
+        read("", c.args);
+        EXPECT_EQ(cfg_scanlines, c.value) << (c.args.empty() ? "" : c.args.back());
+    }
+    read("[config]\nscanlines = 7\nmmx = YES\ndirty = no\n", {"-mmx"});
+    EXPECT_EQ(cfg_scanlines, 7) << "any other text as a number";
+    EXPECT_EQ(cfg_mmx, 1);
+    EXPECT_EQ(cfg_dirty, 0);
+}
+
+TEST_F(Options, NumbersAreLimitedAndTextsConverted)
+{
+    struct Case {
+        std::vector<std::string> args;
+        int RunOptions::*field;   // or null: a platform setting, checked below
+        int expected;
+    };
+    const Case cases[] = {
+        {{"-sr", "22050"}, &RunOptions::samplerate, 22050},
+        {{"-samplerate", "22050"}, &RunOptions::samplerate, 22050},
+        {{"-samplerate", "100"}, &RunOptions::samplerate, 5000},
+        {{"-samplerate", "96000"}, &RunOptions::samplerate, 50000},
+        {{"-depth", "24"}, &RunOptions::color_depth, 0},
+        {{"-depth", "15"}, &RunOptions::color_depth, 15},
+        {{"-beam", "0.5"}, &RunOptions::beam, 65536},
+        {{"-beam", "2.5"}, &RunOptions::beam, 163840},
+        {{"-ym3812opl"}, &RunOptions::use_emulated_ym3812, 0},
+        {{}, &RunOptions::use_emulated_ym3812, 1},
+        {{"-samplerate"}, &RunOptions::samplerate, 44100},
+    };
+    for (const Case &c : cases) {
+        read("", c.args);
+        EXPECT_EQ(run_options.*c.field, c.expected) << c.args[0];
+    }
+
+    read("", {"-volume", "-40", "-hotrod", "-hotrodse", "-fs", "3", "-joy", "wingex", "-monitor", "pal"});
+    EXPECT_EQ(cfg_volume, -32);
+    EXPECT_EQ(cfg_hotrod, 2);
+    EXPECT_EQ(cfg_frameskip, 3);
+    EXPECT_EQ(cfg_autoframeskip, 0);
+    EXPECT_EQ(cfg_joystick, int(four_cc("WING")));
+    EXPECT_EQ(cfg_monitor, 2);
+    EXPECT_NE(log.text().find("using joystick wingex = 57494e47\n"), std::string::npos) << log.text();
+
+    read("", {"-volume", "5", "-joystick", "foo", "-vesamode", "vesa9", "-monitor", "tv", "-gamma", "3"});
+    EXPECT_EQ(cfg_volume, 0);
+    EXPECT_EQ(cfg_joystick, 0);
+    EXPECT_EQ(cfg_vesamode, four_cc("VBE3"));
+    EXPECT_EQ(cfg_monitor, 0);
+    EXPECT_FLOAT_EQ(cfg_gamma, 2.0f);
+    EXPECT_EQ(cfg_autoframeskip, 1);
+    EXPECT_NE(log.text().find("foo is not a valid entry for a joystick\n"), std::string::npos);
+    EXPECT_NE(log.text().find("vesa9 is not a valid entry for vesamode\n"), std::string::npos);
+}
+
+TEST_F(Options, ScreenSizes)
+{
+    read("", {"-640x480"});
+    EXPECT_EQ(cfg_width, 640);
+    EXPECT_EQ(cfg_height, 480);
+    EXPECT_EQ(run_options.vector_width, 640);
+    EXPECT_EQ(run_options.vector_height, 480);
+
+    run_options = RunOptions{};
+    read("", {"-resolution", "800"});
+    EXPECT_EQ(cfg_width, 800);
+    EXPECT_EQ(cfg_height, 0);
+
+    // The vector size applies to a vector board only, over the resolution.
+    run_options = RunOptions{};
+    read("", {"-resolution", "800x600", "-vectorres", "1024x768"}, 1);
+    EXPECT_EQ(run_options.vector_width, 1024);
+    EXPECT_EQ(run_options.vector_height, 768);
+    run_options = RunOptions{};
+    read("", {"-resolution", "800x600", "-vectorres", "1024x768"}, 0);
+    EXPECT_EQ(run_options.vector_width, 800);
+}
+
+TEST_F(Options, TheGameSectionOverridesTheFileAndTheCommandLineBoth)
+{
+    const std::string cfg = "[config]\nsamplerate = 11025\n[directory]\nhi = HIGH\n[plain]\nsamplerate = 22050\nhi = PLAINHI\n";
+    read(cfg, {});
+    EXPECT_EQ(run_options.samplerate, 22050);
+    EXPECT_STREQ(hidir, "PLAINHI");
+    read(cfg, {}, 1);
+    EXPECT_EQ(run_options.samplerate, 11025) << "another game's section does not apply";
+    EXPECT_STREQ(hidir, "HIGH");
+    read(cfg, {"-sr", "8000", "-hi", "ARG"});
+    EXPECT_EQ(run_options.samplerate, 8000);
+    EXPECT_STREQ(hidir, "ARG");
+}
+
+TEST_F(Options, TextsAreCopiesThatOutliveTheFile)
+{
+    read("[directory]\nnvram = KEEP\n[config]\ncheatfile = MINE.DAT\n", {});
+    const std::string nvram = nvramdir, cheats = cheatfile;
+    // Replacing the file's values leaves the texts handed out as they were.
+    config_set_string("directory", "nvram", "CHANGED-TO-A-LONGER-TEXT");
+    config_set_string("config", "cheatfile", "OTHER");
+    config_select_file((folder / "other.cfg").c_str());
+    EXPECT_STREQ(nvramdir, nvram.c_str());
+    EXPECT_STREQ(cheatfile, cheats.c_str());
+    EXPECT_EQ(nvram, "KEEP");
+}
+
+TEST_F(Options, MissingKeysAreWrittenBackAndStoredMarkersKept)
+{
+    read("[config]\nvgafreq = -777\nflicker = 9999.0\njoystick = #\n", {});
+    EXPECT_EQ(cfg_vgafreq, -777);
+    EXPECT_FLOAT_EQ(run_options.flicker, 100.0f) << "stored, then limited";
+    const std::string text = written();
+    EXPECT_NE(text.find("vgafreq = -777\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("joystick = #\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("scanlines = yes\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("beam = 1.000000\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("mmx = auto\n"), std::string::npos) << text;
+}
+
+TEST_F(Options, IgnorecfgReadsAndAddsNothingButTheMouseKey)
+{
+    ignore_config = 1;
+    read("[config]\nsamplerate = 11025\nscanlines = no\n", {"-stereo"});
+    EXPECT_EQ(run_options.samplerate, 44100);
+    EXPECT_EQ(cfg_scanlines, 1);
+    EXPECT_EQ(cfg_stereo, 1) << "the command line still counts";
+    EXPECT_EQ(written(), "emulate_three = no\n[config]\nsamplerate = 11025\nscanlines = no\n");
+}
+
+TEST_F(Options, ADirectoryInTheGameArgumentIsTheWholeRomPath)
+{
+    config_select_file(file.c_str());
+    char prog[] = "kizo", romdir_opt[] = "-romdir", set[] = "other";
+    char *argv[] = {prog, romdir_opt, set, nullptr};
+    get_rom_sample_path(3, argv, 0, "mine/roms");
+    EXPECT_STREQ(rompath, "mine/roms");
+    EXPECT_STREQ(romdir, "other");
+    EXPECT_EQ(written().find("rompath"), std::string::npos) << "neither read nor written";
+    get_rom_sample_path(1, argv, 0, "");
+    EXPECT_STREQ(rompath, ".;ROMS");
+    EXPECT_EQ(romdir, nullptr);
+}
+
+}  // namespace

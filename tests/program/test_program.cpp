@@ -1,0 +1,305 @@
+// The program run as a user runs it, on the test games: options and kizo.cfg,
+// the game choice, ROM loading and its report, a headless run of N frames,
+// the settings files it leaves and reads back, recording and playback, and
+// the break signal.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Env = std::vector<std::pair<std::string, std::string>>;
+
+// One frame of "ramtrace.bin": coin counter 0, then work RAM from 0x100000.
+constexpr size_t TRACE_RAM = 0x110;
+constexpr size_t TRACE_ENTRY = 4 + TRACE_RAM;
+
+struct Frame {
+    uint32_t coins;
+    std::string ram;
+    uint32_t counter() const { return be32(0x100); }
+    uint32_t be32(size_t at) const
+    {
+        return uint32_t(uint8_t(ram[at])) << 24 | uint32_t(uint8_t(ram[at + 1])) << 16 |
+               uint32_t(uint8_t(ram[at + 2])) << 8 | uint8_t(ram[at + 3]);
+    }
+};
+
+std::vector<Frame> trace(const ProgramFolder &f)
+{
+    const std::string t = f.read("ramtrace.bin");
+    std::vector<Frame> frames;
+    for (size_t at = 0; at + TRACE_ENTRY <= t.size(); at += TRACE_ENTRY) {
+        const auto *p = reinterpret_cast<const uint8_t *>(t.data() + at);
+        frames.push_back({uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3],
+                          t.substr(at + 4, TRACE_RAM)});
+    }
+    return frames;
+}
+
+std::string golden(const char *name)
+{
+    std::ifstream in(fs::path(KIZO_GOLDEN) / name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+// The width and height of a binary PPM.
+std::pair<int, int> ppm_size(const std::string &ppm)
+{
+    int w = 0, h = 0;
+    std::sscanf(ppm.c_str(), "P6 %d %d", &w, &h);
+    return {w, h};
+}
+
+// ---- a run and what it leaves -------------------------------------------------------------------
+
+TEST(Program, FirstRunLeavesACompleteKizoCfgAndTheGameSettingsASecondRunReadsBack)
+{
+    ProgramFolder f;
+    ProgramResult r = f.run(KIZO_TESTGAMES, {"tparent"}, {{"KIZO_FRAMES", "30"}});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(f.read("kizo.cfg"), golden("kizo.cfg"));
+
+    const std::string settings = f.read("CFG/tparent.cfg");
+    ASSERT_GE(settings.size(), 8u);
+    EXPECT_EQ(settings.substr(0, 7), "KIZOCFG");
+    EXPECT_EQ(settings[7], 8) << "version";
+    EXPECT_EQ(f.read("CFG/default.cfg").substr(0, 7), "KIZODEF");
+    EXPECT_EQ(f.read("NVRAM/tparent.nv"), std::string("\x00\x01\x02\x03\x04\x05\x06\x07\x08\x09\x0a\x0b\x0c\x0d\x0e\x0f", 16));
+
+    // The 68000 program ran: its RAM pattern, one vblank and one coin a frame, the
+    // interrupt of a vblank taken after the end of that frame.
+    std::vector<Frame> frames = trace(f);
+    ASSERT_EQ(frames.size(), 30u) << "frames until the quit";
+    for (int i = 0; i < 256; i++)
+        ASSERT_EQ(uint8_t(frames[0].ram[size_t(i)]), i) << "RAM byte " << i;
+    for (size_t n = 0; n < frames.size(); n++) {
+        EXPECT_EQ(frames[n].counter(), n) << "frame " << n;
+        EXPECT_EQ(frames[n].coins, n) << "frame " << n;
+    }
+
+    // The second run takes the coin count from the game's settings file, and
+    // the file's game section overrides the general keys for that game only.
+    f.write("kizo.cfg", f.read("kizo.cfg") + "\n[tparent]\nror = yes\n");
+    r = f.run(KIZO_TESTGAMES, {"tparent"}, {{"KIZO_FRAMES", "5"}, {"KIZO_SNAPSHOT", "shot.ppm"}});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    frames = trace(f);
+    ASSERT_EQ(frames.size(), 5u);
+    EXPECT_GE(frames[0].coins, 30u) << "the coins counted by the first run go on";
+    EXPECT_EQ(ppm_size(f.read("shot.ppm")), (std::pair{224, 256})) << "rotated by the game section";
+
+    r = f.run(KIZO_TESTGAMES, {"tclone"}, {{"KIZO_FRAMES", "2"}, {"KIZO_SNAPSHOT", "shot.ppm"}});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(ppm_size(f.read("shot.ppm")), (std::pair{256, 224})) << "another game's section does not apply";
+}
+
+TEST(Program, IgnorecfgWritesOnlyTheLibrarysMouseKey)
+{
+    ProgramFolder f;
+    const ProgramResult r = f.run(KIZO_TESTGAMES, {"tparent", "-ignorecfg"}, {{"KIZO_FRAMES", "1"}});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(f.read("kizo.cfg"), "emulate_three = no\n");
+}
+
+TEST(Program, AStoredValueThatLooksLikeTheMissingMarkerIsKept)
+{
+    ProgramFolder f;
+    f.write("kizo.cfg", "[config]\nvgafreq = -777\nbeam = 9999.0\n");
+    const ProgramResult r = f.run(KIZO_TESTGAMES, {"tparent"}, {{"KIZO_FRAMES", "1"}});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::string cfg = f.read("kizo.cfg");
+    EXPECT_TRUE(contains(cfg, "vgafreq = -777\n")) << cfg;
+    EXPECT_TRUE(contains(cfg, "beam = 9999.0\n")) << cfg;
+    EXPECT_FALSE(contains(cfg, "vgafreq = -1")) << cfg;
+}
+
+TEST(Program, SnapshotHoldsTheScreenOfTheLastFrame)
+{
+    ProgramFolder f;
+    const ProgramResult r = f.run(KIZO_TESTGAMES, {"tparent"}, {{"KIZO_FRAMES", "3"}, {"KIZO_SNAPSHOT", "shot.ppm"}});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::string ppm = f.read("shot.ppm");
+    ASSERT_EQ(ppm_size(ppm), (std::pair{256, 224}));
+    const size_t data = ppm.size() - 256 * 224 * 3;
+    // Tile t of the 32 x 28 screen shows pen t & 0xff; pen i is (i, 255 - i, 7i).
+    for (const auto &[x, y] : {std::pair{0, 0}, {9, 0}, {255, 223}, {100, 60}}) {
+        const int pen = ((y / 8) * 32 + x / 8) & 0xff;
+        const auto *rgb = reinterpret_cast<const uint8_t *>(ppm.data() + data + size_t(y * 256 + x) * 3);
+        EXPECT_EQ(rgb[0], pen) << x << "," << y;
+        EXPECT_EQ(rgb[1], 255 - pen) << x << "," << y;
+        EXPECT_EQ(rgb[2], uint8_t(pen * 7)) << x << "," << y;
+    }
+}
+
+TEST(Program, TheVerticalAndTheAudioGamesRun)
+{
+    ProgramFolder f;
+    ProgramResult r = f.run(KIZO_TESTGAMES, {"tvert"}, {{"KIZO_FRAMES", "3"}, {"KIZO_SNAPSHOT", "shot.ppm"}});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(ppm_size(f.read("shot.ppm")), (std::pair{224, 256}));
+    for (const char *sound : {"-1", "0"}) {
+        r = f.run(KIZO_TESTGAMES, {"taudio", "-soundcard", sound}, {{"KIZO_FRAMES", "10"}});
+        EXPECT_EQ(r.exit_code, 0) << sound << r.out << r.err;
+        EXPECT_EQ(trace(f).size(), 10u) << sound;
+    }
+}
+
+// ---- ROM loading ------------------------------------------------------------------------------------
+
+TEST(Program, AMissingRequiredRomEndsWithTheLoadersReportAlone)
+{
+    ProgramFolder f;
+    fs::remove(f / "ROMS/tparent/tp_p.u2");
+    const ProgramResult r = f.run(KIZO_TESTGAMES, {"tparent"}, {{"KIZO_FRAMES", "3"}});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(contains(r.out, "tp_p.u2      NOT FOUND\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "ERROR: required files are missing, the game cannot be run.\n")) << r.out;
+    EXPECT_FALSE(contains(r.out, "Unable to")) << "no second start-up message:\n" << r.out;
+    EXPECT_FALSE(fs::exists(f / "ramtrace.bin"));
+}
+
+TEST(Program, AMissingOptionalRomWarnsAndRuns)
+{
+    ProgramFolder f;
+    const ProgramResult r = f.run(KIZO_TESTGAMES, {"tnoopt"}, {{"KIZO_FRAMES", "3"}});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "OPTIONAL tn_opt.u6    NOT FOUND\n")) << r.out;
+    EXPECT_TRUE(contains(r.out, "WARNING: the game might not run correctly.\n")) << r.out;
+    EXPECT_EQ(trace(f).size(), 3u);
+}
+
+// ---- the game choice -----------------------------------------------------------------------------------
+
+struct ChoiceCase {
+    const char *name;
+    const char *argument;
+    const char *game;         // the game whose settings file the run leaves
+    const char *fuzzy_line;   // null: none printed
+    bool rompath_written;     // whether kizo.cfg gets "rompath"
+};
+
+class GameChoice : public ::testing::TestWithParam<ChoiceCase> {};
+
+TEST_P(GameChoice, ChoosesByShortNameThenByDescription)
+{
+    const ChoiceCase &c = GetParam();
+    ProgramFolder f;
+    const ProgramResult r = f.run(KIZO_TESTGAMES, {c.argument}, {{"KIZO_FRAMES", "1"}});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_TRUE(fs::exists(f / "CFG" / (std::string(c.game) + ".cfg"))) << r.out;
+    EXPECT_EQ(contains(r.out, "fuzzy name compare"), c.fuzzy_line != nullptr) << r.out;
+    if (c.fuzzy_line) {
+        EXPECT_TRUE(contains(r.out, c.fuzzy_line)) << r.out;
+    }
+    EXPECT_EQ(contains(f.read("kizo.cfg"), "rompath ="), c.rompath_written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Program, GameChoice,
+    ::testing::Values(ChoiceCase{"ExactInAnotherCase", "TCLONE", "tclone", nullptr, true},
+                      ChoiceCase{"FuzzyDescription", "vertical", "tvert", "fuzzy name compare, running tvert\n", true},
+                      ChoiceCase{"SlashPathIsTheRomPath", "ROMS/tclone.zip", "tclone", nullptr, false},
+                      ChoiceCase{"BackslashPathIsTheRomPath", "ROMS\\tparent.zip", "tparent", nullptr, false}),
+    [](const ::testing::TestParamInfo<ChoiceCase> &info) { return std::string(info.param.name); });
+
+TEST(Program, AnEmptyGameListSupportsNoName)
+{
+    ProgramFolder f(false);
+    const ProgramResult r = f.run(KIZO_PROGRAM, {"sf2"});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.out, "Game \"sf2\" not supported\n");
+}
+
+TEST(Program, WithoutAGameNameTheUsageIsShown)
+{
+    ProgramFolder f(false);
+    const ProgramResult r = f.run(KIZO_PROGRAM, {});
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(contains(r.out, "Usage:  KIZO gamename [options]\n")) << r.out;
+}
+
+// ---- recording and playback -----------------------------------------------------------------------------
+
+TEST(Program, PlaybackOfARecordingReproducesTheRamFrameForFrame)
+{
+    ProgramFolder f;
+    // The test board presses its buttons in a pattern that differs from
+    // process to process; only a playback can make two runs alike.
+    ProgramResult r = f.run(KIZO_TESTGAMES, {"tparent", "-record", "first", "-record", "take"},
+                            {{"KIZO_FRAMES", "40"}});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::vector<Frame> recorded = trace(f);
+    ASSERT_EQ(recorded.size(), 40u);
+    EXPECT_FALSE(fs::exists(f / "INP/first.inp")) << "an earlier -record leaves no file";
+    const std::string log = f.read("INP/take.inp");
+    ASSERT_GT(log.size(), 32u);
+    EXPECT_EQ(log.substr(0, 32), std::string("tparent") + std::string(25, '\0'));
+
+    r = f.run(KIZO_TESTGAMES, {"tclone", "-playback", "take"}, {{"KIZO_FRAMES", "40"}});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Playing back previously recorded game tparent (Test Board Parent) [press return]\n"))
+        << r.out;
+    const std::vector<Frame> played = trace(f);
+    ASSERT_EQ(played.size(), recorded.size());
+    for (size_t n = 0; n < played.size(); n++)
+        ASSERT_EQ(played[n].ram, recorded[n].ram) << "frame " << n;
+
+    // Without the playback the inputs, and so the RAM, differ.
+    r = f.run(KIZO_TESTGAMES, {"tparent"}, {{"KIZO_FRAMES", "40"}});
+    ASSERT_EQ(r.exit_code, 0);
+    EXPECT_NE(trace(f).back().ram, recorded.back().ram);
+}
+
+TEST(Program, ARecordingWithoutAHeaderIsPlayedFromItsFirstByte)
+{
+    ProgramFolder f;
+    // Twenty ports a frame, port 0 holding 0x12nn in frame nn: the first byte
+    // is no letter or digit, so there is no header to skip.
+    std::string log;
+    for (int n = 0; n < 40; n++) {
+        std::string frame(40, '\0');
+        frame[0] = '\x12';
+        frame[1] = char(n);
+        log += frame;
+    }
+    f.write("INP/bare.inp", log);
+    const ProgramResult r = f.run(KIZO_TESTGAMES, {"tclone", "-playback", "bare"}, {{"KIZO_FRAMES", "20"}});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_FALSE(contains(r.out, "Playing back")) << r.out;
+    EXPECT_TRUE(fs::exists(f / "CFG/tclone.cfg")) << "the command line chose the game";
+    const std::vector<Frame> frames = trace(f);
+    ASSERT_EQ(frames.size(), 20u);
+    // From the first vblank on the 68000 holds the inputs of its frame.
+    for (size_t n = 1; n < frames.size(); n++)
+        EXPECT_EQ(frames[n].be32(0x104) >> 24, 0x12u) << "port 0 as recorded, from the first byte on; frame " << n;
+}
+
+// ---- signals ----------------------------------------------------------------------------------------------
+
+TEST(Program, ABreakWhileTheGameRunsEndsItByTheSignalAfterTheCpuDump)
+{
+    ProgramFolder f;
+    // The test record raises the break signal at its third frame.
+    const ProgramResult r = f.run(KIZO_TESTGAMES, {"tsignal", "-log"}, {{"KIZO_FRAMES", "100"}});
+    EXPECT_EQ(r.signal, SIGINT) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "CPU #0 [68000]\nPC:")) << r.out;
+    EXPECT_LE(trace(f).size(), 4u);
+    EXPECT_TRUE(contains(f.read("error.log"), "Machine reset")) << "the log was flushed";
+}
+
+}  // namespace
