@@ -27,3 +27,7 @@ if(TARGET bench_cps_video)
   target_link_libraries(bench_cps_video PRIVATE kizo_video)
   target_include_directories(bench_cps_video PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
+# The artwork and PNG benchmark composes through the front end's artwork.
+if(TARGET bench_artwork_png)
+  target_link_libraries(bench_artwork_png PRIVATE kizo_frontend)
+endif()

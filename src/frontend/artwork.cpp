@@ -174,12 +174,18 @@ void scale_into(osd_bitmap *dest, osd_bitmap *src)
     copyrozbitmap(dest, src, 0, 0, stepx, 0, 0, stepy, 0, &clip, TRANS_NONE, 0, 0);
 }
 
-std::string with_extension(const char *filename)
+// Opens a picture of the game's artwork; ".png" is added unless the name
+// ends in it already, in any case.
+FakeFileHandle *open_picture(const char *filename)
 {
     std::string name = filename;
     if (name.size() < 4 || strcasecmp(name.c_str() + name.size() - 4, ".png") != 0)
         name += ".png";
-    return name;
+    FakeFileHandle *fp =
+        osd_fopen(Machine->gamedrv ? Machine->gamedrv->name : nullptr, name.c_str(), OSD_FILETYPE_ARTWORK, 0);
+    if (!fp)
+        errorlog_write("Unable to open PNG %s\n", name.c_str());
+    return fp;
 }
 
 }  // namespace
@@ -234,13 +240,9 @@ int artwork_load_picture(const char *filename, int start_pen, int width, int hei
     *info = nullptr;
     if (!run_options.use_artwork || !filename)
         return 0;
-    const std::string name = with_extension(filename);
-    FakeFileHandle *fp = osd_fopen(Machine->gamedrv ? Machine->gamedrv->name : nullptr, name.c_str(),
-                                   OSD_FILETYPE_ARTWORK, 0);
-    if (!fp) {
-        errorlog_write("Unable to open PNG %s\n", name.c_str());
+    FakeFileHandle *fp = open_picture(filename);
+    if (!fp)
         return 0;
-    }
     PngInfo png{};
     const int read = png_read_file(fp, &png);
     osd_fclose(fp);
@@ -313,13 +315,9 @@ void overlay_load(const char *filename, int start_pen)
 
 int artwork_png_info(const char *filename, int *width, int *height, int screen[4])
 {
-    const std::string name = with_extension(filename);
-    FakeFileHandle *fp = osd_fopen(Machine->gamedrv ? Machine->gamedrv->name : nullptr, name.c_str(),
-                                   OSD_FILETYPE_ARTWORK, 0);
-    if (!fp) {
-        errorlog_write("Unable to open PNG %s\n", name.c_str());
+    FakeFileHandle *fp = open_picture(filename);
+    if (!fp)
         return 0;
-    }
     PngInfo png{};
     const int found = png_read_info(fp, &png);
     osd_fclose(fp);

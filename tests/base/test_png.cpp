@@ -251,7 +251,7 @@ const Damage DAMAGES[] = {
      "Interlaced PNG images are not supported\n"},
     {"signature", [](Bytes &f) { f[0] = 0x88; f[4] = 0; },
      "PNG signature mismatch found: 88 50 4E 47 00 0A 1A 0A expected: 89 50 4E 47 0D 0A 1A 0A\n"},
-    {"truncated", [](Bytes &f) { f.resize(f.size() - 20); }, "Unexpected EOF in PNG file\n"},
+    {"truncated", [](Bytes &f) { f.erase(f.end() - 20, f.end()); }, "Unexpected EOF in PNG file\n"},
     {"no_header", [](Bytes &f) { auto c = base_chunks(); c.erase(c.begin()); replace(f, c); },
      "PNG file without an IHDR chunk\n"},
 };

@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "base/fileio.h"
@@ -19,6 +18,7 @@
 #include "osd/osdepend.h"
 #include "support/capture.h"
 #include "support/png_oracle.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using png_oracle::Bytes;
@@ -31,16 +31,12 @@ class Artwork : public ::testing::Test {
 protected:
     BoardSpec board{};
     GameDriver game{};
-    fs::path dir, saved_cwd;
+    TempWorkDir dir;
     const char *saved_artworkdir = nullptr;
 
     void SetUp() override
     {
-        char name[] = "/tmp/kizo_art_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-        saved_cwd = fs::current_path();
-        fs::current_path(dir);
+        ASSERT_FALSE(dir.path().empty());
         fs::create_directory("ART");
         saved_artworkdir = artworkdir;
         artworkdir = "ART";
@@ -67,8 +63,6 @@ protected:
         Machine->color_depth = 0;
         run_options.use_artwork = 0;
         artworkdir = saved_artworkdir;
-        fs::current_path(saved_cwd);
-        fs::remove_all(dir);
     }
 
     static void screen(int depth, int width, int height)
