@@ -8,7 +8,7 @@
 #include <string>
 
 #include "cpu/m68000/m68000.h"
-#include "tests/cpu/m68000/flat_memory.h"
+#include "support/m68k_flat_memory.h"
 
 namespace {
 

@@ -28,7 +28,7 @@ constexpr int64_t SLICE_CYCLES = 200'000'000;
 bool load_exerciser()
 {
     const char *dir = std::getenv("KIZO_TESTDATA");
-    std::string path = std::string(dir ? dir : "/work/shared/testdata") + "/z80-exerciser/zexdoc.com";
+    std::string path = std::string(dir ? dir : KIZO_TESTDATA) + "/z80-exerciser/zexdoc.com";
     std::ifstream f(path, std::ios::binary);
     std::vector<uint8_t> image((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     if (image.empty())

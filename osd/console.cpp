@@ -1,7 +1,10 @@
-// The console side of the platform: the ROM-loading progress line, and the
-// key chord that stops loading, read through the platform's key list.
+// The console side of the platform: the ROM-loading progress line and the
+// key chord that stops loading (read through the platform's key list), and
+// the "press any key" prompt on the terminal.
 #include <cstdio>
 #include <cstring>
+#include <termios.h>
+#include <unistd.h>
 
 #include "osd/osdepend.h"
 
@@ -23,4 +26,26 @@ int osd_display_loading_rom_message(const char *name, int current, int total)
             c = osd_is_key_pressed(int(k->code)) != 0;
     }
     return lctrl && c;
+}
+
+int osd_wait_for_key()
+{
+    // Nobody can answer a prompt on a pipe, a file or a closed input: an
+    // unattended run goes on at once.
+    if (!isatty(STDIN_FILENO))
+        return 0;
+    termios saved;
+    if (tcgetattr(STDIN_FILENO, &saved) != 0)
+        return 0;
+    termios raw = saved;
+    // Key by key, and Ctrl+C as a byte rather than a signal, so that it can
+    // cancel the start the way the prompt promises.
+    raw.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    unsigned char key = 0;
+    const ssize_t n = read(STDIN_FILENO, &key, 1);
+    tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+    return n == 1 && key == 0x03;
 }

@@ -98,3 +98,6 @@ void osd_pause(int paused);
 
 // Prints the ROM-loading progress line; 1 while LCTRL and C are both held.
 int osd_display_loading_rom_message(const char *name, int current, int total);
+// Waits for a key on an interactive terminal and returns at once when
+// standard input is not one or ends; 1 for Ctrl+C (the user cancels).
+int osd_wait_for_key();

@@ -12,6 +12,7 @@
 #include "core/memory/memregion.h"
 #include "core/romload.h"
 #include "core/scheduling/cpuintrf.h"
+#include "osd/osdepend.h"
 #include "support/rom_folder.h"
 
 namespace {
@@ -62,7 +63,7 @@ int main(int argc, char **argv)
             files.write("demo", f.name, bytes);
     }
     rom_file_access.progress = console_progress;
-    rom_file_access.wait_for_key = rom_wait_for_key_terminal;
+    rom_file_access.wait_for_key = osd_wait_for_key;
 
     const std::vector<RomModule> list = {
         {ROMENTRY_REGION, nullptr, 0, 0x10000, REGION_CPU1},

@@ -1,11 +1,13 @@
 // The program's entry and composition root: it wires the floors together
 // (the core's seams to the drawing, sound, user interface and platform
 // layers above it), then runs the start-up sequence.
+#include "base/fileio.h"
 #include "core/common.h"
-#include "core/scheduling/cpuexec.h"
-#include "core/scheduling/cpuintrf.h"
 #include "core/input/inptport.h"
 #include "core/lifecycle.h"
+#include "core/romload.h"
+#include "core/scheduling/cpuexec.h"
+#include "core/scheduling/cpuintrf.h"
 #include "core/settings.h"
 #include "core/state.h"
 #include "frontend/artwork.h"
@@ -16,6 +18,7 @@
 #include "graphics/gfxsets.h"
 #include "graphics/tilemap.h"
 #include "osd/headless/null_platform.h"
+#include "osd/osdepend.h"
 #include "sound/sndintrf.h"
 
 namespace {
@@ -38,6 +41,9 @@ int end_of_frame()
 int main(int argc, char **argv)
 {
     cpuintrf_install_cores();
+    rom_file_access = RomFileAccess{osd_fopen, osd_fread, osd_fseek, osd_fsize, osd_fcrc, osd_fclose,
+                                    osd_display_loading_rom_message, osd_wait_for_key};
+    state_file_ops = StateFileOps{osd_fopen, osd_fread, osd_fwrite, osd_fsize, osd_fclose};
     state_save_connect();
     inputport_connect();
     scheduler_services.sound_reset = sound_reset;

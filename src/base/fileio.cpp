@@ -13,6 +13,7 @@
 #include <zlib.h>
 
 #include "base/errorlog.h"
+#include "base/hiscore_gate.h"
 #include "base/options.h"
 #include "base/unzip.h"
 

@@ -85,8 +85,3 @@ void decompose_rom_sample_path(const char *rompath, const char *samplepath);
 // Whether a path exists (0, with its information) or not (-1); answers are
 // remembered. A path missing in the case given is matched in any case.
 int cache_stat(const char *path, struct stat *info);
-
-// The core's answer whether high scores may be loaded and saved now: 0 while
-// an input recording or playback runs or once cheat_was_used is set.
-int highscore_enabled();
-extern int cheat_was_used;

@@ -1,6 +1,7 @@
 // Whether high scores may be read and written: not while an input recording
 // or playback runs, and not once a cheat was switched on.
-#include "base/fileio.h"
+#include "base/hiscore_gate.h"
+
 #include "base/options.h"
 
 int cheat_was_used;

@@ -32,6 +32,10 @@ inline constexpr uint32_t ROT0   = 0;
 inline constexpr uint32_t ROT90  = 5;  // swap xy, flip x
 inline constexpr uint32_t ROT180 = 3;  // flip x, flip y
 inline constexpr uint32_t ROT270 = 6;  // swap xy, flip y
+static_assert(ROT90 == uint32_t(ORIENTATION_SWAP_XY | ORIENTATION_FLIP_X) &&
+              ROT180 == uint32_t(ORIENTATION_FLIP_X | ORIENTATION_FLIP_Y) &&
+              ROT270 == uint32_t(ORIENTATION_SWAP_XY | ORIENTATION_FLIP_Y) && (ROT270 & ORIENTATION_MASK) == ROT270,
+              "the rotations are built from the orientation flags");
 
 inline constexpr uint32_t GAMEFLAG_NOT_WORKING        = 0x0008;
 inline constexpr uint32_t GAMEFLAG_WRONG_COLORS       = 0x0020;

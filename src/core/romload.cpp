@@ -17,6 +17,7 @@
 #include "core/scheduling/cpuintrf.h"
 
 int startup_failed;
+RomFileAccess rom_file_access = {};
 
 namespace {
 

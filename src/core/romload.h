@@ -51,9 +51,9 @@ constexpr uint32_t ROM_SKIP(uint32_t n) { return (n & 15) << 16; }
 constexpr uint32_t ROM_BITWIDTH(uint32_t n) { return (n & 7) << 21; }
 constexpr uint32_t ROM_BITSHIFT(uint32_t n) { return (n & 7) << 24; }
 
-// Packs a byte count; a count that has no packed form stops the compile of a
-// constant list.
-constexpr uint32_t ROM_LENGTH(uint32_t length)
+// Packs a byte count; ROM_NO_PACKED_FORM when the count has none.
+inline constexpr uint32_t ROM_NO_PACKED_FORM = 0xffffffff;
+constexpr uint32_t rom_pack_length(uint32_t length)
 {
     if (length == 0)
         return ROM_NOLENGTH;
@@ -62,7 +62,21 @@ constexpr uint32_t ROM_LENGTH(uint32_t length)
         if ((length & ((uint32_t(1) << unit) - 1)) == 0 && (length >> unit) <= 0xff)
             return (e << 8) | (length >> unit);
     }
-    throw "ROM length has no packed form";
+    return ROM_NO_PACKED_FORM;
+}
+
+// Never defined and not constexpr: reaching it in a compile-time evaluation
+// stops the compile with its name in the message.
+void rom_length_has_no_packed_form();
+
+// The packed length of a constant ROM list row; a count without a packed
+// form stops the compile.
+consteval uint32_t ROM_LENGTH(uint32_t length)
+{
+    const uint32_t word = rom_pack_length(length);
+    if (word == ROM_NO_PACKED_FORM)
+        rom_length_has_no_packed_form();
+    return word;
 }
 
 // The byte count of a packed length word.
@@ -101,9 +115,10 @@ int count_roms(const RomModule *list);
 void print_rom_list(const RomModule *list, const char *gamename);
 
 // ---- loading ------------------------------------------------------------------------------
-// What the loader needs of the file layer and the console. The default
-// record names the file layer's osd_ functions and the terminal prompt;
-// tests put their own in its place.
+// What the loader needs of the file layer and the console. Empty until the
+// program installs the file layer's osd_ functions and the platform's
+// progress line and prompt; tests put their own in its place. Without an
+// open function every file counts as not found.
 struct RomFileAccess {
     FakeFileHandle *(*open)(const char *gamename, const char *filename, int filetype, int write);
     int (*read)(FakeFileHandle *file, void *buffer, int length);
@@ -117,8 +132,6 @@ struct RomFileAccess {
     int (*wait_for_key)();
 };
 extern RomFileAccess rom_file_access;
-// The record that reaches the file layer and the terminal.
-RomFileAccess rom_file_access_default();
 
 // Set once a start-up failure message has been printed, so that later ones
 // are not (the ROM report sets it when required files are missing).
@@ -129,7 +142,3 @@ int readroms();
 // Loads a list into the machine's regions; 0 success, 1 failure (every region
 // it allocated is freed again).
 int rom_load(const RomModule *list);
-
-// The default prompt: waits for a key on an interactive terminal and
-// returns at once when standard input is not one or ends; 1 for Ctrl+C.
-int rom_wait_for_key_terminal();

@@ -18,7 +18,7 @@
 #include "base/ui_message.h"
 #include "core/driver.h"
 
-// The file layer is reached only through this table, which state_save_connect
+// The file layer is reached only through this table, which the program
 // fills; an empty entry acts as a file that cannot be opened, read or written.
 StateFileOps state_file_ops = {};
 

@@ -78,10 +78,9 @@ void state_save_load_finish();
 // first, then each processor's with that processor made active.
 void state_save_handle_loadsave(int type, char position);
 
-// Connects the module to the program: the scheduler's save-state hooks (the
-// tag of each processor's registrations, the "cpu" entries, the save and load
-// step) and the file layer's osd_ functions in state_file_ops. Called once
-// before cpu_init.
+// Connects the module to the scheduler's save-state hooks (the tag of each
+// processor's registrations, the "cpu" entries, the save and load step).
+// Called once before cpu_init.
 void state_save_connect();
 
 // ---- registry life --------------------------------------------------------------
@@ -96,7 +95,7 @@ int64_t state_save_file_size();
 
 // ---- the file seam ------------------------------------------------------------
 // Every access to a state file goes through this table: the file layer's osd_
-// functions once state_save_connect has run, a memory file in tests.
+// functions once the program has installed them, a memory file in tests.
 struct StateFileOps {
     FakeFileHandle *(*open)(const char *gamename, const char *filename, int filetype, int write);
     int (*read)(FakeFileHandle *file, void *buffer, int length);

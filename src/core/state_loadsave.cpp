@@ -61,7 +61,6 @@ void state_save_handle_loadsave(int type, char position)
 
 void state_save_connect()
 {
-    state_file_ops = StateFileOps{osd_fopen, osd_fread, osd_fwrite, osd_fsize, osd_fclose};
     cpu_state_tag_hook = state_save_set_current_tag;
     cpu_state_register_hook = register_cpu_entries;
     cpu_loadsave_hook = state_save_handle_loadsave;

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "core/common.h"
+#include "core/input/inptport.h"
 #include "core/input/input.h"
 #include "core/input/inputtypes.h"
 #include "graphics/gfxdecode.h"

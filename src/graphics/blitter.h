@@ -17,6 +17,7 @@
 #include "graphics/blockmove.h"
 #include "graphics/drawgfx.h"
 #include "graphics/gfxdecode.h"
+#include "graphics/gfxenv.h"
 #include "graphics/roz_walk.h"
 #include "osd/osdepend.h"
 
@@ -392,7 +393,7 @@ void drawgfx_core(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned c
 
     // Reported before the mode is looked at: a refused mode still marks its area.
     if (board_has(VIDEO_SUPPORTS_DIRTY))
-        osd_mark_dirty(cx.first, cy.first, cx.last, cy.last);
+        gfx_environment.mark_dirty(cx.first, cy.first, cx.last, cy.last);
 
     BlockmoveArgs<Pixel> a{};
     a.srcdata = gfx->gfxdata + size_t(code) * size_t(gfx->char_modulo);

@@ -8,8 +8,8 @@
 #include <utility>
 
 #include "base/ui_message.h"
-#include "core/scheduling/cpuexec.h"
 #include "graphics/drawgfx_cores.h"
+#include "graphics/gfxenv.h"
 #include "osd/osdepend.h"
 
 uint8_t is_raw[TRANS_MODES];
@@ -163,7 +163,7 @@ void draw_element(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned c
     // Without blending the alpha modes draw their blended pens opaque, and mode
     // 11 flickers them out on odd frames.
     if (!alpha_active && (transparency == TRANS_ALPHAONE || transparency == TRANS_ALPHA)) {
-        if (transparency == TRANS_ALPHAONE && (cpu_getcurrentframe() & 1)) {
+        if (transparency == TRANS_ALPHAONE && (gfx_environment.current_frame() & 1)) {
             transparency = TRANS_PENS;
             transparent_color = int((1u << (transparent_color & 31)) | (1u << ((transparent_color >> 8) & 31)));
         } else {
@@ -386,7 +386,7 @@ void fillbitmap(osd_bitmap *dest, pen_t pen, const rectangle *clip)
     if (r.min_x > r.max_x || r.min_y > r.max_y)
         return;
     if (Machine->drv && (Machine->drv->video_attributes & VIDEO_SUPPORTS_DIRTY))
-        osd_mark_dirty(r.min_x, r.min_y, r.max_x, r.max_y);
+        gfx_environment.mark_dirty(r.min_x, r.min_y, r.max_x, r.max_y);
 
     const auto fill = [&](auto value) {
         using Pixel = decltype(value);

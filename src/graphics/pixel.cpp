@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "graphics/gfxenv.h"
 #include "osd/osdepend.h"
 
 PlotPixelProc plot_pixel;
@@ -64,7 +65,7 @@ void plot_pixel_member(osd_bitmap *b, int x, int y, pen_t pen)
         return;
     b->row<Pixel>(v)[u] = Pixel(pen);
     if constexpr (Dirty)
-        osd_mark_dirty(u, v, u, v);
+        gfx_environment.mark_dirty(u, v, u, v);
 }
 
 template <class Pixel, int O>
@@ -92,7 +93,7 @@ void plot_box_member(osd_bitmap *b, int x, int y, int width, int height, pen_t p
     if (r.x1 > r.x2 || r.y1 > r.y2)
         return;
     if constexpr (Dirty)
-        osd_mark_dirty(int(r.x1), int(r.y1), int(r.x2), int(r.y2));
+        gfx_environment.mark_dirty(int(r.x1), int(r.y1), int(r.x2), int(r.y2));
     for (long long v = r.y1; v <= r.y2; v++) {
         Pixel *row = b->row<Pixel>(int(v));
         std::fill(row + r.x1, row + r.x2 + 1, Pixel(pen));
@@ -106,7 +107,7 @@ void mark_dirty_member(int x1, int y1, int x2, int y2)
     if (!screen)
         return;
     const Span r = orient_span<O>(screen->width, screen->height, {x1, y1, x2, y2});
-    osd_mark_dirty(int(r.x1), int(r.y1), int(r.x2), int(r.y2));
+    gfx_environment.mark_dirty(int(r.x1), int(r.y1), int(r.x2), int(r.y2));
 }
 
 // One table: the member template instantiated for orientations 0 to 7.

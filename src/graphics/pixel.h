@@ -24,7 +24,7 @@ extern MarkDirtyProc mark_dirty;
 // Index: the orientation, an OR of ORIENTATION_FLIP_X (1), ORIENTATION_FLIP_Y
 // (2) and ORIENTATION_SWAP_XY (4). The 8 tables serve 8-bit bitmaps, the 16
 // ones 15- and 16-bit bitmaps, the 32 ones 32-bit bitmaps; the dirty forms
-// also report what they change with osd_mark_dirty.
+// also report what they change through gfx_environment.mark_dirty.
 using PlotPixelTable = std::array<PlotPixelProc, 8>;
 using ReadPixelTable = std::array<ReadPixelProc, 8>;
 using PlotBoxTable = std::array<PlotBoxProc, 8>;

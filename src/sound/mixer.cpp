@@ -15,40 +15,46 @@
 #include "base/options.h"
 #include "core/driver.h"
 #include "osd/osdepend.h"
+#include "sound/streams.h"
 
 namespace {
 
 constexpr int FRAME_MAX = MIXER_RING_SIZE - 1;  // a frame must hold fewer samples than a ring
 constexpr unsigned FLUSH_SAMPLES = 31;           // zeros that ring the filter history out
 
-MixerChannel channels[MIXER_MAX_CHANNELS];
-int next_free_channel;
-int mixer_sound_enabled;
-int stereo_output;
+// The mixer's state: the channels, the levels a settings file gave, and the
+// output ring with the frame being built.
+struct MixerState {
+    MixerChannel channels[MIXER_MAX_CHANNELS];
+    int next_free_channel;
+    int mixer_sound_enabled;
+    int stereo_output;
 
-uint8_t saved_levels[MIXER_MAX_CHANNELS];
-uint8_t saved_default_levels[MIXER_MAX_CHANNELS];
-bool saved_levels_stale;
+    uint8_t saved_levels[MIXER_MAX_CHANNELS];
+    uint8_t saved_default_levels[MIXER_MAX_CHANNELS];
+    bool saved_levels_stale;
 
-int ring_start;
-int32_t ring_left[MIXER_RING_SIZE];
-int32_t ring_right[MIXER_RING_SIZE];
-int16_t frame_out[2 * MIXER_RING_SIZE];
-int samples_this_frame;
+    int ring_start;
+    int32_t ring_left[MIXER_RING_SIZE];
+    int32_t ring_right[MIXER_RING_SIZE];
+    int16_t frame_out[2 * MIXER_RING_SIZE];
+    int samples_this_frame;
+};
+MixerState ms;
 
 // Before the first start every channel reads as unallocated, and no level is
 // known from a settings file.
 const bool initialised = [] {
     for (int i = 0; i < MIXER_MAX_CHANNELS; i++) {
-        channels[i].level = channels[i].level_default = 255;
-        saved_levels[i] = saved_default_levels[i] = 255;
+        ms.channels[i].level = ms.channels[i].level_default = 255;
+        ms.saved_levels[i] = ms.saved_default_levels[i] = 255;
     }
     return true;
 }();
 
 MixerChannel *channel_at(int channel)
 {
-    return channel >= 0 && channel < MIXER_MAX_CHANNELS ? &channels[channel] : nullptr;
+    return channel >= 0 && channel < MIXER_MAX_CHANNELS ? &ms.channels[channel] : nullptr;
 }
 
 int clamp_percent(int v) { return std::clamp(v, 0, 100); }
@@ -70,7 +76,7 @@ struct Volumes {
 // 256 is unity: level 100 at volume 100 and no gain.
 Volumes channel_volumes(const MixerChannel &ch)
 {
-    if (!mixer_sound_enabled)
+    if (!ms.mixer_sound_enabled)
         return {0, 0};
     const unsigned level = unsigned(ch.level);
     const unsigned gain = unsigned(ch.gain_shift);
@@ -106,7 +112,7 @@ int resample(MixerChannel &ch, FirState *state, int volume, int32_t *ring, int m
              unsigned len)
 {
     static_assert(sizeof(T) == 1 || sizeof(T) == 2, "samples are 8 or 16 bits");
-    unsigned out = unsigned(ring_start + ch.mixed_count) & MIXER_RING_MASK;
+    unsigned out = unsigned(ms.ring_start + ch.mixed_count) & MIXER_RING_MASK;
     const int room = std::max(max_out, 0);
     int produced = 0;
 
@@ -187,18 +193,18 @@ int resample(MixerChannel &ch, FirState *state, int volume, int32_t *ring, int m
 template <typename T>
 int resample_by_pan(MixerChannel &ch, Volumes v, int max_out, const T *src, unsigned &pos, unsigned len)
 {
-    if (!stereo_output || ch.pan_mode == MIXER_PAN_LEFT)
-        return resample(ch, ch.fir_history_left, v.left, ring_left, max_out, src, pos, len);
+    if (!ms.stereo_output || ch.pan_mode == MIXER_PAN_LEFT)
+        return resample(ch, ch.fir_history_left, v.left, ms.ring_left, max_out, src, pos, len);
     if (ch.pan_mode == MIXER_PAN_RIGHT)
-        return resample(ch, ch.fir_history_right, v.right, ring_right, max_out, src, pos, len);
+        return resample(ch, ch.fir_history_right, v.right, ms.ring_right, max_out, src, pos, len);
     const int phase = ch.phase_count;
     const int carry = ch.step_carry;
     const unsigned start = pos;
-    const int produced = resample(ch, ch.fir_history_left, v.left, ring_left, max_out, src, pos, len);
+    const int produced = resample(ch, ch.fir_history_left, v.left, ms.ring_left, max_out, src, pos, len);
     ch.phase_count = phase;
     ch.step_carry = carry;
     pos = start;
-    resample(ch, ch.fir_history_right, v.right, ring_right, max_out, src, pos, len);
+    resample(ch, ch.fir_history_right, v.right, ms.ring_right, max_out, src, pos, len);
     return produced;
 }
 
@@ -307,7 +313,7 @@ void mixer_update_channel(MixerChannel &ch, int target)
     ch.mixed_count = target;
 }
 
-void update_to_now(MixerChannel &ch) { mixer_update_channel(ch, sound_frame_position(samples_this_frame)); }
+void update_to_now(MixerChannel &ch) { mixer_update_channel(ch, sound_frame_position(ms.samples_this_frame)); }
 
 void play_sample(int channel, const void *data, int length, int frequency, int loop, int is16)
 {
@@ -332,34 +338,34 @@ int16_t clip(int32_t v) { return int16_t(std::clamp(v, int32_t(-32768), int32_t(
 int mixer_start()
 {
     for (int i = 0; i < MIXER_MAX_CHANNELS; i++) {
-        MixerChannel &ch = channels[i];
+        MixerChannel &ch = ms.channels[i];
         filter_free(ch.fir);
         filter_state_free(ch.fir_history_left);
         filter_state_free(ch.fir_history_right);
         ch = MixerChannel{};
         ch.level = ch.level_default = 255;
-        ch.level_saved = saved_levels[i];
-        ch.level_default_saved = saved_default_levels[i];
+        ch.level_saved = ms.saved_levels[i];
+        ch.level_default_saved = ms.saved_default_levels[i];
         // Without histories the channel is resampled unfiltered.
         ch.fir_history_left = filter_state_alloc();
         ch.fir_history_right = filter_state_alloc();
         if (!ch.fir_history_left || !ch.fir_history_right)
             errorlog_write("mixer_start: out of memory for the filter of channel %d\n", i);
     }
-    next_free_channel = 0;
-    stereo_output = Machine->drv && (Machine->drv->sound_attributes & SOUND_SUPPORTS_STEREO) ? 1 : 0;
-    ring_start = 0;
-    std::fill(std::begin(ring_left), std::end(ring_left), 0);
-    std::fill(std::begin(ring_right), std::end(ring_right), 0);
-    samples_this_frame = frame_count_of(osd_start_audio_stream(stereo_output));
-    mixer_sound_enabled = 1;
+    ms.next_free_channel = 0;
+    ms.stereo_output = Machine->drv && (Machine->drv->sound_attributes & SOUND_SUPPORTS_STEREO) ? 1 : 0;
+    ms.ring_start = 0;
+    std::fill(std::begin(ms.ring_left), std::end(ms.ring_left), 0);
+    std::fill(std::begin(ms.ring_right), std::end(ms.ring_right), 0);
+    ms.samples_this_frame = frame_count_of(osd_start_audio_stream(ms.stereo_output));
+    ms.mixer_sound_enabled = 1;
     return 0;
 }
 
 void mixer_stop()
 {
     osd_stop_audio_stream();
-    for (MixerChannel &ch : channels) {
+    for (MixerChannel &ch : ms.channels) {
         filter_free(ch.fir);
         filter_state_free(ch.fir_history_left);
         filter_state_free(ch.fir_history_right);
@@ -370,48 +376,48 @@ void mixer_stop()
 
 void mixer_frame_update()
 {
-    for (int i = 0; i < next_free_channel; i++) {
-        MixerChannel &ch = channels[i];
-        if (!ch.streamed && ch.sample_active && samples_this_frame > ch.mixed_count) {
-            mix_playing_sample(ch, samples_this_frame - ch.mixed_count);
+    for (int i = 0; i < ms.next_free_channel; i++) {
+        MixerChannel &ch = ms.channels[i];
+        if (!ch.streamed && ch.sample_active && ms.samples_this_frame > ch.mixed_count) {
+            mix_playing_sample(ch, ms.samples_this_frame - ch.mixed_count);
             if (!ch.sample_active)
                 mixer_flush(ch);
         }
-        ch.mixed_count = ch.mixed_count > samples_this_frame ? ch.mixed_count - samples_this_frame : 0;
+        ch.mixed_count = ch.mixed_count > ms.samples_this_frame ? ch.mixed_count - ms.samples_this_frame : 0;
     }
 
-    unsigned at = unsigned(ring_start);
-    if (stereo_output) {
-        for (int i = 0; i < samples_this_frame; i++) {
-            frame_out[2 * i] = clip(ring_left[at]);
-            frame_out[2 * i + 1] = clip(ring_right[at]);
-            ring_left[at] = ring_right[at] = 0;
+    unsigned at = unsigned(ms.ring_start);
+    if (ms.stereo_output) {
+        for (int i = 0; i < ms.samples_this_frame; i++) {
+            ms.frame_out[2 * i] = clip(ms.ring_left[at]);
+            ms.frame_out[2 * i + 1] = clip(ms.ring_right[at]);
+            ms.ring_left[at] = ms.ring_right[at] = 0;
             at = (at + 1) & MIXER_RING_MASK;
         }
     } else {
-        for (int i = 0; i < samples_this_frame; i++) {
-            frame_out[i] = clip(ring_left[at]);
-            ring_left[at] = 0;
+        for (int i = 0; i < ms.samples_this_frame; i++) {
+            ms.frame_out[i] = clip(ms.ring_left[at]);
+            ms.ring_left[at] = 0;
             at = (at + 1) & MIXER_RING_MASK;
         }
     }
-    ring_start = int(at);
-    samples_this_frame = frame_count_of(osd_update_audio_stream(frame_out));
+    ms.ring_start = int(at);
+    ms.samples_this_frame = frame_count_of(osd_update_audio_stream(ms.frame_out));
 }
 
 // ---- channels ---------------------------------------------------------------------------
 
 int mixer_allocate_channels(int count, const int *level_words)
 {
-    if (count < 0 || next_free_channel + count > MIXER_MAX_CHANNELS) {
-        errorlog_write("Too many mixer channels (requested %d, available %d)\n", next_free_channel + count,
+    if (count < 0 || ms.next_free_channel + count > MIXER_MAX_CHANNELS) {
+        errorlog_write("Too many mixer channels (requested %d, available %d)\n", ms.next_free_channel + count,
                        MIXER_MAX_CHANNELS);
         std::exit(1);
     }
-    const int first = next_free_channel;
+    const int first = ms.next_free_channel;
     for (int i = 0; i < count; i++) {
         const int n = first + i;
-        MixerChannel &ch = channels[n];
+        MixerChannel &ch = ms.channels[n];
         const int word = level_words ? level_words[i] : 100;
         ch.level_default = level_of_word(word);
         ch.pan_mode = (word >> 8) & 3;
@@ -420,18 +426,18 @@ int mixer_allocate_channels(int count, const int *level_words)
         ch.level = ch.level_default;
         // The saved levels hold while every default matches the one they
         // were saved with; the first mismatch returns all to the defaults.
-        if (!saved_levels_stale) {
+        if (!ms.saved_levels_stale) {
             if (ch.level_default == ch.level_default_saved) {
                 ch.level = clamp_percent(ch.level_saved);
             } else {
-                saved_levels_stale = true;
+                ms.saved_levels_stale = true;
                 for (int j = 0; j <= n; j++)
-                    mixer_set_mixing_level(j, channels[j].level_default);
+                    mixer_set_mixing_level(j, ms.channels[j].level_default);
             }
         }
         mixer_set_name(n, nullptr);
     }
-    next_free_channel += count;
+    ms.next_free_channel += count;
     return first;
 }
 
@@ -455,7 +461,7 @@ void mixer_set_name(int channel, const char *name)
 
 const char *mixer_get_name(int channel)
 {
-    return channel >= 0 && channel < next_free_channel ? channels[channel].label : nullptr;
+    return channel >= 0 && channel < ms.next_free_channel ? ms.channels[channel].label : nullptr;
 }
 
 void mixer_set_volume(int channel, int volume)
@@ -502,9 +508,9 @@ void mixer_set_lowpass_frequency(int channel, int frequency)
 
 void mixer_sound_enable_global_w(int enable)
 {
-    for (int i = 0; i < next_free_channel; i++)
-        update_to_now(channels[i]);
-    mixer_sound_enabled = enable;
+    for (int i = 0; i < ms.next_free_channel; i++)
+        update_to_now(ms.channels[i]);
+    ms.mixer_sound_enabled = enable;
 }
 
 // ---- stored samples ---------------------------------------------------------------------
@@ -571,12 +577,12 @@ int mixer_need_samples_this_frame(int channel, int frequency)
     const MixerChannel *ch = channel_at(channel);
     if (!ch || Machine->sample_rate <= 0)
         return 0;
-    const uint64_t left = samples_this_frame > ch->mixed_count ? unsigned(samples_this_frame - ch->mixed_count) : 0;
+    const uint64_t left = ms.samples_this_frame > ch->mixed_count ? unsigned(ms.samples_this_frame - ch->mixed_count) : 0;
     const uint64_t need = left * unsigned(std::max(frequency, 0)) / unsigned(Machine->sample_rate) + 1;
     return int(std::min<uint64_t>(need, INT_MAX));
 }
 
-int mixer_samples_this_frame() { return samples_this_frame; }
+int mixer_samples_this_frame() { return ms.samples_this_frame; }
 
 const MixerChannel *mixer_channel(int channel) { return channel_at(channel); }
 
@@ -592,9 +598,9 @@ void mixer_read_config(FakeFileHandle *file)
         osd_fread(file, defaults, MIXER_MAX_CHANNELS);
         osd_fread(file, levels, MIXER_MAX_CHANNELS);
     }
-    std::copy(std::begin(defaults), std::end(defaults), saved_default_levels);
-    std::copy(std::begin(levels), std::end(levels), saved_levels);
-    saved_levels_stale = false;
+    std::copy(std::begin(defaults), std::end(defaults), ms.saved_default_levels);
+    std::copy(std::begin(levels), std::end(levels), ms.saved_levels);
+    ms.saved_levels_stale = false;
 }
 
 void mixer_write_config(FakeFileHandle *file)
@@ -602,8 +608,8 @@ void mixer_write_config(FakeFileHandle *file)
     uint8_t defaults[MIXER_MAX_CHANNELS];
     uint8_t levels[MIXER_MAX_CHANNELS];
     for (int i = 0; i < MIXER_MAX_CHANNELS; i++) {
-        defaults[i] = uint8_t(channels[i].level_default);
-        levels[i] = uint8_t(channels[i].level);
+        defaults[i] = uint8_t(ms.channels[i].level_default);
+        levels[i] = uint8_t(ms.channels[i].level);
     }
     if (!file)
         return;

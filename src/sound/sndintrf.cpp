@@ -9,7 +9,6 @@
 #include "base/errorlog.h"
 #include "core/common.h"
 #include "core/driver.h"
-#include "core/scheduling/timer.h"
 #include "sound/mixer.h"
 #include "sound/sndchips.h"
 #include "sound/soundlatch.h"
@@ -41,9 +40,6 @@ static_assert(rows_in_type_order(), "every row of sound_interface must serve the
 const SoundInterface *sound_table = sound_interface;
 
 namespace {
-
-TimerEntry *sound_update_timer;  // absent while sound is stopped
-double frame_rate;
 
 // Word n of the entry's chip record (see BoardSound); 0 without a record.
 int record_word(const BoardSound *msound, int n)
@@ -132,10 +128,7 @@ int sound_start()
         return 1;
 
     Machine->samples = nullptr;
-    frame_rate = Machine->drv ? Machine->drv->frames_per_second : 0;
-
-    // Only its elapsed time is ever read.
-    sound_update_timer = timer_set(TIMER_NEVER, 0, nullptr);
+    sound_frame_clock_start(Machine->drv ? Machine->drv->frames_per_second : 0);
 
     if (mixer_start() != 0)
         return 1;
@@ -161,8 +154,7 @@ void sound_stop()
     });
     streams_stop();
     mixer_stop();
-    timer_remove(sound_update_timer);
-    sound_update_timer = nullptr;
+    sound_frame_clock_stop();
     freesamples(static_cast<WaveSampleList *>(Machine->samples));
     Machine->samples = nullptr;
 }
@@ -176,7 +168,7 @@ void sound_update()
     });
     streams_frame_update();
     mixer_frame_update();
-    timer_reset(sound_update_timer, TIMER_NEVER);
+    sound_frame_clock_restart();
 }
 
 void sound_reset()
@@ -186,14 +178,4 @@ void sound_reset()
             row.reset();
         return true;
     });
-}
-
-int sound_frame_position(int value)
-{
-    const double t = timer_timeelapsed(sound_update_timer);
-    const double r = t * double(value) * frame_rate;
-    // Bounded as a double first: a long slice may give a product beyond int.
-    const double lo = value < 0 ? value : 0;
-    const double hi = value < 0 ? 0 : value;
-    return int(r < lo ? lo : r > hi ? hi : r);
 }

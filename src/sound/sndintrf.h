@@ -39,10 +39,6 @@ const char *sound_name(const BoardSound *msound);  // "" outside the table
 int sound_num(const BoardSound *msound);           // 0 outside the table or without a count
 int sound_clock(const BoardSound *msound);         // 0 outside the table or without a clock
 
-// The part of a value-sample frame that emulated time has reached since the
-// last frame end, never beyond the whole frame.
-int sound_frame_position(int value);
-
 // ---- mixer.cpp: the mixer-levels block of the per-game settings file -------------------
 void mixer_read_config(FakeFileHandle *file);
 void mixer_write_config(FakeFileHandle *file);

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "core/driver.h"
+#include "core/scheduling/timer.h"
 #include "sound/mixer.h"
 #include "sound/sndintrf.h"
 
@@ -204,3 +205,36 @@ void streams_frame_update()
 }
 
 const StreamChannel *stream_channel(int channel) { return stream_at(channel); }
+
+// ---- the frame clock ----------------------------------------------------------------------
+
+namespace {
+
+TimerEntry *frame_clock;  // absent while sound is stopped; only its elapsed time is read
+double frame_rate;
+
+}  // namespace
+
+void sound_frame_clock_start(double frames_per_second)
+{
+    frame_rate = frames_per_second;
+    frame_clock = timer_set(TIMER_NEVER, 0, nullptr);
+}
+
+void sound_frame_clock_restart() { timer_reset(frame_clock, TIMER_NEVER); }
+
+void sound_frame_clock_stop()
+{
+    timer_remove(frame_clock);
+    frame_clock = nullptr;
+}
+
+int sound_frame_position(int value)
+{
+    const double t = timer_timeelapsed(frame_clock);
+    const double r = t * double(value) * frame_rate;
+    // Bounded as a double first: a long slice may give a product beyond int.
+    const double lo = value < 0 ? value : 0;
+    const double hi = value < 0 ? 0 : value;
+    return int(r < lo ? lo : r > hi ? hi : r);
+}

@@ -40,3 +40,13 @@ void set_RC_filter(int channel, int R1, int R2, int R3, int C);
 
 // The stream record of a mixer channel, for inspection; null outside 0-15.
 const StreamChannel *stream_channel(int channel);
+
+// ---- the frame clock: emulated time since the last frame end -----------------------------
+// sound_start starts it with the board's frame rate, sound_update restarts it
+// after the streams and the mixer have finished the frame, sound_stop stops it.
+void sound_frame_clock_start(double frames_per_second);
+void sound_frame_clock_restart();
+void sound_frame_clock_stop();
+// The part of a value-sample frame that emulated time has reached since the
+// last frame end, never beyond the whole frame.
+int sound_frame_position(int value);

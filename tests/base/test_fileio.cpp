@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/fileio.h"
+#include "base/hiscore_gate.h"
 #include "base/options.h"
 #include "base/unzip.h"
 #include "osd/headless/null_platform.h"

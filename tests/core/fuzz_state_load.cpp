@@ -8,7 +8,7 @@
 
 #include "core/driver.h"
 #include "core/state.h"
-#include "core/state_memfile.h"
+#include "support/state_memfile.h"
 
 namespace {
 

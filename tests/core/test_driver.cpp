@@ -1,6 +1,10 @@
 // Game, board and machine records.
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <set>
+#include <string>
+
 #include "core/driver.h"
 
 namespace {
@@ -62,21 +66,33 @@ TEST(GameRecords, ParentChainsEndAtEmptyDriver)
     EXPECT_TRUE(gamedrv_is_listed(&parent));
 }
 
-TEST(GameRecords, OrientationValuesAreBuiltFromTheFlags)
-{
-    EXPECT_EQ(ROT90, uint32_t(ORIENTATION_SWAP_XY | ORIENTATION_FLIP_X));
-    EXPECT_EQ(ROT180, uint32_t(ORIENTATION_FLIP_X | ORIENTATION_FLIP_Y));
-    EXPECT_EQ(ROT270, uint32_t(ORIENTATION_SWAP_XY | ORIENTATION_FLIP_Y));
-    EXPECT_EQ(ROT270 & ORIENTATION_MASK, ROT270);
-    EXPECT_EQ((ROT270 | GAMEFLAG_NO_COCKTAIL) & ORIENTATION_MASK, ROT270);
-}
-
 TEST(MachineRecord, PointsAtStaticStorageFromTheStart)
 {
     ASSERT_NE(Machine, nullptr);
     for (const MemoryRegion &r : Machine->memory_region)
         EXPECT_EQ(r.base, nullptr);
-    EXPECT_EQ(drivers[0], nullptr);  // no game is built in yet
+}
+
+// Whatever games are built in: each is a listed game with a name and a
+// board, no two share a short name in any case (the game choice takes the
+// first match), and each parent chain ends at empty_driver.
+TEST(GameList, HoldsListedGamesWithUniqueNamesAndChainsThatEnd)
+{
+    std::set<std::string> names;
+    for (int i = 0; drivers[i]; i++) {
+        const GameDriver *g = drivers[i];
+        ASSERT_NE(g->name, nullptr) << "entry " << i;
+        EXPECT_TRUE(gamedrv_is_listed(g)) << g->name;
+        EXPECT_NE(g->drv, nullptr) << g->name;
+        std::string lower = g->name;
+        for (char &c : lower)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(names.insert(lower).second) << g->name << " is listed twice";
+        const GameDriver *last = g;
+        for (int depth = 0; last->clone_of && depth < 8; depth++)
+            last = last->clone_of;
+        EXPECT_EQ(last, &empty_driver) << g->name;
+    }
 }
 
 }  // namespace

@@ -15,42 +15,15 @@ namespace {
 // ---- one table of lanes for every member ---------------------------------------------
 
 struct BusCase {
-    const char *name;
+    const char *name;            // the member under test, a row of mem_bus_accessors
     bool port;
     int dbits;
     unsigned endian;
-    // the memory family that gives the CPU its bus
-    data8_t (*row_read)(offs_t);
-    void (*row_write)(offs_t, data8_t);
-    void (*row_opbase)(offs_t);
-    // the member under test
-    data8_t (*rd8)(offs_t);
-    data16_t (*rd16)(offs_t);
-    data32_t (*rd32)(offs_t);
-    void (*wr8)(offs_t, data8_t);
-    void (*wr16)(offs_t, data16_t);
-    void (*wr32)(offs_t, data32_t);
+    const char *row;             // the memory family that gives the CPU its bus
     offs_t byte_xor, word_xor;   // host place of a byte and a word
     int byte_shift[4];           // lane of byte n inside the handler's bus word
     int word_shift[2];           // lane of word n on a 32-bit bus
 };
-
-#define MEM8(b) \
-    "mem" #b, false, 8, 0, cpu_readmem##b, cpu_writemem##b, cpu_setopbase##b, cpu_readmem##b, nullptr, nullptr, cpu_writemem##b, nullptr, nullptr
-#define MEM16(b, bus, e)                                                                                           \
-    "mem" #b #bus, false, 16, e, cpu_readmem##b##bus, cpu_writemem##b##bus, cpu_setopbase##b##bus, cpu_readmem##b##bus, \
-        cpu_readmem##b##bus##_word, nullptr, cpu_writemem##b##bus, cpu_writemem##b##bus##_word, nullptr
-#define MEM32(b, bus, e)                                                                                           \
-    "mem" #b #bus, false, 32, e, cpu_readmem##b##bus, cpu_writemem##b##bus, cpu_setopbase##b##bus, cpu_readmem##b##bus, \
-        cpu_readmem##b##bus##_word, cpu_readmem##b##bus##_dword, cpu_writemem##b##bus, cpu_writemem##b##bus##_word,    \
-        cpu_writemem##b##bus##_dword
-#define PORT16(b, bus, e, row)                                                                                      \
-    "port" #b #bus, true, 16, e, cpu_readmem##row, cpu_writemem##row, cpu_setopbase##row, cpu_readport##b##bus,        \
-        cpu_readport##b##bus##_word, nullptr, cpu_writeport##b##bus, cpu_writeport##b##bus##_word, nullptr
-#define PORT32(b, bus, e, row)                                                                                      \
-    "port" #b #bus, true, 32, e, cpu_readmem##row, cpu_writemem##row, cpu_setopbase##row, cpu_readport##b##bus,        \
-        cpu_readport##b##bus##_word, cpu_readport##b##bus##_dword, cpu_writeport##b##bus, cpu_writeport##b##bus##_word, \
-        cpu_writeport##b##bus##_dword
 
 #define LANES_8     0, 0, {0, 0, 0, 0}, {0, 0}
 #define LANES_16BE  1, 0, {8, 0, 0, 0}, {0, 0}
@@ -59,33 +32,57 @@ struct BusCase {
 #define LANES_32LE  0, 0, {0, 8, 16, 24}, {0, 16}
 
 const BusCase bus_cases[] = {
-    {MEM8(16), LANES_8},
-    {MEM8(20), LANES_8},
-    {MEM8(21), LANES_8},
-    {MEM8(24), LANES_8},
-    {MEM16(16, bew, 1), LANES_16BE},
-    {MEM16(24, bew, 1), LANES_16BE},
-    {MEM16(32, bew, 1), LANES_16BE},
-    {MEM16(16, lew, 0), LANES_16LE},
-    {MEM16(17, lew, 0), LANES_16LE},
-    {MEM16(29, lew, 0), LANES_16LE},
-    {MEM16(32, lew, 0), LANES_16LE},
-    {MEM32(18, bedw, 1), LANES_32BE},
-    {MEM32(24, bedw, 1), LANES_32BE},
-    {MEM32(29, bedw, 1), LANES_32BE},
-    {MEM32(32, bedw, 1), LANES_32BE},
-    {MEM32(26, ledw, 0), LANES_32LE},
-    {MEM32(29, ledw, 0), LANES_32LE},
-    {MEM32(32, ledw, 0), LANES_32LE},
-    {"port16", true, 8, 0, cpu_readmem16, cpu_writemem16, cpu_setopbase16, cpu_readport16, nullptr, nullptr,
-     cpu_writeport16, nullptr, nullptr, LANES_8},
-    {PORT16(16, bew, 1, 24bew), LANES_16BE},
-    {PORT16(16, lew, 0, 16lew), LANES_16LE},
-    {PORT32(16, bedw, 1, 32bedw), LANES_32BE},
-    {PORT32(16, ledw, 0, 32ledw), LANES_32LE},
-    {PORT32(24, ledw, 0, 32ledw), LANES_32LE},
+    {"mem16",      false, 8,  0, "mem16",    LANES_8},
+    {"mem20",      false, 8,  0, "mem20",    LANES_8},
+    {"mem21",      false, 8,  0, "mem21",    LANES_8},
+    {"mem24",      false, 8,  0, "mem24",    LANES_8},
+    {"mem16bew",   false, 16, 1, "mem16bew", LANES_16BE},
+    {"mem24bew",   false, 16, 1, "mem24bew", LANES_16BE},
+    {"mem32bew",   false, 16, 1, "mem32bew", LANES_16BE},
+    {"mem16lew",   false, 16, 0, "mem16lew", LANES_16LE},
+    {"mem17lew",   false, 16, 0, "mem17lew", LANES_16LE},
+    {"mem29lew",   false, 16, 0, "mem29lew", LANES_16LE},
+    {"mem32lew",   false, 16, 0, "mem32lew", LANES_16LE},
+    {"mem18bedw",  false, 32, 1, "mem18bedw", LANES_32BE},
+    {"mem24bedw",  false, 32, 1, "mem24bedw", LANES_32BE},
+    {"mem29bedw",  false, 32, 1, "mem29bedw", LANES_32BE},
+    {"mem32bedw",  false, 32, 1, "mem32bedw", LANES_32BE},
+    {"mem26ledw",  false, 32, 0, "mem26ledw", LANES_32LE},
+    {"mem29ledw",  false, 32, 0, "mem29ledw", LANES_32LE},
+    {"mem32ledw",  false, 32, 0, "mem32ledw", LANES_32LE},
+    {"port16",     true,  8,  0, "mem16",    LANES_8},
+    {"port16bew",  true,  16, 1, "mem24bew", LANES_16BE},
+    {"port16lew",  true,  16, 0, "mem16lew", LANES_16LE},
+    {"port16bedw", true,  32, 1, "mem32bedw", LANES_32BE},
+    {"port16ledw", true,  32, 0, "mem32ledw", LANES_32LE},
+    {"port24ledw", true,  32, 0, "mem32ledw", LANES_32LE},
 };
-static_assert(std::size(bus_cases) == 24);
+
+// The accessor row of that name; a name missing from the table fails here.
+const MemBusAccessors &accessors(const char *name)
+{
+    for (const MemBusAccessors &a : mem_bus_accessors)
+        if (std::strcmp(a.name, name) == 0)
+            return a;
+    ADD_FAILURE() << "no accessor row " << name;
+    return mem_bus_accessors[0];
+}
+
+// Every row of the accessor table is one case here, with the members its
+// width allows and no others.
+TEST(MemoryAccessors, EveryBusHasOneCaseAndTheMembersOfItsWidth)
+{
+    ASSERT_EQ(std::size(mem_bus_accessors), std::size(bus_cases));
+    for (const BusCase &c : bus_cases) {
+    const MemBusAccessors &a = accessors(c.name);
+        EXPECT_TRUE(a.read8 && a.write8) << c.name;
+        EXPECT_EQ(a.read16 != nullptr, c.dbits >= 16) << c.name;
+        EXPECT_EQ(a.write16 != nullptr, c.dbits >= 16) << c.name;
+        EXPECT_EQ(a.read32 != nullptr, c.dbits == 32) << c.name;
+        EXPECT_EQ(a.write32 != nullptr, c.dbits == 32) << c.name;
+        EXPECT_EQ(a.setopbase != nullptr, !c.port) << c.name;
+    }
+}
 
 // What the recording handlers saw last.
 struct Seen {
@@ -125,26 +122,27 @@ uint32_t host32(const uint8_t *p) { return uint32_t(p[0] | p[1] << 8 | p[2] << 1
 // and for RAM/ROM rows the opcode image as well).
 void expect_writes_in_host_order(const BusCase &c, std::initializer_list<const uint8_t *> images)
 {
+    const MemBusAccessors &a = accessors(c.name);
     const int bytes = c.dbits / 8;
     for (int k = 0; k < bytes; k++)
-        c.wr8(0x200 + k, uint8_t(0xa0 + k));
-    if (c.wr16) {
-        c.wr16(0x300, 0xb1b2);
+        a.write8(0x200 + k, uint8_t(0xa0 + k));
+    if (a.write16) {
+        a.write16(0x300, 0xb1b2);
         if (bytes == 4)
-            c.wr16(0x302, 0xc1c2);
+            a.write16(0x302, 0xc1c2);
     }
-    if (c.wr32)
-        c.wr32(0x400, 0xd1d2d3d4);
+    if (a.write32)
+        a.write32(0x400, 0xd1d2d3d4);
     for (const uint8_t *ram : images) {
         for (int k = 0; k < bytes; k++)
             EXPECT_EQ(ram[(0x200 + k) ^ c.byte_xor], 0xa0 + k) << "byte write " << k;
-        if (c.wr16) {
+        if (a.write16) {
             EXPECT_EQ(host16(ram + (0x300 ^ c.word_xor)), 0xb1b2);
             if (bytes == 4) {
                 EXPECT_EQ(host16(ram + (0x302 ^ c.word_xor)), 0xc1c2);
             }
         }
-        if (c.wr32) {
+        if (a.write32) {
             EXPECT_EQ(host32(ram + 0x400), 0xd1d2d3d4u);
         }
     }
@@ -156,7 +154,8 @@ protected:
     void build(MemoryMachine &m, MemReadHandler rh, MemWriteHandler wh)
     {
         const BusCase &c = GetParam();
-        m.configure_bus({c.dbits, c.endian, c.row_read, c.row_write, c.row_opbase});
+        const MemBusAccessors &r = accessors(c.row);
+        m.configure_bus({c.dbits, c.endian, r.read8, r.write8, r.setopbase});
         mr_ = std::make_unique<MapBuilder<MemReadRow>>(mem_read_flags(c.dbits));
         mw_ = std::make_unique<MapBuilder<MemWriteRow>>(mem_write_flags(c.dbits));
         pr_ = std::make_unique<MapBuilder<PortReadRow>>(port_read_flags(c.dbits));
@@ -181,6 +180,7 @@ protected:
 TEST_P(EveryMember, RamHoldsBusWordsInHostOrder)
 {
     const BusCase &c = GetParam();
+    const MemBusAccessors &a = accessors(c.name);
     MemoryMachine m;
     build(m, MAP_RAM, MAP_RAM);
     uint8_t *ram = m.region(0);
@@ -188,13 +188,13 @@ TEST_P(EveryMember, RamHoldsBusWordsInHostOrder)
         ram[i] = uint8_t(i * 7 + 3);
 
     for (int k = 0; k < 4; k++)
-        EXPECT_EQ(c.rd8(0x100 + k), ram[(0x100 + k) ^ c.byte_xor]) << "byte " << k;
-    if (c.rd16) {
+        EXPECT_EQ(a.read8(0x100 + k), ram[(0x100 + k) ^ c.byte_xor]) << "byte " << k;
+    if (a.read16) {
         for (int k = 0; k < 4; k += 2)
-            EXPECT_EQ(c.rd16(0x100 + k), host16(ram + ((0x100 + k) ^ c.word_xor))) << "word " << k;
+            EXPECT_EQ(a.read16(0x100 + k), host16(ram + ((0x100 + k) ^ c.word_xor))) << "word " << k;
     }
-    if (c.rd32) {
-        EXPECT_EQ(c.rd32(0x100), host32(ram + 0x100));
+    if (a.read32) {
+        EXPECT_EQ(a.read32(0x100), host32(ram + 0x100));
     }
 
     expect_writes_in_host_order(c, {ram});
@@ -216,7 +216,7 @@ TEST_P(EveryMember, RamRomWritesLandInTheirLanes)
     memory_set_opcode_base(0, image.data());
     memory_set_context(0);
     expect_writes_in_host_order(c, {ram, image.data()});
-    c.wr8(0x501, 0x77);
+    accessors(c.name).write8(0x501, 0x77);
     for (const uint8_t *p : {static_cast<const uint8_t *>(ram), static_cast<const uint8_t *>(image.data())}) {
         EXPECT_EQ(p[0x501 ^ c.byte_xor], 0x77);
         EXPECT_EQ(p[0x500 ^ c.byte_xor], 0);
@@ -226,6 +226,7 @@ TEST_P(EveryMember, RamRomWritesLandInTheirLanes)
 TEST_P(EveryMember, HandlersSeeTheirBusWordWithALaneMask)
 {
     const BusCase &c = GetParam();
+    const MemBusAccessors &a = accessors(c.name);
     MemoryMachine m;
     build(m, recording_reader(c.dbits), recording_writer(c.dbits));
     const int bytes = c.dbits / 8;
@@ -234,9 +235,9 @@ TEST_P(EveryMember, HandlersSeeTheirBusWordWithALaneMask)
     const uint32_t width_mask = c.dbits == 16 ? 0xffff : 0xffffffff;
 
     if (bytes == 1) {
-        EXPECT_EQ(c.rd8(0x123), (0x123 ^ 0x5a) & 0xff);
+        EXPECT_EQ(a.read8(0x123), (0x123 ^ 0x5a) & 0xff);
         EXPECT_EQ(seen.offset, 0x123u);
-        c.wr8(0x124, 0x77);
+        a.write8(0x124, 0x77);
         EXPECT_EQ(seen.offset, 0x124u);
         EXPECT_EQ(seen.data, 0x77u);
         return;
@@ -244,17 +245,17 @@ TEST_P(EveryMember, HandlersSeeTheirBusWordWithALaneMask)
     for (int k = 0; k < bytes; k++) {
         const int shift = c.byte_shift[k];
         const uint32_t lane = ~(0xffu << shift) & width_mask;
-        EXPECT_EQ(c.rd8(0x100 + k), (value >> shift) & 0xff) << "byte " << k;
+        EXPECT_EQ(a.read8(0x100 + k), (value >> shift) & 0xff) << "byte " << k;
         EXPECT_EQ(seen.offset, index);
         EXPECT_EQ(seen.mask, lane) << "byte " << k;
-        c.wr8(0x100 + k, 0x5c);
+        a.write8(0x100 + k, 0x5c);
         EXPECT_EQ(seen.data, 0x5cu << shift) << "byte " << k;
         EXPECT_EQ(seen.mask, lane) << "byte " << k;
     }
     if (bytes == 2) {
-        EXPECT_EQ(c.rd16(0x100), 0xa1b2);
+        EXPECT_EQ(a.read16(0x100), 0xa1b2);
         EXPECT_EQ(seen.mask, 0u);
-        c.wr16(0x100, 0x1234);
+        a.write16(0x100, 0x1234);
         EXPECT_EQ(seen.data, 0x1234u);
         EXPECT_EQ(seen.mask, 0u);
         return;
@@ -262,16 +263,16 @@ TEST_P(EveryMember, HandlersSeeTheirBusWordWithALaneMask)
     for (int k = 0; k < 2; k++) {
         const int shift = c.word_shift[k];
         const uint32_t lane = ~(0xffffu << shift);
-        EXPECT_EQ(c.rd16(0x100 + 2 * k), (value >> shift) & 0xffff) << "word " << k;
+        EXPECT_EQ(a.read16(0x100 + 2 * k), (value >> shift) & 0xffff) << "word " << k;
         EXPECT_EQ(seen.offset, index);
         EXPECT_EQ(seen.mask, lane);
-        c.wr16(0x100 + 2 * k, 0x1234);
+        a.write16(0x100 + 2 * k, 0x1234);
         EXPECT_EQ(seen.data, 0x1234u << shift);
         EXPECT_EQ(seen.mask, lane);
     }
-    EXPECT_EQ(c.rd32(0x100), value);
+    EXPECT_EQ(a.read32(0x100), value);
     EXPECT_EQ(seen.mask, 0u);
-    c.wr32(0x104, 0x01020304);
+    a.write32(0x104, 0x01020304);
     EXPECT_EQ(seen.offset, index + 1);
     EXPECT_EQ(seen.data, 0x01020304u);
     EXPECT_EQ(seen.mask, 0u);

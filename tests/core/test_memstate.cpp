@@ -11,8 +11,8 @@
 #include "core/memory/memstate.h"
 #include "core/memory_machine.h"
 #include "core/state.h"
-#include "core/state_memfile.h"
 #include "support/capture.h"
+#include "support/state_memfile.h"
 
 namespace {
 
@@ -226,9 +226,7 @@ TEST_F(MemStateTest, SoundCpuExampleGivesOneRunAndItsBank)
     for (size_t i = 0; i < sizeof bank_memory; i++)
         bank_memory[i] = uint8_t(i ^ 0x5a);
     MemStateFile f;
-    state_save_save_begin(f.handle());
-    state_save_save_continue();
-    state_save_save_finish();
+    f.save();
     ASSERT_EQ(f.data.size(), 24u + 0x4000 + 0x4000);
     EXPECT_EQ(std::memcmp(&f.data[24], bank_memory, 0x4000), 0);
     EXPECT_EQ(std::memcmp(&f.data[24 + 0x4000], region0 + 0xc000, 0x4000), 0);
@@ -244,9 +242,7 @@ TEST_F(MemStateTest, MainCpuExampleGivesOneRunOf16BitUnitsInItsBlock)
     for (size_t i = 0; i < sizeof ext_block; i++)
         ext_block[i] = uint8_t(i * 3 + 1);
     MemStateFile f;
-    state_save_save_begin(f.handle());
-    state_save_save_continue();
-    state_save_save_finish();
+    f.save();
     ASSERT_EQ(f.data.size(), 24u + sizeof ext_block);
     EXPECT_EQ(std::memcmp(&f.data[24], ext_block, sizeof ext_block), 0);
 }
@@ -368,16 +364,11 @@ TEST_F(MemStateTest, BankLatchIsSavedAndReselectedAfterALoad)
     sound_latch = 2;
     cpu_setbank(1, sound_bank_base(sound_latch));
     MemStateFile f;
-    state_save_save_begin(f.handle());
-    state_save_save_continue();
-    state_save_save_finish();
+    f.save();
 
     sound_latch = 3;
     cpu_setbank(1, sound_bank_base(sound_latch));
-    f.rewind();
-    ASSERT_EQ(state_save_load_begin(f.handle()), 0);
-    state_save_load_continue();
-    state_save_load_finish();
+    ASSERT_EQ(f.load(), 0);
     EXPECT_EQ(sound_latch, 2);
     EXPECT_EQ(cpu_bankbase[1], banked_rom[2]);
     Machine->gamedrv = nullptr;
@@ -436,16 +427,11 @@ TEST_F(MemStateTest, MemoryInitRegistersTheExamplesAndALoadRestoresTheirMemory)
     std::vector<uint8_t> work_saved(work, work + 0x4002);
     std::vector<uint8_t> sound_saved(sound + 0x8000, sound + 0x10000);
     MemStateFile f;
-    state_save_save_begin(f.handle());
-    state_save_save_continue();
-    state_save_save_finish();
+    f.save();
 
     std::memset(work, 0xee, 0x4002);
     std::memset(sound + 0x8000, 0xee, 0x8000);
-    f.rewind();
-    ASSERT_EQ(state_save_load_begin(f.handle()), 0);
-    state_save_load_continue();
-    state_save_load_finish();
+    ASSERT_EQ(f.load(), 0);
     EXPECT_EQ(std::vector<uint8_t>(work, work + 0x4002), work_saved);
     EXPECT_EQ(std::vector<uint8_t>(sound + 0x8000, sound + 0x10000), sound_saved);
 }

@@ -9,9 +9,9 @@
 
 #include "core/palette.h"
 #include "core/state.h"
-#include "core/state_memfile.h"
 #include "osd/headless/null_platform.h"
 #include "support/capture.h"
+#include "support/state_memfile.h"
 
 namespace {
 
@@ -340,19 +340,12 @@ TEST_F(PaletteTest, SaveStateRestoresColoursAndRebuildsThePens)
 
     palette_set_color(4, 40, 80, 120);
     MemStateFile f;
-    state_save_save_begin(f.handle());
-    state_save_set_current_tag(0);
-    state_save_save_continue();
-    state_save_save_finish();
+    f.save();
     ASSERT_EQ(f.data.size(), size_t(24 + 3 * 16 + 3 * 16 + 8 * 8));
 
     palette_set_color(4, 1, 1, 1);
     std::memset(null_platform.pen_rgb[12], 0, 3);
-    f.rewind();
-    ASSERT_EQ(state_save_load_begin(f.handle()), 0);
-    state_save_set_current_tag(0);
-    state_save_load_continue();
-    state_save_load_finish();
+    ASSERT_EQ(f.load(), 0);
     EXPECT_EQ(color(4), (Rgb{40, 80, 120}));
     EXPECT_EQ(display(4), (Rgb{40, 80, 120}));
     EXPECT_EQ(display(12), (Rgb{24, 48, 72}));
@@ -364,17 +357,10 @@ TEST_F(PaletteTest, DirectModeSaveStateRecomputesThePens)
     open(8, VIDEO_RGB_DIRECT);
     palette_set_color(4, 0x40, 0x80, 0xc0);
     MemStateFile f;
-    state_save_save_begin(f.handle());
-    state_save_set_current_tag(0);
-    state_save_save_continue();
-    state_save_save_finish();
+    f.save();
     palette_set_color(4, 0, 0, 0);
     ASSERT_EQ(Machine->pens[4], 0u);
-    f.rewind();
-    ASSERT_EQ(state_save_load_begin(f.handle()), 0);
-    state_save_set_current_tag(0);
-    state_save_load_continue();
-    state_save_load_finish();
+    ASSERT_EQ(f.load(), 0);
     EXPECT_EQ(Machine->pens[4], 0x4080c0u);
 }
 

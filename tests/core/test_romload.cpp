@@ -63,7 +63,7 @@ protected:
     }
     void file(const char *name, uint32_t offset, uint32_t length, uint32_t crc, uint32_t flags = 0)
     {
-        rows.push_back({ROMENTRY_FILE, name, offset, ROM_LENGTH(length) | flags, crc});
+        rows.push_back({ROMENTRY_FILE, name, offset, rom_pack_length(length) | flags, crc});
     }
     void row(uint32_t kind, uint32_t offset, uint32_t length_word, uint32_t crc = 0)
     {
@@ -126,11 +126,11 @@ TEST_P(Interleave, PlacesEveryByteWhereTheRowSays)
 
 constexpr RomModule chunk(uint32_t offset, uint32_t length, uint32_t flags)
 {
-    return {ROMENTRY_FILE, nullptr, offset, ROM_LENGTH(length) | flags, 0};
+    return {ROMENTRY_FILE, nullptr, offset, rom_pack_length(length) | flags, 0};
 }
 constexpr RomModule cont(uint32_t offset, uint32_t length, uint32_t flags)
 {
-    return {ROMENTRY_CONTINUE, nullptr, offset, ROM_LENGTH(length) | flags, 0};
+    return {ROMENTRY_CONTINUE, nullptr, offset, rom_pack_length(length) | flags, 0};
 }
 
 const Bytes eight = {1, 2, 3, 4, 5, 6, 7, 8};
@@ -491,6 +491,8 @@ TEST(RomList, WalkersVisitRegionsFilesAndChunks)
     EXPECT_EQ(count_roms(nullptr), 0);
     EXPECT_EQ(rom_unpack_length(ROM_LENGTH(0x18000)), 0x18000u);
     EXPECT_EQ(ROM_LENGTH(0x400000), 0x440u);
+    // 0x18001 needs more than 8 mantissa bits at every scale.
+    EXPECT_EQ(rom_pack_length(0x18001), ROM_NO_PACKED_FORM);
 }
 
 TEST(RomList, PrintShowsEachFileWithItsTotalLength)
@@ -503,22 +505,6 @@ TEST(RomList, PrintShowsEachFileWithItsTotalLength)
                                    "p1.bin          32768 bytes  11111111\n"
                                    "p2.bin          65536 bytes  22222222\n"
                                    "nodump.bin      16384 bytes  NO GOOD DUMP KNOWN\n");
-}
-
-// ---- the prompt ------------------------------------------------------------------------------------------------
-
-TEST(RomPrompt, DoesNotWaitWithoutATerminal)
-{
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const int saved = dup(0);
-    dup2(fds[0], 0);
-    close(fds[1]);   // the pipe reads end-of-file
-    const int answer = rom_wait_for_key_terminal();
-    dup2(saved, 0);
-    close(saved);
-    close(fds[0]);
-    EXPECT_EQ(answer, 0);
 }
 
 }  // namespace

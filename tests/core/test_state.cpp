@@ -10,14 +10,15 @@
 #include <vector>
 
 #include "base/errorlog.h"
+#include "base/fileio.h"
 #include "base/options.h"
 #include "core/driver.h"
 #include "core/scheduling/cpuexec.h"
 #include "core/scheduling/cpuintrf.h"
 #include "core/state.h"
-#include "core/state_memfile.h"
 #include "core/timing_board.h"
 #include "support/capture.h"
+#include "support/state_memfile.h"
 #include "support/test_cpu.h"
 
 namespace {
@@ -41,9 +42,6 @@ protected:
         Machine->gamedrv = nullptr;
         Machine->sample_rate = 0;
     }
-
-    void save(MemStateFile &f) { f.save_machine(); }
-    int load(MemStateFile &f) { return f.load_machine(); }
 };
 
 // ---- the registry's shape -------------------------------------------------------
@@ -63,7 +61,7 @@ TEST_F(StateTest, SpecimenRegistryHasItsKnownDescriptionSignatureAndFile)
     EXPECT_EQ(state_save_signature(), 0x19dc63adu);
 
     MemStateFile f;
-    save(f);
+    f.save();
     ASSERT_EQ(f.data.size(), 26u);
     EXPECT_EQ(f.writes, 1);  // header and data in one write
     EXPECT_EQ(std::string(f.data.begin(), f.data.begin() + 8), "KIZOSAVE");
@@ -103,7 +101,7 @@ TEST_F(StateTest, ModulesSortByUnsignedBytesAndEntriesByNameWhateverTheRegistrat
         state_save_register_uint8(r.module, r.instance, r.name, &r.position, 1);
 
     MemStateFile f;
-    save(f);
+    f.save();
     ASSERT_EQ(f.data.size(), 24u + 9u);
     for (int i = 0; i < 9; i++)
         EXPECT_EQ(f.data[24 + i], i) << "data byte " << i;
@@ -153,7 +151,7 @@ TEST_F(StateTest, IntIsStoredLittleEndianInFourBytes)
     state_save_register_int("cpu", 0, "a", &value);
     state_save_register_int("cpu", 0, "b", &negative);
     MemStateFile f;
-    save(f);
+    f.save();
     ASSERT_EQ(f.data.size(), 32u);
     const uint8_t expected[8] = {0x78, 0x56, 0x34, 0x12, 0xfe, 0xff, 0xff, 0xff};
     EXPECT_EQ(std::memcmp(&f.data[24], expected, 8), 0);
@@ -165,7 +163,7 @@ TEST_F(StateTest, SoundOffIsFlaggedInTheHeader)
     state_save_register_uint8("cpu", 0, "x", &v, 1);
     Machine->sample_rate = 0;
     MemStateFile f;
-    save(f);
+    f.save();
     ASSERT_GE(f.data.size(), 10u);
     EXPECT_EQ(f.data[9], SS_NO_SOUND);
 }
@@ -180,7 +178,7 @@ TEST_F(StateTest, DuplicateEntryIsLoggedAndTheFirstKept)
     EXPECT_EQ(log.text(), "Duplicate save state registration entry (cpu, 0, irq enable)\n");
     EXPECT_EQ(state_save_signature(), 0x19dc63adu);
     MemStateFile f;
-    save(f);
+    f.save();
     ASSERT_EQ(f.data.size(), 26u);
     EXPECT_EQ(f.data[24], 1);
     EXPECT_EQ(f.data[25], 2);
@@ -225,17 +223,14 @@ TEST_F(StateTest, FunctionsRunNewestFirstInTheStepOfTheirTag)
     state_save_set_current_tag(0);
 
     MemStateFile f;
-    save(f);
+    f.save();
     EXPECT_EQ(calls, (std::vector<std::string>{"pre b", "pre a"}));
     calls.clear();
-    ASSERT_EQ(load(f), 0);
+    ASSERT_EQ(f.load(), 0);
     EXPECT_EQ(calls, (std::vector<std::string>{"post b", "post a"}));
 
     calls.clear();
-    state_save_save_begin(f.handle());
-    state_save_set_current_tag(1);
-    state_save_save_continue();
-    state_save_save_finish();
+    f.save({1});
     EXPECT_EQ(calls, (std::vector<std::string>{"pre a"}));
 }
 
@@ -298,13 +293,13 @@ TEST_F(StateTest, LoadIntoAChangedMachineRestoresEveryRegisteredByte)
     live.register_all();
     const Specimen saved = live;
     MemStateFile f;
-    save(f);
+    f.save();
     EXPECT_EQ(int64_t(f.data.size()), state_save_file_size());
 
     live.fill(2);
     ASSERT_FALSE(live == saved);
     UiMessageRecorder ui;
-    ASSERT_EQ(load(f), 0);
+    ASSERT_EQ(f.load(), 0);
     EXPECT_TRUE(live == saved);
     EXPECT_TRUE(ui.messages().empty());
 }
@@ -322,7 +317,7 @@ TEST_F(StateTest, MsbFirstFileLoadsEveryUnitByteReversed)
     state_save_register_uint8("m", 0, "d", bytes, 2);
     state_save_register_int("m", 0, "e", &value);
     MemStateFile f;
-    save(f);
+    f.save();
     ASSERT_EQ(f.data.size(), 24u + 2 + 4 + 8 + 2 + 4);
 
     // A file written big-endian: the same values, every unit reversed but SS_INT.
@@ -333,7 +328,7 @@ TEST_F(StateTest, MsbFirstFileLoadsEveryUnitByteReversed)
                             0xab, 0xcd,                                      // two bytes
                             0x78, 0x56, 0x34, 0x12};                         // SS_INT, little-endian always
     std::memcpy(&f.data[24], data, sizeof data);
-    ASSERT_EQ(load(f), 0);
+    ASSERT_EQ(f.load(), 0);
     EXPECT_EQ(i16, 0x1234);
     EXPECT_EQ(u32, 0xdeadbeefu);
     EXPECT_EQ(d, M_PI);
@@ -354,11 +349,7 @@ TEST_F(StateTest, EachTagIsCopiedOnlyInItsOwnStepAtTheWholeRegistrysOffsets)
     state_save_set_current_tag(0);
 
     MemStateFile f;
-    f.rewind();
-    state_save_save_begin(f.handle());
-    state_save_set_current_tag(2);  // only the second processor's step
-    state_save_save_continue();
-    state_save_save_finish();
+    f.save({2});  // only the second processor's step
     // Registry order: "cpu", "m68000", "z80"; only the tag-2 byte is filled.
     ASSERT_EQ(f.data.size(), 24u + 1 + 2 + 1);
     EXPECT_EQ(f.data[24], 0);
@@ -366,7 +357,7 @@ TEST_F(StateTest, EachTagIsCopiedOnlyInItsOwnStepAtTheWholeRegistrysOffsets)
     EXPECT_EQ(f.data[26], 0);
     EXPECT_EQ(f.data[27], 0x22);
 
-    save(f);  // every tag
+    f.save();  // every tag
     machine = 0;
     cpu1 = 0;
     cpu0 = 0;
@@ -395,7 +386,7 @@ TEST_F(StateTest, SaveBufferThatCannotBeAllocatedSavesNothing)
     state_save_register_double("huge", 0, "x", &far, 0x10000000);
     state_save_register_func_presave(presave_a);
     MemStateFile f;
-    save(f);
+    f.save();
     EXPECT_EQ(log.text(), "malloc failed in state_save_save_begin\n");
     EXPECT_EQ(f.writes, 0);
     EXPECT_TRUE(f.data.empty());
@@ -422,13 +413,13 @@ TEST_P(StateRefusal, FileIsRefusedWithItsMessageAndChangesNothing)
     live.register_all();
     state_save_register_func_postload(postload_a);
     MemStateFile f;
-    save(f);
+    f.save();
     GetParam().apply(f.data);
 
     live.fill(3);
     const Specimen before = live;
     UiMessageRecorder ui;
-    EXPECT_EQ(load(f), 1);
+    EXPECT_EQ(f.load(), 1);
     EXPECT_TRUE(live == before);
     EXPECT_TRUE(calls.empty());
     ASSERT_EQ(ui.messages().size(), 1u);
@@ -468,7 +459,7 @@ TEST_F(StateTest, MessagesThatNameTheRunningValues)
     Specimen live{};
     live.register_all();
     MemStateFile f;
-    save(f);
+    f.save();
     const int64_t size = state_save_file_size();
 
     UiMessageRecorder ui;
@@ -477,13 +468,13 @@ TEST_F(StateTest, MessagesThatNameTheRunningValues)
     f.data[21] = 0x02;
     f.data[22] = 0x03;
     f.data[23] = 0x04;
-    EXPECT_EQ(load(f), 1);
+    EXPECT_EQ(f.load(), 1);
     char expected[80];
     std::snprintf(expected, sizeof expected, "Error: Incompatible save file (signature 04030201, expected %08x)",
                   state_save_signature());
     f.data = good;
     f.data.pop_back();
-    EXPECT_EQ(load(f), 1);
+    EXPECT_EQ(f.load(), 1);
     char truncated[80];
     std::snprintf(truncated, sizeof truncated, "Error: Damaged save file (%lld bytes, %lld expected)",
                   static_cast<long long>(size - 1), static_cast<long long>(size));
@@ -497,18 +488,18 @@ TEST_F(StateTest, FileLayerThatCannotSizeOrReadTheFileIsRefused)
     uint8_t v = 5;
     state_save_register_uint8("cpu", 0, "x", &v, 1);
     MemStateFile f;
-    save(f);
+    f.save();
     v = 6;
     UiMessageRecorder ui;
     f.reported_size = -1;  // the file layer cannot tell the size
-    EXPECT_EQ(load(f), 1);
+    EXPECT_EQ(f.load(), 1);
     const std::vector<uint8_t> good = f.data;
     f.data.resize(22);
     f.reported_size = 24;  // longer than the data it then gives
-    EXPECT_EQ(load(f), 1);
+    EXPECT_EQ(f.load(), 1);
     f.data = good;
     f.reported_size = 0x7fffffff;  // only what the registry needs is read
-    EXPECT_EQ(load(f), 1);
+    EXPECT_EQ(f.load(), 1);
     EXPECT_EQ(v, 6);
     ASSERT_EQ(ui.messages().size(), 3u);
     EXPECT_EQ(ui.messages()[0], "Error: Could not read save file");
@@ -522,16 +513,16 @@ TEST_F(StateTest, SoundMismatchWarnsAndStillLoads)
     state_save_register_uint8("cpu", 0, "x", &v, 1);
     MemStateFile f;
     Machine->sample_rate = 0;
-    save(f);
+    f.save();
     Machine->sample_rate = 22050;
     UiMessageRecorder ui;
     v = 0;
-    EXPECT_EQ(load(f), 0);
+    EXPECT_EQ(f.load(), 0);
     EXPECT_EQ(v, 7);
 
-    save(f);
+    f.save();
     Machine->sample_rate = 0;
-    EXPECT_EQ(load(f), 0);
+    EXPECT_EQ(f.load(), 0);
     ASSERT_EQ(ui.messages().size(), 2u);
     // The message buffer holds 79 characters of the (longer) warnings.
     EXPECT_EQ(ui.messages()[0],
@@ -555,7 +546,7 @@ TEST_F(StateTest, ResetEmptiesTheRegistry)
     state_save_register_func_postload(postload_a);
     state_save_register_uint8("cpu", 0, "x", &v, 1);
     MemStateFile f;
-    save(f);
+    f.save();
     EXPECT_EQ(f.data.size(), 25u);
 }
 
@@ -677,7 +668,7 @@ TEST_F(StateTest, SavesAndLoadsThroughTheFileLayer)
     const char *saved_dir = stadir;
     stadir = dir.c_str();
     const StateFileOps saved_ops = state_file_ops;
-    state_save_connect();
+    state_file_ops = StateFileOps{osd_fopen, osd_fread, osd_fwrite, osd_fsize, osd_fclose};
 
     Specimen live{};
     live.fill(4);
@@ -694,9 +685,6 @@ TEST_F(StateTest, SavesAndLoadsThroughTheFileLayer)
 
     stadir = saved_dir;
     state_file_ops = saved_ops;
-    cpu_state_tag_hook = nullptr;
-    cpu_state_register_hook = nullptr;
-    cpu_loadsave_hook = nullptr;
     std::filesystem::remove_all(dir);
 }
 

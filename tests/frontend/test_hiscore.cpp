@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/fileio.h"
+#include "base/hiscore_gate.h"
 #include "base/options.h"
 #include "core/memory_machine.h"
 #include "frontend/hiscore.h"

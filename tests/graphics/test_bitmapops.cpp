@@ -10,17 +10,10 @@
 #include "graphics/drawgfx.h"
 #include "graphics/draw_fixture.h"
 #include "graphics/drawgfx_cores.h"
+#include "graphics/gfx_recorder.h"
 #include "graphics/machine_scope.h"
 #include "core/palette.h"
 #include "support/capture.h"
-
-namespace {
-struct DirtyRect {
-    int x1, y1, x2, y2;
-    bool operator==(const DirtyRect &) const = default;
-};
-std::vector<DirtyRect> dirty_reports;
-}  // namespace
 
 // Every call of the 16-bit copy core, to count the copies a scroll makes.
 struct CoreCopy {
@@ -39,14 +32,9 @@ extern "C" void __wrap__Z17copybitmap_core16P10osd_bitmapS0_iiiiPK9rectangleii(o
     __real__Z17copybitmap_core16P10osd_bitmapS0_iiiiPK9rectangleii(dest, src, flipx, flipy, sx, sy, clip, mode, tc);
 }
 
-extern "C" void __real__Z14osd_mark_dirtyiiii(int x1, int y1, int x2, int y2);
-extern "C" void __wrap__Z14osd_mark_dirtyiiii(int x1, int y1, int x2, int y2)
-{
-    dirty_reports.push_back({x1, y1, x2, y2});
-    __real__Z14osd_mark_dirtyiiii(x1, y1, x2, y2);
-}
-
 namespace {
+
+const GfxRecording recording;
 
 const BoardSpec plain_board = board_with_attributes(0);
 const BoardSpec dirty_board = board_with_attributes(VIDEO_SUPPORTS_DIRTY);

@@ -13,28 +13,13 @@
 #include "graphics/draw_fixture.h"
 #include "graphics/drawgfx.h"
 #include "graphics/drawgfx_cores.h"
+#include "graphics/gfx_recorder.h"
 #include "graphics/machine_scope.h"
 #include "support/capture.h"
 
-// Dirty reports and the frame number, caught at link time (see extra.cmake).
 namespace {
-struct DirtyRect {
-    int x1, y1, x2, y2;
-    bool operator==(const DirtyRect &) const = default;
-};
-std::vector<DirtyRect> dirty_reports;
-int test_frame;
-}  // namespace
 
-extern "C" void __real__Z14osd_mark_dirtyiiii(int x1, int y1, int x2, int y2);
-extern "C" void __wrap__Z14osd_mark_dirtyiiii(int x1, int y1, int x2, int y2)
-{
-    dirty_reports.push_back({x1, y1, x2, y2});
-    __real__Z14osd_mark_dirtyiiii(x1, y1, x2, y2);
-}
-extern "C" int __wrap__Z19cpu_getcurrentframev() { return test_frame; }
-
-namespace {
+const GfxRecording recording;
 
 const BoardSpec plain_board = board_with_attributes(0);
 const BoardSpec dirty_board = board_with_attributes(VIDEO_SUPPORTS_DIRTY);

@@ -495,6 +495,13 @@ TEST_F(GfxDecode, UnusableGeometryIsRefusedWithAMessage)
     EXPECT_EQ(log.text(), "Error: decodegfx() layout has 0 elements\n");
 }
 
-TEST(FreeGfx, NullIsIgnored) { freegfx(nullptr); }
+TEST(FreeGfx, NullIsIgnoredSilently)
+{
+    ErrorLogCapture log;
+    UiMessageRecorder messages;
+    freegfx(nullptr);
+    EXPECT_EQ(log.text(), "");
+    EXPECT_TRUE(messages.messages().empty());
+}
 
 }  // namespace

@@ -8,27 +8,13 @@
 #include <vector>
 
 #include "graphics/drawgfx.h"
+#include "graphics/gfx_recorder.h"
 #include "graphics/machine_scope.h"
 #include "osd/osdepend.h"
 
-// The dirty forms' reports, caught at link time (see extra.cmake) so that a
-// test sees the exact rectangles rather than the 16 x 16 grid they land in.
 namespace {
-struct DirtyRect {
-    int x1, y1, x2, y2;
-    bool operator==(const DirtyRect &) const = default;
-};
-std::vector<DirtyRect> dirty_reports;
-}  // namespace
 
-extern "C" void __real__Z14osd_mark_dirtyiiii(int x1, int y1, int x2, int y2);
-extern "C" void __wrap__Z14osd_mark_dirtyiiii(int x1, int y1, int x2, int y2)
-{
-    dirty_reports.push_back({x1, y1, x2, y2});
-    __real__Z14osd_mark_dirtyiiii(x1, y1, x2, y2);
-}
-
-namespace {
+const GfxRecording recording;
 
 const BoardSpec dirty_board = board_with_attributes(VIDEO_SUPPORTS_DIRTY);
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "core/scheduling/cpuintrf.h"
-#include "core/driver.h"
-#include "core/state.h"
-#include "core/state_memfile.h"
 #include "base/fileio.h"
+#include "core/driver.h"
+#include "core/scheduling/cpuintrf.h"
+#include "core/state.h"
 #include "machine/eeprom.h"
 #include "support/capture.h"
+#include "support/state_memfile.h"
 
 namespace {
 

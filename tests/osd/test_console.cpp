@@ -1,7 +1,8 @@
-// The console line of the platform: the ROM-loading progress line and the key
-// chord that cancels loading.
+// The console of the platform: the ROM-loading progress line, the key chord
+// that cancels loading, and the prompt.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <vector>
 
 #include "osd/headless/null_platform.h"
@@ -29,6 +30,20 @@ TEST(Console, LoadingLineAndTheCancelKeys)
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
     }
     null_platform_reset();
+}
+
+TEST(Console, PromptDoesNotWaitWithoutATerminal)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    const int saved = dup(0);
+    dup2(fds[0], 0);
+    close(fds[1]);   // the pipe reads end-of-file
+    const int answer = osd_wait_for_key();
+    dup2(saved, 0);
+    close(saved);
+    close(fds[0]);
+    EXPECT_EQ(answer, 0);
 }
 
 }  // namespace

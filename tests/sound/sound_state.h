@@ -2,7 +2,7 @@
 // state file held in memory.
 #pragma once
 #include "core/state.h"
-#include "core/state_memfile.h"
+#include "support/state_memfile.h"
 
 inline void save_sound_state(MemStateFile &f)
 {

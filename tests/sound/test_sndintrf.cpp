@@ -7,6 +7,7 @@
 
 #include "core/common.h"
 #include "sound/sndchips.h"
+#include "sound/streams.h"
 #include "sound_machine.h"
 
 namespace {

@@ -14,10 +14,10 @@
 #include "audio_analysis.h"
 #include "chipplay/chipplay.h"
 #include "core/state.h"
-#include "core/state_memfile.h"
 #include "sound/ym2151.h"
 #include "sound/ym2151intf.h"
 #include "sound_machine.h"
+#include "support/state_memfile.h"
 
 namespace {
 
@@ -608,12 +608,12 @@ TEST(YM2151State, ALoadedStatePlaysOnAsTheSavedOneDid)
     MemStateFile file;
     busy_patch(0);
     Core::render(0, 5000);
-    file.save_machine();
+    file.save();
     const std::vector<int16_t> after_save = Core::render(0, 10000);
     // Something else entirely in between: other routing, keys off, LFO reset.
     Core::write(0, {{0x20, 0x00}, {0x23, 0x05}, {0x08, 0x00}, {0x08, 0x03}, {0x01, 0x02}, {0x0F, 0x00}});
     Core::render(0, 3000);
-    ASSERT_EQ(file.load_machine(), 0);
+    ASSERT_EQ(file.load(), 0);
     EXPECT_EQ(Core::render(0, 10000), after_save);
 }
 
@@ -626,9 +626,9 @@ TEST(YM2151State, ADamagedStateFileKeepsTheGeneratorInsideItsTables)
         Core core;
         MemStateFile file;
         busy_patch(0);
-        file.save_machine();
+        file.save();
         std::fill(file.data.begin() + long(sizeof(StateFileHeader)), file.data.end(), fill);
-        ASSERT_EQ(file.load_machine(), 0);
+        ASSERT_EQ(file.load(), 0);
         Core::render(0, 3000);
         for (int ch = 0; ch < 8; ch++)
             Core::write(0, {{0x08, ch}});  // keys off, so that the patch keys on afresh
@@ -656,9 +656,9 @@ TEST_P(YM2151StateTimers, LoadRearmsTheTimersFromTheLoadedRegisters)
     ack_register_value = 0x15;
     write(0x10, 0xF0);  // (1024 - 960) x 64 clocks: about 1.1 ms
     write(0x14, c.running_when_saved ? 0x05 : 0x04);
-    file.save_machine();
+    file.save();
     write(0x14, c.running_when_loaded ? 0x05 : 0x04);
-    ASSERT_EQ(file.load_machine(), 0);
+    ASSERT_EQ(file.load(), 0);
     irq_times.clear();
     SoundMachine::advance(0.0115);
     EXPECT_EQ(irq_times.size(), c.running_when_saved ? 10u : 0u) << c.label;

@@ -10,12 +10,12 @@
 #include "adpcm_encoders.h"
 #include "core/memory/memregion.h"
 #include "core/state.h"
-#include "core/state_memfile.h"
 #include "signal.h"
 #include "sound/ay8910.h"
 #include "sound/ym2610.h"
 #include "sound/ym2610intf.h"
 #include "sound_machine.h"
+#include "support/state_memfile.h"
 
 namespace {
 
@@ -481,7 +481,7 @@ TEST(Ym2610, ALoadedStatePlaysOnExactlyAsTheSavedOne)
     };
     run_all(3000);
     MemStateFile f;
-    state_memfile_save(f);
+    f.save();
     const auto reference = play_on();
 
     // Something else plays in between, then the state comes back.
@@ -498,7 +498,7 @@ TEST(Ym2610, ALoadedStatePlaysOnExactlyAsTheSavedOne)
     ym.a(0xA5, 0x3A);
     ym.a(0xA1, 0x10);
     run_all(1234);
-    ASSERT_EQ(state_memfile_load(f), 0);
+    ASSERT_EQ(f.load(), 0);
     const auto replay = play_on();
     EXPECT_EQ(reference.left, replay.left);
     EXPECT_EQ(reference.right, replay.right);

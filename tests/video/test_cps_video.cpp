@@ -7,9 +7,9 @@
 #include <set>
 #include <string>
 
-#include "core/state_memfile.h"
 #include "machine/eeprom.h"
 #include "support/capture.h"
+#include "support/state_memfile.h"
 #include "video/cps_fixture.h"
 
 namespace {

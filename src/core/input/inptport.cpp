@@ -288,6 +288,39 @@ const char *input_port_name(const InputPort *in)
 
 InputSeq *input_port_type_seq(int type) { return &find_default(uint32_t(type))->seq; }
 
+// ---- user-interface inputs ----------------------------------------------------------------
+
+namespace {
+
+// Press flags of the user-interface types, and their auto-repeat state.
+int ui_type_pressed[IPT_COUNT];
+int ui_repeat_counter, ui_repeat_multiplier;
+
+}  // namespace
+
+int input_ui_pressed(int type)
+{
+    const int pressed = seq_pressed(input_port_type_seq(type));
+    if (type < 0 || type >= IPT_COUNT)
+        return pressed;
+    if (pressed && ui_type_pressed[type])
+        return 0;
+    ui_type_pressed[type] = pressed;
+    return pressed;
+}
+
+int input_ui_pressed_repeat(int type, int speed)
+{
+    const int pressed = seq_pressed(input_port_type_seq(type));
+    if (type < 0 || type >= IPT_COUNT)
+        return pressed;
+    if (!pressed) {
+        ui_type_pressed[type] = 0;
+        return 0;
+    }
+    return input_repeat_step(ui_type_pressed[type], ui_repeat_counter, ui_repeat_multiplier, speed);
+}
+
 // ---- per frame -------------------------------------------------------------------------------
 
 void inputport_reset_state()

@@ -166,6 +166,10 @@ InputSeq *input_port_seq(InputPort *row);
 const char *input_port_name(const InputPort *row);
 InputSeq *input_port_type_seq(int type);
 
+// ---- user-interface inputs (the default sequence of an input type) -----------------
+int input_ui_pressed(int type);
+int input_ui_pressed_repeat(int type, int speed);
+
 // ---- per frame -------------------------------------------------------------------------
 void inputports_update_frame();
 void inputport_vblank_end();

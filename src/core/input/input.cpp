@@ -23,11 +23,8 @@ InputCode record_seq[SEQ_MAX];
 int record_count;
 int64_t record_last;
 
-// Press flags of the user-interface types, and the auto-repeat state: one
-// counter and multiplier shared by all codes, one pair for UI types.
-int ui_type_pressed[IPT_COUNT];
+// The auto-repeat state: one counter and multiplier shared by all codes.
 int repeat_counter, repeat_multiplier;
-int ui_repeat_counter, ui_repeat_multiplier;
 
 const KeyboardInfo *list_of_type(int type)
 {
@@ -141,23 +138,6 @@ double frames_per_second()
     return drv && drv->frames_per_second > 0 ? drv->frames_per_second : 60.0;
 }
 
-// Steps 2 and 3 of the repeat test for an input that is down.
-int repeat_step(int &flag, int &counter, int &multiplier, int speed)
-{
-    if (!flag) {
-        flag = 1;
-        multiplier = 3;
-        counter = 0;
-        return 1;
-    }
-    counter++;
-    if (speed * multiplier * frames_per_second() / 60 < counter) {
-        multiplier = 1;
-        counter = 0;
-        return 1;
-    }
-    return 0;
-}
 
 // A recorded sequence is usable when every group has a code without "not",
 // no "not" follows another and no "or" comes right after an operator.
@@ -237,7 +217,7 @@ int code_pressed_memory_repeat(InputCode code, int speed)
             code_table[code].memory = 0;
         return 0;
     }
-    return repeat_step(code_table[code].memory, repeat_counter, repeat_multiplier, speed);
+    return input_repeat_step(code_table[code].memory, repeat_counter, repeat_multiplier, speed);
 }
 
 InputCode code_read_async()
@@ -400,27 +380,19 @@ int seq_read_async(InputSeq *seq, int first)
     return -1;
 }
 
-// ---- user-interface inputs ----------------------------------------------------------------
-
-int input_ui_pressed(int type)
+int input_repeat_step(int &flag, int &counter, int &multiplier, int speed)
 {
-    const int pressed = seq_pressed(input_port_type_seq(type));
-    if (type < 0 || type >= IPT_COUNT)
-        return pressed;
-    if (pressed && ui_type_pressed[type])
-        return 0;
-    ui_type_pressed[type] = pressed;
-    return pressed;
-}
-
-int input_ui_pressed_repeat(int type, int speed)
-{
-    const int pressed = seq_pressed(input_port_type_seq(type));
-    if (type < 0 || type >= IPT_COUNT)
-        return pressed;
-    if (!pressed) {
-        ui_type_pressed[type] = 0;
-        return 0;
+    if (!flag) {
+        flag = 1;
+        multiplier = 3;
+        counter = 0;
+        return 1;
     }
-    return repeat_step(ui_type_pressed[type], ui_repeat_counter, ui_repeat_multiplier, speed);
+    counter++;
+    if (speed * multiplier * frames_per_second() / 60 < counter) {
+        multiplier = 1;
+        counter = 0;
+        return 1;
+    }
+    return 0;
 }

@@ -159,6 +159,8 @@ int seq_read_async(InputSeq *seq, int first);
 // runtime clock of the original platform). Tests may replace it.
 extern int64_t (*seq_clock)();
 
-// ---- user-interface inputs (the default sequence of an input type) -----------------
-int input_ui_pressed(int type);
-int input_ui_pressed_repeat(int type, int speed);
+// The auto-repeat rule for an input that is down: flag says it was down
+// before, counter and multiplier are the repeat state of the family of inputs
+// (codes share one pair, the user-interface types another). 1 on the first
+// frame down and on every repeat; speed in frames at 60 per second.
+int input_repeat_step(int &flag, int &counter, int &multiplier, int speed);

@@ -249,61 +249,194 @@ int port_address_bits_of_cpu(int cputype);
 int register_banks();
 
 // ---- accessors -------------------------------------------------------------------------
-#define KIZO_MEM8(bits)                                                   \
-    data8_t cpu_readmem##bits(offs_t address);                            \
-    void cpu_writemem##bits(offs_t address, data8_t data);                \
-    void cpu_setopbase##bits(offs_t pc);
-#define KIZO_MEM16(bits, bus)                                             \
-    data8_t cpu_readmem##bits##bus(offs_t address);                       \
-    data16_t cpu_readmem##bits##bus##_word(offs_t address);               \
-    void cpu_writemem##bits##bus(offs_t address, data8_t data);           \
-    void cpu_writemem##bits##bus##_word(offs_t address, data16_t data);   \
-    void cpu_setopbase##bits##bus(offs_t pc);
-#define KIZO_MEM32(bits, bus)                                             \
-    KIZO_MEM16(bits, bus)                                                 \
-    data32_t cpu_readmem##bits##bus##_dword(offs_t address);              \
-    void cpu_writemem##bits##bus##_dword(offs_t address, data32_t data);
-#define KIZO_PORT8(bits)                                                  \
-    data8_t cpu_readport##bits(offs_t port);                              \
-    void cpu_writeport##bits(offs_t port, data8_t data);
-#define KIZO_PORT16(bits, bus)                                            \
-    data8_t cpu_readport##bits##bus(offs_t port);                         \
-    data16_t cpu_readport##bits##bus##_word(offs_t port);                 \
-    void cpu_writeport##bits##bus(offs_t port, data8_t data);             \
-    void cpu_writeport##bits##bus##_word(offs_t port, data16_t data);
-#define KIZO_PORT32(bits, bus)                                            \
-    KIZO_PORT16(bits, bus)                                                \
-    data32_t cpu_readport##bits##bus##_dword(offs_t port);                \
-    void cpu_writeport##bits##bus##_dword(offs_t port, data32_t data);
+// The accessor family, one group per bus (memaccess.cpp makes each one an
+// instance of the accessor template). Byte-wide functions take byte
+// addresses on every bus; _word and _dword ones aligned addresses.
+// program space, 16 address bits, 8-bit bus
+data8_t cpu_readmem16(offs_t address);
+void cpu_writemem16(offs_t address, data8_t data);
+void cpu_setopbase16(offs_t pc);
+// program space, 20 address bits, 8-bit bus
+data8_t cpu_readmem20(offs_t address);
+void cpu_writemem20(offs_t address, data8_t data);
+void cpu_setopbase20(offs_t pc);
+// program space, 21 address bits, 8-bit bus
+data8_t cpu_readmem21(offs_t address);
+void cpu_writemem21(offs_t address, data8_t data);
+void cpu_setopbase21(offs_t pc);
+// program space, 24 address bits, 8-bit bus
+data8_t cpu_readmem24(offs_t address);
+void cpu_writemem24(offs_t address, data8_t data);
+void cpu_setopbase24(offs_t pc);
+// program space, 16 address bits, 16-bit big-endian bus
+data8_t cpu_readmem16bew(offs_t address);
+data16_t cpu_readmem16bew_word(offs_t address);
+void cpu_writemem16bew(offs_t address, data8_t data);
+void cpu_writemem16bew_word(offs_t address, data16_t data);
+void cpu_setopbase16bew(offs_t pc);
+// program space, 24 address bits, 16-bit big-endian bus
+data8_t cpu_readmem24bew(offs_t address);
+data16_t cpu_readmem24bew_word(offs_t address);
+void cpu_writemem24bew(offs_t address, data8_t data);
+void cpu_writemem24bew_word(offs_t address, data16_t data);
+void cpu_setopbase24bew(offs_t pc);
+// program space, 32 address bits, 16-bit big-endian bus
+data8_t cpu_readmem32bew(offs_t address);
+data16_t cpu_readmem32bew_word(offs_t address);
+void cpu_writemem32bew(offs_t address, data8_t data);
+void cpu_writemem32bew_word(offs_t address, data16_t data);
+void cpu_setopbase32bew(offs_t pc);
+// program space, 16 address bits, 16-bit little-endian bus
+data8_t cpu_readmem16lew(offs_t address);
+data16_t cpu_readmem16lew_word(offs_t address);
+void cpu_writemem16lew(offs_t address, data8_t data);
+void cpu_writemem16lew_word(offs_t address, data16_t data);
+void cpu_setopbase16lew(offs_t pc);
+// program space, 17 address bits, 16-bit little-endian bus
+data8_t cpu_readmem17lew(offs_t address);
+data16_t cpu_readmem17lew_word(offs_t address);
+void cpu_writemem17lew(offs_t address, data8_t data);
+void cpu_writemem17lew_word(offs_t address, data16_t data);
+void cpu_setopbase17lew(offs_t pc);
+// program space, 29 address bits, 16-bit little-endian bus
+data8_t cpu_readmem29lew(offs_t address);
+data16_t cpu_readmem29lew_word(offs_t address);
+void cpu_writemem29lew(offs_t address, data8_t data);
+void cpu_writemem29lew_word(offs_t address, data16_t data);
+void cpu_setopbase29lew(offs_t pc);
+// program space, 32 address bits, 16-bit little-endian bus
+data8_t cpu_readmem32lew(offs_t address);
+data16_t cpu_readmem32lew_word(offs_t address);
+void cpu_writemem32lew(offs_t address, data8_t data);
+void cpu_writemem32lew_word(offs_t address, data16_t data);
+void cpu_setopbase32lew(offs_t pc);
+// program space, 18 address bits, 32-bit big-endian bus
+data8_t cpu_readmem18bedw(offs_t address);
+data16_t cpu_readmem18bedw_word(offs_t address);
+data32_t cpu_readmem18bedw_dword(offs_t address);
+void cpu_writemem18bedw(offs_t address, data8_t data);
+void cpu_writemem18bedw_word(offs_t address, data16_t data);
+void cpu_writemem18bedw_dword(offs_t address, data32_t data);
+void cpu_setopbase18bedw(offs_t pc);
+// program space, 24 address bits, 32-bit big-endian bus
+data8_t cpu_readmem24bedw(offs_t address);
+data16_t cpu_readmem24bedw_word(offs_t address);
+data32_t cpu_readmem24bedw_dword(offs_t address);
+void cpu_writemem24bedw(offs_t address, data8_t data);
+void cpu_writemem24bedw_word(offs_t address, data16_t data);
+void cpu_writemem24bedw_dword(offs_t address, data32_t data);
+void cpu_setopbase24bedw(offs_t pc);
+// program space, 29 address bits, 32-bit big-endian bus
+data8_t cpu_readmem29bedw(offs_t address);
+data16_t cpu_readmem29bedw_word(offs_t address);
+data32_t cpu_readmem29bedw_dword(offs_t address);
+void cpu_writemem29bedw(offs_t address, data8_t data);
+void cpu_writemem29bedw_word(offs_t address, data16_t data);
+void cpu_writemem29bedw_dword(offs_t address, data32_t data);
+void cpu_setopbase29bedw(offs_t pc);
+// program space, 32 address bits, 32-bit big-endian bus
+data8_t cpu_readmem32bedw(offs_t address);
+data16_t cpu_readmem32bedw_word(offs_t address);
+data32_t cpu_readmem32bedw_dword(offs_t address);
+void cpu_writemem32bedw(offs_t address, data8_t data);
+void cpu_writemem32bedw_word(offs_t address, data16_t data);
+void cpu_writemem32bedw_dword(offs_t address, data32_t data);
+void cpu_setopbase32bedw(offs_t pc);
+// program space, 26 address bits, 32-bit little-endian bus
+data8_t cpu_readmem26ledw(offs_t address);
+data16_t cpu_readmem26ledw_word(offs_t address);
+data32_t cpu_readmem26ledw_dword(offs_t address);
+void cpu_writemem26ledw(offs_t address, data8_t data);
+void cpu_writemem26ledw_word(offs_t address, data16_t data);
+void cpu_writemem26ledw_dword(offs_t address, data32_t data);
+void cpu_setopbase26ledw(offs_t pc);
+// program space, 29 address bits, 32-bit little-endian bus
+data8_t cpu_readmem29ledw(offs_t address);
+data16_t cpu_readmem29ledw_word(offs_t address);
+data32_t cpu_readmem29ledw_dword(offs_t address);
+void cpu_writemem29ledw(offs_t address, data8_t data);
+void cpu_writemem29ledw_word(offs_t address, data16_t data);
+void cpu_writemem29ledw_dword(offs_t address, data32_t data);
+void cpu_setopbase29ledw(offs_t pc);
+// program space, 32 address bits, 32-bit little-endian bus
+data8_t cpu_readmem32ledw(offs_t address);
+data16_t cpu_readmem32ledw_word(offs_t address);
+data32_t cpu_readmem32ledw_dword(offs_t address);
+void cpu_writemem32ledw(offs_t address, data8_t data);
+void cpu_writemem32ledw_word(offs_t address, data16_t data);
+void cpu_writemem32ledw_dword(offs_t address, data32_t data);
+void cpu_setopbase32ledw(offs_t pc);
+// ports, 16 address bits, 8-bit bus
+data8_t cpu_readport16(offs_t address);
+void cpu_writeport16(offs_t address, data8_t data);
+// ports, 16 address bits, 16-bit big-endian bus
+data8_t cpu_readport16bew(offs_t address);
+data16_t cpu_readport16bew_word(offs_t address);
+void cpu_writeport16bew(offs_t address, data8_t data);
+void cpu_writeport16bew_word(offs_t address, data16_t data);
+// ports, 16 address bits, 16-bit little-endian bus
+data8_t cpu_readport16lew(offs_t address);
+data16_t cpu_readport16lew_word(offs_t address);
+void cpu_writeport16lew(offs_t address, data8_t data);
+void cpu_writeport16lew_word(offs_t address, data16_t data);
+// ports, 16 address bits, 32-bit big-endian bus
+data8_t cpu_readport16bedw(offs_t address);
+data16_t cpu_readport16bedw_word(offs_t address);
+data32_t cpu_readport16bedw_dword(offs_t address);
+void cpu_writeport16bedw(offs_t address, data8_t data);
+void cpu_writeport16bedw_word(offs_t address, data16_t data);
+void cpu_writeport16bedw_dword(offs_t address, data32_t data);
+// ports, 16 address bits, 32-bit little-endian bus
+data8_t cpu_readport16ledw(offs_t address);
+data16_t cpu_readport16ledw_word(offs_t address);
+data32_t cpu_readport16ledw_dword(offs_t address);
+void cpu_writeport16ledw(offs_t address, data8_t data);
+void cpu_writeport16ledw_word(offs_t address, data16_t data);
+void cpu_writeport16ledw_dword(offs_t address, data32_t data);
+// ports, 24 address bits, 32-bit little-endian bus
+data8_t cpu_readport24ledw(offs_t address);
+data16_t cpu_readport24ledw_word(offs_t address);
+data32_t cpu_readport24ledw_dword(offs_t address);
+void cpu_writeport24ledw(offs_t address, data8_t data);
+void cpu_writeport24ledw_word(offs_t address, data16_t data);
+void cpu_writeport24ledw_dword(offs_t address, data32_t data);
 
-KIZO_MEM8(16)
-KIZO_MEM8(20)
-KIZO_MEM8(21)
-KIZO_MEM8(24)
-KIZO_MEM16(16, bew)
-KIZO_MEM16(24, bew)
-KIZO_MEM16(32, bew)
-KIZO_MEM16(16, lew)
-KIZO_MEM16(17, lew)
-KIZO_MEM16(29, lew)
-KIZO_MEM16(32, lew)
-KIZO_MEM32(18, bedw)
-KIZO_MEM32(24, bedw)
-KIZO_MEM32(29, bedw)
-KIZO_MEM32(32, bedw)
-KIZO_MEM32(26, ledw)
-KIZO_MEM32(29, ledw)
-KIZO_MEM32(32, ledw)
-KIZO_PORT8(16)
-KIZO_PORT16(16, bew)
-KIZO_PORT16(16, lew)
-KIZO_PORT32(16, bedw)
-KIZO_PORT32(16, ledw)
-KIZO_PORT32(24, ledw)
-
-#undef KIZO_MEM8
-#undef KIZO_MEM16
-#undef KIZO_MEM32
-#undef KIZO_PORT8
-#undef KIZO_PORT16
-#undef KIZO_PORT32
+// The accessor family as a table, one row per bus: the rows the tests and
+// tools walk. A bus has the members its width allows and ports have no
+// set-opcode-base member; the others are null.
+struct MemBusAccessors {
+    const char *name;                          // "mem24bew", "port16ledw"
+    data8_t (*read8)(offs_t address);
+    data16_t (*read16)(offs_t address);
+    data32_t (*read32)(offs_t address);
+    void (*write8)(offs_t address, data8_t data);
+    void (*write16)(offs_t address, data16_t data);
+    void (*write32)(offs_t address, data32_t data);
+    void (*setopbase)(offs_t pc);
+};
+inline constexpr MemBusAccessors mem_bus_accessors[] = {
+    {"mem16", cpu_readmem16, nullptr, nullptr, cpu_writemem16, nullptr, nullptr, cpu_setopbase16},
+    {"mem20", cpu_readmem20, nullptr, nullptr, cpu_writemem20, nullptr, nullptr, cpu_setopbase20},
+    {"mem21", cpu_readmem21, nullptr, nullptr, cpu_writemem21, nullptr, nullptr, cpu_setopbase21},
+    {"mem24", cpu_readmem24, nullptr, nullptr, cpu_writemem24, nullptr, nullptr, cpu_setopbase24},
+    {"mem16bew", cpu_readmem16bew, cpu_readmem16bew_word, nullptr, cpu_writemem16bew, cpu_writemem16bew_word, nullptr, cpu_setopbase16bew},
+    {"mem24bew", cpu_readmem24bew, cpu_readmem24bew_word, nullptr, cpu_writemem24bew, cpu_writemem24bew_word, nullptr, cpu_setopbase24bew},
+    {"mem32bew", cpu_readmem32bew, cpu_readmem32bew_word, nullptr, cpu_writemem32bew, cpu_writemem32bew_word, nullptr, cpu_setopbase32bew},
+    {"mem16lew", cpu_readmem16lew, cpu_readmem16lew_word, nullptr, cpu_writemem16lew, cpu_writemem16lew_word, nullptr, cpu_setopbase16lew},
+    {"mem17lew", cpu_readmem17lew, cpu_readmem17lew_word, nullptr, cpu_writemem17lew, cpu_writemem17lew_word, nullptr, cpu_setopbase17lew},
+    {"mem29lew", cpu_readmem29lew, cpu_readmem29lew_word, nullptr, cpu_writemem29lew, cpu_writemem29lew_word, nullptr, cpu_setopbase29lew},
+    {"mem32lew", cpu_readmem32lew, cpu_readmem32lew_word, nullptr, cpu_writemem32lew, cpu_writemem32lew_word, nullptr, cpu_setopbase32lew},
+    {"mem18bedw", cpu_readmem18bedw, cpu_readmem18bedw_word, cpu_readmem18bedw_dword, cpu_writemem18bedw, cpu_writemem18bedw_word, cpu_writemem18bedw_dword, cpu_setopbase18bedw},
+    {"mem24bedw", cpu_readmem24bedw, cpu_readmem24bedw_word, cpu_readmem24bedw_dword, cpu_writemem24bedw, cpu_writemem24bedw_word, cpu_writemem24bedw_dword, cpu_setopbase24bedw},
+    {"mem29bedw", cpu_readmem29bedw, cpu_readmem29bedw_word, cpu_readmem29bedw_dword, cpu_writemem29bedw, cpu_writemem29bedw_word, cpu_writemem29bedw_dword, cpu_setopbase29bedw},
+    {"mem32bedw", cpu_readmem32bedw, cpu_readmem32bedw_word, cpu_readmem32bedw_dword, cpu_writemem32bedw, cpu_writemem32bedw_word, cpu_writemem32bedw_dword, cpu_setopbase32bedw},
+    {"mem26ledw", cpu_readmem26ledw, cpu_readmem26ledw_word, cpu_readmem26ledw_dword, cpu_writemem26ledw, cpu_writemem26ledw_word, cpu_writemem26ledw_dword, cpu_setopbase26ledw},
+    {"mem29ledw", cpu_readmem29ledw, cpu_readmem29ledw_word, cpu_readmem29ledw_dword, cpu_writemem29ledw, cpu_writemem29ledw_word, cpu_writemem29ledw_dword, cpu_setopbase29ledw},
+    {"mem32ledw", cpu_readmem32ledw, cpu_readmem32ledw_word, cpu_readmem32ledw_dword, cpu_writemem32ledw, cpu_writemem32ledw_word, cpu_writemem32ledw_dword, cpu_setopbase32ledw},
+    {"port16", cpu_readport16, nullptr, nullptr, cpu_writeport16, nullptr, nullptr, nullptr},
+    {"port16bew", cpu_readport16bew, cpu_readport16bew_word, nullptr, cpu_writeport16bew, cpu_writeport16bew_word, nullptr, nullptr},
+    {"port16lew", cpu_readport16lew, cpu_readport16lew_word, nullptr, cpu_writeport16lew, cpu_writeport16lew_word, nullptr, nullptr},
+    {"port16bedw", cpu_readport16bedw, cpu_readport16bedw_word, cpu_readport16bedw_dword, cpu_writeport16bedw, cpu_writeport16bedw_word, cpu_writeport16bedw_dword, nullptr},
+    {"port16ledw", cpu_readport16ledw, cpu_readport16ledw_word, cpu_readport16ledw_dword, cpu_writeport16ledw, cpu_writeport16ledw_word, cpu_writeport16ledw_dword, nullptr},
+    {"port24ledw", cpu_readport24ledw, cpu_readport24ledw_word, cpu_readport24ledw_dword, cpu_writeport24ledw, cpu_writeport24ledw_word, cpu_writeport24ledw_dword, nullptr},
+};

@@ -18,23 +18,28 @@ namespace {
 // keep the order in which they were set.
 constexpr double SAME_TIME = 1e-9;
 
-TimerEntry pool[TIMER_POOL_SIZE];
-TimerEntry *active_head;
-TimerEntry *free_head;
-int active_count;
-bool pool_failed;
+// The module's state: the timer pool and its lists, the processors' local
+// times, and the clock.
+struct TimerState {
+    TimerEntry pool[TIMER_POOL_SIZE];
+    TimerEntry *active_head;
+    TimerEntry *free_head;
+    int active_count;
+    bool pool_failed;
 
-CpuTimer cpus[MAX_CPU];
-int cpu_count;
+    CpuTimer cpus[MAX_CPU];
+    int cpu_count;
 
-double reference_time;        // slice end while a processor runs, else the current time
-double whole_seconds;
-CpuTimer *running_cpu;
-int last_picked_cpu;          // -1: the next choice starts at processor 0
-TimerEntry *firing_timer;
-bool firing_timer_changed;
+    double reference_time;        // slice end while a processor runs, else the current time
+    double whole_seconds;
+    CpuTimer *running_cpu;
+    int last_picked_cpu;          // -1: the next choice starts at processor 0
+    TimerEntry *firing_timer;
+    bool firing_timer_changed;
+};
+TimerState ts;
 
-bool cpu_ok(int cpunum) { return cpunum >= 0 && cpunum < cpu_count; }
+bool cpu_ok(int cpunum) { return cpunum >= 0 && cpunum < ts.cpu_count; }
 
 // A disabled timer sorts as if it never fired; its stored expiry is kept.
 double sort_key(const TimerEntry *t) { return t->enabled ? t->expire : TIMER_NEVER; }
@@ -44,12 +49,12 @@ void list_unlink(TimerEntry *t)
     if (t->prev)
         t->prev->next = t->next;
     else
-        active_head = t->next;
+        ts.active_head = t->next;
     if (t->next)
         t->next->prev = t->prev;
     t->next = t->prev = nullptr;
     t->listed = false;
-    active_count--;
+    ts.active_count--;
 }
 
 // Inserts before the first timer due more than SAME_TIME later.
@@ -57,7 +62,7 @@ void list_insert(TimerEntry *t)
 {
     const double key = sort_key(t);
     TimerEntry *prev = nullptr;
-    TimerEntry *e = active_head;
+    TimerEntry *e = ts.active_head;
     while (e && !(sort_key(e) - key > SAME_TIME)) {
         prev = e;
         e = e->next;
@@ -67,30 +72,30 @@ void list_insert(TimerEntry *t)
     if (prev)
         prev->next = t;
     else
-        active_head = t;
+        ts.active_head = t;
     if (e)
         e->prev = t;
     t->listed = true;
-    active_count++;
+    ts.active_count++;
 }
 
 void free_push(TimerEntry *t)
 {
-    t->next = free_head;
+    t->next = ts.free_head;
     t->prev = nullptr;
-    free_head = t;
+    ts.free_head = t;
 }
 
 TimerEntry *free_take()
 {
-    TimerEntry *t = free_head;
+    TimerEntry *t = ts.free_head;
     if (!t) {
-        if (!pool_failed)
+        if (!ts.pool_failed)
             errorlog_write("Error: out of timers, all %d are in use\n", TIMER_POOL_SIZE);
-        pool_failed = true;
+        ts.pool_failed = true;
         return nullptr;
     }
-    free_head = t->next;
+    ts.free_head = t->next;
     t->next = nullptr;
     return t;
 }
@@ -101,12 +106,12 @@ int64_t slice_cycles_left(const CpuTimer &c) { return int64_t(*c.icount) + c.los
 
 double current_time()
 {
-    if (running_cpu) {
-        const int64_t left = slice_cycles_left(*running_cpu);
+    if (ts.running_cpu) {
+        const int64_t left = slice_cycles_left(*ts.running_cpu);
         if (left > 0)
-            return reference_time - double(left) * running_cpu->cycles_to_sec;
+            return ts.reference_time - double(left) * ts.running_cpu->cycles_to_sec;
     }
-    return reference_time;
+    return ts.reference_time;
 }
 
 // Lowers the running processor's counter to the given cycles; the difference
@@ -140,10 +145,10 @@ void consume_counter(CpuTimer &c)
 // callback runs at the emulated moment it asked for.
 void slice_cut(double duration, double expire)
 {
-    if (!running_cpu || !(expire < reference_time))
+    if (!ts.running_cpu || !(expire < ts.reference_time))
         return;
-    const int cycles = duration <= 0 ? 0 : trunc_to_int(duration * running_cpu->sec_to_cycles) + 1;
-    cut_counter(*running_cpu, cycles);
+    const int cycles = duration <= 0 ? 0 : trunc_to_int(duration * ts.running_cpu->sec_to_cycles) + 1;
+    cut_counter(*ts.running_cpu, cycles);
 }
 
 TimerEntry *new_timer(double duration, double period, int32_t param, timer_callback callback)
@@ -165,7 +170,7 @@ TimerEntry *new_timer(double duration, double period, int32_t param, timer_callb
 
 void set_conversion(int cpunum, double clock)
 {
-    CpuTimer &c = cpus[cpunum];
+    CpuTimer &c = ts.cpus[cpunum];
     c.sec_to_cycles = clock * c.overclock;
     c.cycles_to_sec = 1.0 / c.sec_to_cycles;
     cpu_sec_to_cycles[cpunum] = c.sec_to_cycles;
@@ -175,17 +180,17 @@ void set_conversion(int cpunum, double clock)
 // Takes a whole second out of every time.
 void renormalise()
 {
-    for (int n = 0; n < cpu_count; n++)
-        cpus[n].time -= 1.0;
-    for (TimerEntry *t = active_head; t; t = t->next) {
+    for (int n = 0; n < ts.cpu_count; n++)
+        ts.cpus[n].time -= 1.0;
+    for (TimerEntry *t = ts.active_head; t; t = t->next) {
         t->start -= 1.0;
         t->expire -= 1.0;
     }
-    reference_time -= 1.0;
-    whole_seconds += 1.0;
+    ts.reference_time -= 1.0;
+    ts.whole_seconds += 1.0;
 }
 
-double first_expiry() { return active_head ? sort_key(active_head) : TIMER_NEVER; }
+double first_expiry() { return ts.active_head ? sort_key(ts.active_head) : TIMER_NEVER; }
 
 // Chooses, in rotation after the last one picked, the first processor that
 // may run and lags behind target, and grants it the whole cycles to reach it.
@@ -194,20 +199,20 @@ double first_expiry() { return active_head ? sort_key(active_head) : TIMER_NEVER
 // and cut slices against no stale counter.
 int scheduler_pick_cpu(int *cpunum, int *cycles, double target)
 {
-    if (cpu_count > 0) {
-        const int start = (last_picked_cpu + 1) % cpu_count;
+    if (ts.cpu_count > 0) {
+        const int start = (ts.last_picked_cpu + 1) % ts.cpu_count;
         // The walk comes back round to the last picked processor itself.
-        for (int step = 0; step < cpu_count; step++) {
-            const int n = (start + step) % cpu_count;
-            CpuTimer &c = cpus[n];
+        for (int step = 0; step < ts.cpu_count; step++) {
+            const int n = (start + step) % ts.cpu_count;
+            CpuTimer &c = ts.cpus[n];
             if (c.suspended || !(c.time < target))
                 continue;
-            last_picked_cpu = n;
+            ts.last_picked_cpu = n;
             const int granted = trunc_to_int((target - c.time) * c.sec_to_cycles);
             if (granted <= 0)
                 break;  // it is within a cycle of the target: no one runs before it
-            running_cpu = &c;
-            reference_time = c.time + granted * c.cycles_to_sec;
+            ts.running_cpu = &c;
+            ts.reference_time = c.time + granted * c.cycles_to_sec;
             *cpunum = n;
             *cycles = granted;
             return 1;
@@ -216,8 +221,8 @@ int scheduler_pick_cpu(int *cpunum, int *cycles, double target)
     // No grant: suspended processors keep pace with emulated time, held ones
     // stay behind and catch up later.
     if (target < TIMER_NEVER)
-        for (int n = 0; n < cpu_count; n++) {
-            CpuTimer &c = cpus[n];
+        for (int n = 0; n < ts.cpu_count; n++) {
+            CpuTimer &c = ts.cpus[n];
             if (c.suspended && !c.nocount) {
                 c.lost = 0;
                 c.time = target;
@@ -231,15 +236,15 @@ void fire_due_timers()
     const double due = first_expiry();
     if (!(due < TIMER_NEVER))
         return;
-    while (active_head && !(sort_key(active_head) > due)) {
-        TimerEntry *t = active_head;
-        reference_time = t->expire;
-        firing_timer = t;
-        firing_timer_changed = false;
+    while (ts.active_head && !(sort_key(ts.active_head) > due)) {
+        TimerEntry *t = ts.active_head;
+        ts.reference_time = t->expire;
+        ts.firing_timer = t;
+        ts.firing_timer_changed = false;
         if (t->callback)
             t->callback(t->callback_param);
-        firing_timer = nullptr;
-        if (firing_timer_changed)
+        ts.firing_timer = nullptr;
+        if (ts.firing_timer_changed)
             continue;  // the callback reset or removed it: leave it as it is
         list_unlink(t);
         if (t->period == 0) {
@@ -258,28 +263,28 @@ void fire_due_timers()
 
 void timer_init()
 {
-    reference_time = 0;
-    whole_seconds = 0;
-    firing_timer = nullptr;
-    firing_timer_changed = false;
-    active_head = nullptr;
-    active_count = 0;
-    pool_failed = false;
-    free_head = nullptr;
+    ts.reference_time = 0;
+    ts.whole_seconds = 0;
+    ts.firing_timer = nullptr;
+    ts.firing_timer_changed = false;
+    ts.active_head = nullptr;
+    ts.active_count = 0;
+    ts.pool_failed = false;
+    ts.free_head = nullptr;
     for (int i = TIMER_POOL_SIZE - 1; i >= 0; i--) {
-        pool[i] = TimerEntry{};
-        free_push(&pool[i]);
+        ts.pool[i] = TimerEntry{};
+        free_push(&ts.pool[i]);
     }
 
-    cpu_count = totalcpu;
-    if (cpu_count > 0 && (!Machine || !Machine->drv))
-        cpu_count = 0;
-    for (CpuTimer &c : cpus)
+    ts.cpu_count = totalcpu;
+    if (ts.cpu_count > 0 && (!Machine || !Machine->drv))
+        ts.cpu_count = 0;
+    for (CpuTimer &c : ts.cpus)
         c = CpuTimer{};
-    running_cpu = nullptr;
-    last_picked_cpu = cpu_count - 1;
-    for (int n = 0; n < cpu_count; n++) {
-        CpuTimer &c = cpus[n];
+    ts.running_cpu = nullptr;
+    ts.last_picked_cpu = ts.cpu_count - 1;
+    for (int n = 0; n < ts.cpu_count; n++) {
+        CpuTimer &c = ts.cpus[n];
         const unsigned type = boardcpu_type(Machine->drv->cpu[n]);
         const CpuInterface &row = cpuintrf[type < unsigned(CPU_COUNT) ? type : unsigned(CPU_DUMMY)];
         c.index = n;
@@ -311,8 +316,8 @@ void timer_reset(TimerEntry *timer, double duration)
     list_unlink(timer);
     list_insert(timer);
     slice_cut(duration, timer->expire);
-    if (timer == firing_timer)
-        firing_timer_changed = true;
+    if (timer == ts.firing_timer)
+        ts.firing_timer_changed = true;
 }
 
 void timer_remove(TimerEntry *timer)
@@ -321,8 +326,8 @@ void timer_remove(TimerEntry *timer)
         return;
     list_unlink(timer);
     free_push(timer);
-    if (timer == firing_timer)
-        firing_timer_changed = true;
+    if (timer == ts.firing_timer)
+        ts.firing_timer_changed = true;
 }
 
 int timer_enable(TimerEntry *timer, int enable)
@@ -338,12 +343,12 @@ int timer_enable(TimerEntry *timer, int enable)
 
 double timer_timeelapsed(const TimerEntry *timer) { return timer ? current_time() - timer->start : 0; }
 double timer_timeleft(const TimerEntry *timer) { return timer ? timer->expire - current_time() : 0; }
-double timer_starttime(const TimerEntry *timer) { return timer ? timer->start + whole_seconds : 0; }
-double timer_firetime(const TimerEntry *timer) { return timer ? timer->expire + whole_seconds : 0; }
-double timer_get_time() { return current_time() + whole_seconds; }
+double timer_starttime(const TimerEntry *timer) { return timer ? timer->start + ts.whole_seconds : 0; }
+double timer_firetime(const TimerEntry *timer) { return timer ? timer->expire + ts.whole_seconds : 0; }
+double timer_get_time() { return current_time() + ts.whole_seconds; }
 
-int timer_pool_exhausted() { return pool_failed; }
-int timer_count_active() { return active_count; }
+int timer_pool_exhausted() { return ts.pool_failed; }
+int timer_count_active() { return ts.active_count; }
 
 // ---- processors -----------------------------------------------------------------
 
@@ -354,9 +359,9 @@ int scheduler_pick_slice(int *cpunum, int *cycles)
     fire_due_timers();
     // A board without processors never accounts a slice; its times are
     // renormalised here instead.
-    if (cpu_count == 0 && reference_time >= 1.0)
+    if (ts.cpu_count == 0 && ts.reference_time >= 1.0)
         renormalise();
-    last_picked_cpu = cpu_count - 1;
+    ts.last_picked_cpu = ts.cpu_count - 1;
     return scheduler_pick_cpu(cpunum, cycles, first_expiry());
 }
 
@@ -364,7 +369,7 @@ void scheduler_account_slice(int cpunum, int ran)
 {
     if (!cpu_ok(cpunum))
         return;
-    CpuTimer &c = cpus[cpunum];
+    CpuTimer &c = ts.cpus[cpunum];
     // A processor suspended during its slice got its time when it was suspended.
     if (!c.suspended) {
         c.time += double(ran - c.lost) * c.cycles_to_sec;
@@ -372,24 +377,24 @@ void scheduler_account_slice(int cpunum, int ran)
     }
     if (c.time >= 1.0)
         renormalise();
-    reference_time = c.time;
-    running_cpu = nullptr;
+    ts.reference_time = c.time;
+    ts.running_cpu = nullptr;
 }
 
 void timer_suspendcpu(int cpunum, int suspend, int reason)
 {
     if (!cpu_ok(cpunum))
         return;
-    CpuTimer &c = cpus[cpunum];
+    CpuTimer &c = ts.cpus[cpunum];
     const int old = c.suspended;
     const int held = c.nocount;
     c.suspended = suspend ? (old | reason) : (old & ~reason);
     c.nocount = 0;
 
-    if (&c == running_cpu && !old && c.suspended) {
+    if (&c == ts.running_cpu && !old && c.suspended) {
         // Charged only for the time it ran; the slice ends after the current instruction.
         const double now = current_time();
-        reference_time = now;
+        ts.reference_time = now;
         c.time = now;
         c.lost = 0;
         consume_counter(c);
@@ -406,17 +411,17 @@ void timer_holdcpu(int cpunum, int hold, int reason)
 {
     timer_suspendcpu(cpunum, hold, reason);
     if (hold && cpu_ok(cpunum))
-        cpus[cpunum].nocount = 1;
+        ts.cpus[cpunum].nocount = 1;
 }
 
 int timer_iscpususpended(int cpunum, int reason)
 {
-    return cpu_ok(cpunum) && (cpus[cpunum].suspended & reason) && !cpus[cpunum].nocount;
+    return cpu_ok(cpunum) && (ts.cpus[cpunum].suspended & reason) && !ts.cpus[cpunum].nocount;
 }
 
 int timer_iscpuheld(int cpunum, int reason)
 {
-    return cpu_ok(cpunum) && (cpus[cpunum].suspended & reason) && cpus[cpunum].nocount;
+    return cpu_ok(cpunum) && (ts.cpus[cpunum].suspended & reason) && ts.cpus[cpunum].nocount;
 }
 
 void timer_suspendcpu_trigger(int cpunum, int trigger)
@@ -424,7 +429,7 @@ void timer_suspendcpu_trigger(int cpunum, int trigger)
     if (!cpu_ok(cpunum))
         return;
     timer_suspendcpu(cpunum, 1, SUSPEND_REASON_TRIGGER);
-    cpus[cpunum].trigger = trigger;
+    ts.cpus[cpunum].trigger = trigger;
 }
 
 void timer_holdcpu_trigger(int cpunum, int trigger)
@@ -432,18 +437,18 @@ void timer_holdcpu_trigger(int cpunum, int trigger)
     if (!cpu_ok(cpunum))
         return;
     timer_suspendcpu(cpunum, 1, SUSPEND_REASON_TRIGGER);
-    cpus[cpunum].nocount = 1;
-    cpus[cpunum].trigger = trigger;
+    ts.cpus[cpunum].nocount = 1;
+    ts.cpus[cpunum].trigger = trigger;
 }
 
 void timer_trigger(int trigger)
 {
-    if (running_cpu && *running_cpu->icount > 0) {
-        running_cpu->lost += *running_cpu->icount;
-        consume_counter(*running_cpu);
+    if (ts.running_cpu && *ts.running_cpu->icount > 0) {
+        ts.running_cpu->lost += *ts.running_cpu->icount;
+        consume_counter(*ts.running_cpu);
     }
-    for (int n = 0; n < cpu_count; n++) {
-        CpuTimer &c = cpus[n];
+    for (int n = 0; n < ts.cpu_count; n++) {
+        CpuTimer &c = ts.cpus[n];
         if (c.suspended && c.trigger == trigger) {
             timer_suspendcpu(n, 0, SUSPEND_REASON_TRIGGER);
             c.trigger = 0;
@@ -451,14 +456,14 @@ void timer_trigger(int trigger)
     }
 }
 
-double timer_get_overclock(int cpunum) { return cpu_ok(cpunum) ? cpus[cpunum].overclock : 0; }
+double timer_get_overclock(int cpunum) { return cpu_ok(cpunum) ? ts.cpus[cpunum].overclock : 0; }
 
 void timer_set_overclock(int cpunum, double factor)
 {
     if (!cpu_ok(cpunum) || !(factor > 0))
         return;
-    cpus[cpunum].overclock = factor;
+    ts.cpus[cpunum].overclock = factor;
     set_conversion(cpunum, Machine->drv->cpu[cpunum].cpu_clock);
 }
 
-const CpuTimer *timer_cpu(int cpunum) { return cpu_ok(cpunum) ? &cpus[cpunum] : nullptr; }
+const CpuTimer *timer_cpu(int cpunum) { return cpu_ok(cpunum) ? &ts.cpus[cpunum] : nullptr; }

@@ -46,8 +46,14 @@ const signed char m68000_reg_layout[] = {
     M68K_D7, M68K_A7, 0,
 };
 
+
+char info_buffers[32][48];
+int info_next;
+
+}  // namespace
+
 // Debugger windows: x, y, width, height.
-const uint8_t m68000_win_layout[] = {
+const uint8_t m68k_family_win_layout[20] = {
     48, 0, 32, 13,
     0, 0, 47, 13,
     0, 14, 47, 8,
@@ -55,10 +61,20 @@ const uint8_t m68000_win_layout[] = {
     0, 23, 80, 1,
 };
 
-char info_buffers[32][48];
-int info_next;
-
-}  // namespace
+unsigned m68k_family_dasm_word(char *buffer, unsigned pc, const M68kMemoryInterface &memory)
+{
+    // The listing needs the opcode base of pc; the running CPU's is put back.
+    uint8_t *const saved_base = opcode_base, *const saved_arg_base = opcode_arg_base;
+    const uint8_t saved_entry = opcode_entry;
+    memory.changepc(pc);
+    uint16_t w;
+    std::memcpy(&w, opcode_base + ((pc ^ memory.opcode_xor) & mem_amask), 2);
+    std::sprintf(buffer, "$%04X", unsigned(w));
+    opcode_base = saved_base;
+    opcode_arg_base = saved_arg_base;
+    opcode_entry = saved_entry;
+    return 2;
+}
 
 M68kMemoryInterface interface_a24_d16 = {
     .opcode_xor = 0,
@@ -319,7 +335,7 @@ const char *m68000_info(const void *context, int query)
     case CPU_INFO_FILE: return "src/cpu/m68000/asmintf.cpp";
     case CPU_INFO_CREDITS: return "68000 core by the KIZO developers";
     case CPU_INFO_REG_LAYOUT: return reinterpret_cast<const char *>(m68000_reg_layout);
-    case CPU_INFO_WIN_LAYOUT: return reinterpret_cast<const char *>(m68000_win_layout);
+    case CPU_INFO_WIN_LAYOUT: return reinterpret_cast<const char *>(m68k_family_win_layout);
     default:
         if (query >= CPU_INFO_REG + M68K_D0 && query <= CPU_INFO_REG + M68K_D7)
             std::snprintf(buf, n, "D%d:%08X", query - M68K_D0, c.d[query - M68K_D0]);
@@ -332,17 +348,7 @@ const char *m68000_info(const void *context, int query)
 
 unsigned m68000_dasm(char *buffer, unsigned pc)
 {
-    // The listing needs the opcode base of pc; the running CPU's is put back.
-    uint8_t *const saved_base = opcode_base, *const saved_arg_base = opcode_arg_base;
-    const uint8_t saved_entry = opcode_entry;
-    m68000_memory.changepc(pc);
-    uint16_t w;
-    std::memcpy(&w, opcode_base + (pc & mem_amask), 2);
-    std::sprintf(buffer, "$%04X", unsigned(w));
-    opcode_base = saved_base;
-    opcode_arg_base = saved_arg_base;
-    opcode_entry = saved_entry;
-    return 2;
+    return m68k_family_dasm_word(buffer, pc, m68000_memory);
 }
 
 const CpuInterface m68000_cpu_row = {

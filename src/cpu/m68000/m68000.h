@@ -121,6 +121,12 @@ void m68000_set_irq_line(int irqline, int state);
 void m68000_set_irq_callback(irq_ack_callback callback);
 const char *m68000_info(const void *context, int query);
 unsigned m68000_dasm(char *buffer, unsigned pc);
+
+// Shared by the 68000-family cores: the debugger windows (x, y, width,
+// height), and a listing of one opcode word as "$XXXX" read through a memory
+// interface's opcode base (the active CPU's base is put back afterwards).
+extern const uint8_t m68k_family_win_layout[20];
+unsigned m68k_family_dasm_word(char *buffer, unsigned pc, const M68kMemoryInterface &memory);
 void m68000_presave();
 void m68000_postload();
 

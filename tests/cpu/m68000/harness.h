@@ -11,8 +11,9 @@
 #include <vector>
 
 #include "core/state.h"
-#include "cpu/m68000/flat_memory.h"
 #include "cpu/m68000/m68000.h"
+#include "cpu/program_image.h"
+#include "support/m68k_flat_memory.h"
 
 namespace m68ktest {
 
@@ -45,30 +46,9 @@ struct MemVal {
     uint32_t value;
 };
 
-struct Program {
-    std::vector<uint8_t> image;
-    std::map<std::string, uint32_t> symbols;
-};
+using Program = ProgramImage;
 
-inline const Program &program(const std::string &name)
-{
-    static std::map<std::string, Program> cache;
-    auto it = cache.find(name);
-    if (it != cache.end())
-        return it->second;
-    Program p;
-    const std::string base = std::string(M68K_PROGRAM_DIR) + "/" + name;
-    p.image = flatmem::read_file(base + ".bin");
-    if (FILE *f = std::fopen((base + ".sym").c_str(), "r")) {
-        char line[512], kind[8], sym[400];
-        unsigned addr;
-        while (std::fgets(line, sizeof line, f))
-            if (std::sscanf(line, "%x %7s %399s", &addr, kind, sym) == 3)
-                p.symbols[sym] = addr;
-        std::fclose(f);
-    }
-    return cache[name] = p;
-}
+inline const Program &program(const std::string &name) { return program_image(M68K_PROGRAM_DIR, name); }
 
 inline const char *reg_name(int id)
 {

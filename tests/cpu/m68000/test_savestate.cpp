@@ -9,36 +9,11 @@
 
 #include "core/driver.h"
 #include "core/state.h"
-#include "core/state_memfile.h"
+#include "support/state_memfile.h"
 
 using namespace m68ktest;
 
 namespace {
-
-void save(MemStateFile &f)
-{
-    f.data.clear();
-    f.rewind();
-    state_save_save_begin(f.handle());
-    state_save_set_current_tag(0);
-    state_save_save_continue();
-    state_save_set_current_tag(1);
-    state_save_save_continue();
-    state_save_save_finish();
-}
-
-int load(MemStateFile &f)
-{
-    f.rewind();
-    if (int refused = state_save_load_begin(f.handle()))
-        return refused;
-    state_save_set_current_tag(0);
-    state_save_load_continue();
-    state_save_set_current_tag(1);
-    state_save_load_continue();
-    state_save_load_finish();
-    return 0;
-}
 
 TEST(M68000SaveState, RoundTripRestoresARunningProgram)
 {
@@ -55,13 +30,13 @@ TEST(M68000SaveState, RoundTripRestoresARunningProgram)
     m68000_set_reg(M68K_SR, 0x2715);
     m68000_execute(3000);
     MemStateFile f;
-    save(f);
+    f.save({0, 1});
     const std::vector<uint8_t> mem_saved(flatmem::bytes().begin() + 0x3000, flatmem::bytes().begin() + 0x3400);
     m68000_execute(5000);
     const M68000Context first = m68000_regs;
 
     std::memset(static_cast<void *>(&m68000_regs), 0, offsetof(M68000Context, int_ack_callback));
-    ASSERT_EQ(load(f), 0);
+    ASSERT_EQ(f.load({0, 1}), 0);
     std::copy(mem_saved.begin(), mem_saved.end(), flatmem::bytes().begin() + 0x3000);
     m68000_execute(5000);
     EXPECT_EQ(std::memcmp(m68000_regs.d, first.d, sizeof first.d), 0);

@@ -5,7 +5,7 @@
 
 #include "core/driver.h"
 #include "core/state.h"
-#include "core/state_memfile.h"
+#include "support/state_memfile.h"
 
 #include "cpu/z80/z80core.h"
 #include "z80_machine.h"
@@ -42,25 +42,6 @@ protected:
         activecpu = saved_cpu_;
         z80_bus_reset();
     }
-    void save(MemStateFile &f)
-    {
-        f.data.clear();
-        f.rewind();
-        state_save_save_begin(f.handle());
-        state_save_set_current_tag(1);
-        state_save_save_continue();
-        state_save_save_finish();
-    }
-    int load(MemStateFile &f)
-    {
-        f.rewind();
-        if (int refused = state_save_load_begin(f.handle()))
-            return refused;
-        state_save_set_current_tag(1);
-        state_save_load_continue();
-        state_save_load_finish();
-        return 0;
-    }
     int saved_cpu_ = -1;
 };
 
@@ -73,12 +54,12 @@ TEST_F(Z80State, RoundTripOfTheRegisters)
     z80_set_reg(Z80_IM, 2);
     z80_set_reg(Z80_IFF2, 1);
     MemStateFile f;
-    save(f);
+    f.save({1});
     // Header, 12 pairs, 8 bytes, 2 signed bytes, 4 device states, 2 lines.
     EXPECT_EQ(f.data.size(), 24u + 12 * 2 + 8 + 2 + 4 + 2);
 
     z80_reset(one_device);
-    ASSERT_EQ(load(f), 0);
+    ASSERT_EQ(f.load({1}), 0);
     EXPECT_EQ(z80_get_reg(Z80_AF), 0x1234u);
     EXPECT_EQ(z80_get_reg(Z80_HL2), 0xbeefu);
     EXPECT_EQ(z80_get_reg(Z80_PC), 0x4321u);
@@ -94,9 +75,9 @@ TEST_F(Z80State, DamagedDaisyChainFieldsAreClamped)
     z80core::Z.request_irq = 100;
     z80core::Z.service_irq = 99;
     MemStateFile f;
-    save(f);
+    f.save({1});
     z80_reset(one_device);
-    ASSERT_EQ(load(f), 0);
+    ASSERT_EQ(f.load({1}), 0);
     EXPECT_EQ(z80core::Z.irq_max, 1);
     EXPECT_EQ(z80core::Z.request_irq, -1);
     EXPECT_EQ(z80core::Z.service_irq, -1);

@@ -1,9 +1,12 @@
 // A state file held in memory, put behind the state module's file table for
 // the lifetime of the object; the handle the module sees is the object itself.
+// save and load walk the registry's tags the way the scheduler's save and
+// load steps do.
 #pragma once
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -37,25 +40,29 @@ public:
     FakeFileHandle *handle() { return reinterpret_cast<FakeFileHandle *>(this); }
     void rewind() { pos = 0; }
 
-    // The whole save sequence into this file, with the machine's tag 0 only.
-    void save_machine()
+    // A fresh file: begin, then for each tag in order that tag's entries, finish.
+    void save(std::initializer_list<int> tags = {0})
     {
         data.clear();
         rewind();
         state_save_save_begin(handle());
-        state_save_set_current_tag(0);
-        state_save_save_continue();
+        for (int tag : tags) {
+            state_save_set_current_tag(tag);
+            state_save_save_continue();
+        }
         state_save_save_finish();
     }
-    // The whole load sequence from this file with tag 0 only; the begin
-    // step's answer (1: refused, nothing loaded).
-    int load_machine()
+    // The same walk from the start of the file; what load_begin answered
+    // (0: the file was accepted and loaded).
+    int load(std::initializer_list<int> tags = {0})
     {
         rewind();
-        if (const int refused = state_save_load_begin(handle()))
+        if (int refused = state_save_load_begin(handle()))
             return refused;
-        state_save_set_current_tag(0);
-        state_save_load_continue();
+        for (int tag : tags) {
+            state_save_set_current_tag(tag);
+            state_save_load_continue();
+        }
         state_save_load_finish();
         return 0;
     }
@@ -108,29 +115,3 @@ private:
     }
     static void close(FakeFileHandle *h) { self(h)->closes++; }
 };
-
-// The whole save sequence into the file, with tag 0 only (a machine without
-// processors).
-inline void state_memfile_save(MemStateFile &f)
-{
-    f.data.clear();
-    f.rewind();
-    state_save_save_begin(f.handle());
-    state_save_set_current_tag(0);
-    state_save_save_continue();
-    state_save_save_finish();
-}
-
-// The whole load sequence from the file with tag 0 only; the begin step's
-// answer (0 when the file was taken).
-inline int state_memfile_load(MemStateFile &f)
-{
-    f.rewind();
-    const int refused = state_save_load_begin(f.handle());
-    if (refused)
-        return refused;
-    state_save_set_current_tag(0);
-    state_save_load_continue();
-    state_save_load_finish();
-    return 0;
-}

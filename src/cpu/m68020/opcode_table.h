@@ -1,0 +1,31 @@
+// The opcode table of the 68000-family core: rows of handler, mask, match and
+// base cycles per model column, kept beside their handlers by family, and
+// the builder's view of them.
+#pragma once
+#include <cstdint>
+#include <span>
+
+#include "cpu/m68020/m68020.h"
+
+struct M68kOpcodeEntry {
+    M68kHandler handler;
+    uint32_t mask;
+    uint32_t match;
+    uint8_t cycles[3];  // 68000, 68010, 68EC020 and 68020
+};
+
+// Each family's rows (one source file each); the builder takes them all.
+std::span<const M68kOpcodeEntry> m68k_rows_exceptions();
+std::span<const M68kOpcodeEntry> m68k_rows_move();
+std::span<const M68kOpcodeEntry> m68k_rows_branch();
+std::span<const M68kOpcodeEntry> m68k_rows_control();
+
+// What the builder found. (A row that keeps no opcode ends the program while
+// the table is built; each family's row count is checked where its rows are.)
+struct M68kTableCensus {
+    int rows;
+    int illegal_opcodes;       // opcodes left at the illegal-instruction default
+};
+M68kTableCensus m68k_table_census();
+
+void m68k_op_illegal();

@@ -1,0 +1,116 @@
+// Runs assembled programs on the 68000-family core of CPU_M68020: a flat
+// 16 MB memory on a 32-bit big-endian bus behind the live memory interface,
+// the vectors pointing at a table of handler addresses, the program image at
+// 0x1000 and its symbols by name.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/memory/memory.h"
+#include "core/state.h"
+#include "cpu/m68020/m68020.h"
+#include "cpu/m68020/opcode_table.h"
+#include "cpu/program_image.h"
+#include "support/m68k_flat_memory32.h"
+
+namespace m68020test {
+
+using Program = ProgramImage;
+
+inline const Program &program(const std::string &name) { return program_image(M68020_PROGRAM_DIR, name); }
+
+// The core initialised for a model on the flat memory, reset, with the
+// program loaded. The memory system's globals come back when it goes.
+class Machine {
+public:
+    explicit Machine(unsigned model, const std::string &name = "")
+        : saved_base_(opcode_base), saved_amask_(mem_amask), saved_mrhard_(cur_mrhard)
+    {
+        state_save_reset();
+        std::memset(bytes().data(), 0, bytes().size());
+        opcode_base = bytes().data();
+        mem_amask = SIZE - 1;
+        cur_mrhard = nullptr;  // no memory map: the opcode base covers everything
+        accesses.clear();
+        m68k_cpu = M68kContext{};
+        m68020_init();
+        m68k_memory = flat_interface();
+        m68k_set_cpu_type(model);
+        poke32(0, RESET_SSP);
+        poke32(4, LOAD_ADDRESS);
+        for (unsigned v = 2; v < 256; v++)
+            poke32(4 * v, handler_of(v));
+        if (!name.empty()) {
+            prog_ = &program(name);
+            EXPECT_FALSE(prog_->image.empty()) << "program " << name << " was not built";
+            for (size_t i = 0; i < prog_->image.size(); i++)
+                poke8(LOAD_ADDRESS + uint32_t(i), prog_->image[i]);
+        }
+        m68k_pulse_reset();
+        accesses.clear();
+    }
+    ~Machine()
+    {
+        opcode_base = saved_base_;
+        mem_amask = saved_amask_;
+        cur_mrhard = saved_mrhard_;
+    }
+    Machine(const Machine &) = delete;
+    Machine &operator=(const Machine &) = delete;
+
+    uint32_t sym(const std::string &s) const
+    {
+        auto it = prog_->symbols.find(s);
+        EXPECT_NE(it, prog_->symbols.end()) << "no symbol " << s;
+        return it == prog_->symbols.end() ? 0 : it->second;
+    }
+
+    // Starts at a label: the PC is set as a debugger would.
+    void at(const std::string &label) { m68k_set_reg(M68K_REG_PC, sym(label)); }
+
+    // Runs one instruction (every instruction charges more than one cycle)
+    // and returns the cycles it cost.
+    static int step() { return m68k_execute(1); }
+
+private:
+    uint8_t *saved_base_;
+    offs_t saved_amask_;
+    const uint8_t *saved_mrhard_;
+    const Program *prog_ = nullptr;
+};
+
+// ---- for the case tables --------------------------------------------------------------
+inline constexpr unsigned M000 = M68K_CPU_TYPE_68000, M010 = M68K_CPU_TYPE_68010, MEC = M68K_CPU_TYPE_68EC020,
+                          M020 = M68K_CPU_TYPE_68020;
+
+inline std::string model_name(unsigned model)
+{
+    static const char *names[] = {"", "m68000", "m68010", "m68ec020", "m68020"};
+    return model < 5 ? names[model] : "?";
+}
+
+// A register id of the tables: the engine's M68K_REG_*, or CCR (X N Z V C in bits 4-0).
+inline constexpr int CCR = 100;
+inline constexpr uint32_t XF = 0x10, NF = 8, ZF = 4, VF = 2, CF = 1;
+
+inline uint32_t get_reg(int id) { return id == CCR ? m68k_get_sr() & 0x1f : m68k_get_reg(nullptr, id); }
+
+inline void set_reg(int id, uint32_t value)
+{
+    if (id == CCR)
+        m68k_set_reg(M68K_REG_SR, (m68k_get_sr() & 0xff00) | value);
+    else
+        m68k_set_reg(id, value);
+}
+
+struct Reg {
+    int id;
+    uint32_t value;
+};
+
+}  // namespace m68020test
