@@ -1,35 +1,27 @@
-# The zip reader's fuzz target. Everywhere: a driver that mutates archives
-# built in it, run briefly as a test (under the sanitizers in their build).
-# With clang and -DKIZO_FUZZ=ON: the libFuzzer build for long runs.
-add_executable(base_fuzz_zip ${dir}/fuzz_zip.cpp ${dir}/fuzz_zip_main.cpp)
-target_link_libraries(base_fuzz_zip PRIVATE kizo_base kizo_testsupport kizo_osd_headless ZLIB::ZLIB)
-target_include_directories(base_fuzz_zip PRIVATE ${CMAKE_SOURCE_DIR}/tests ${dir})
-add_test(NAME base_fuzz_zip_short COMMAND base_fuzz_zip 20000)
-set_tests_properties(base_fuzz_zip_short PROPERTIES LABELS base)
-
+# The fuzz targets of the zip reader and of the PNG reader. Everywhere: a
+# driver that mutates inputs built in it, run briefly as a test (under the
+# sanitizers in their build). With clang and -DKIZO_FUZZ=ON: the libFuzzer
+# builds for long runs, e.g. build-fuzz/tests/base_libfuzzer_png -runs=1000000.
 option(KIZO_FUZZ "Build the libFuzzer targets (clang only)" OFF)
+set(base_libfuzzer OFF)
 if(KIZO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(base_libfuzzer ON)
   target_compile_options(kizo_base PRIVATE -fsanitize=fuzzer-no-link)
-  add_executable(base_libfuzzer_zip ${dir}/fuzz_zip.cpp)
-  target_compile_options(base_libfuzzer_zip PRIVATE -fsanitize=fuzzer)
-  target_link_options(base_libfuzzer_zip PRIVATE -fsanitize=fuzzer)
-  target_link_libraries(base_libfuzzer_zip PRIVATE kizo_base kizo_testsupport kizo_osd_headless ZLIB::ZLIB)
-  target_include_directories(base_libfuzzer_zip PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endif()
-
-# The PNG reader's fuzz target, in the same two forms.
-add_executable(base_fuzz_png ${dir}/fuzz_png.cpp ${dir}/fuzz_png_main.cpp)
-target_link_libraries(base_fuzz_png PRIVATE kizo_base kizo_testsupport kizo_osd_headless ZLIB::ZLIB)
-target_include_directories(base_fuzz_png PRIVATE ${CMAKE_SOURCE_DIR}/tests ${dir})
-add_test(NAME base_fuzz_png_short COMMAND base_fuzz_png 20000)
-set_tests_properties(base_fuzz_png_short PROPERTIES LABELS base)
-if(KIZO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  add_executable(base_libfuzzer_png ${dir}/fuzz_png.cpp)
-  target_compile_options(base_libfuzzer_png PRIVATE -fsanitize=fuzzer)
-  target_link_options(base_libfuzzer_png PRIVATE -fsanitize=fuzzer)
-  target_link_libraries(base_libfuzzer_png PRIVATE kizo_base kizo_testsupport kizo_osd_headless ZLIB::ZLIB)
-  target_include_directories(base_libfuzzer_png PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-endif()
+foreach(reader zip png)
+  add_executable(base_fuzz_${reader} ${dir}/fuzz_${reader}.cpp ${dir}/fuzz_${reader}_main.cpp)
+  target_link_libraries(base_fuzz_${reader} PRIVATE kizo_base kizo_testsupport kizo_osd_headless ZLIB::ZLIB)
+  target_include_directories(base_fuzz_${reader} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${dir})
+  add_test(NAME base_fuzz_${reader}_short COMMAND base_fuzz_${reader} 20000)
+  set_tests_properties(base_fuzz_${reader}_short PROPERTIES LABELS base)
+  if(base_libfuzzer)
+    add_executable(base_libfuzzer_${reader} ${dir}/fuzz_${reader}.cpp)
+    target_compile_options(base_libfuzzer_${reader} PRIVATE -fsanitize=fuzzer)
+    target_link_options(base_libfuzzer_${reader} PRIVATE -fsanitize=fuzzer)
+    target_link_libraries(base_libfuzzer_${reader} PRIVATE kizo_base kizo_testsupport kizo_osd_headless ZLIB::ZLIB)
+    target_include_directories(base_libfuzzer_${reader} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  endif()
+endforeach()
 
 # libpng is the PNG tests' oracle; nothing outside the tests links it.
 find_package(PNG REQUIRED)
