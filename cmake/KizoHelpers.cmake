@@ -35,10 +35,35 @@ function(kizo_test_dir label dir)
     add_executable(${exe} ${src})
     target_link_libraries(${exe} PRIVATE ${ARG_LIBS} kizo_testsupport kizo_osd_headless GTest::gtest GTest::gtest_main)
     target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-    gtest_discover_tests(${exe} PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
+    # Parameterised tests are named by their generator or their index: the
+    # printed parameter value (raw bytes of a record, pointers) would differ
+    # between builds.
+    gtest_discover_tests(${exe} NO_PRETTY_VALUES PROPERTIES LABELS ${label} DISCOVERY_TIMEOUT 60)
   endforeach()
   set(KIZO_TEST_LABEL ${label})
   if(EXISTS ${dir}/extra.cmake)
     include(${dir}/extra.cmake)
   endif()
+endfunction()
+
+# kizo_libfuzzer_target(<name> SOURCES <files...> LIBS <libs...> [RUNS n])
+# With -DKIZO_FUZZ=ON under clang: a libFuzzer binary <name> over the
+# LLVMFuzzerTestOneInput of its sources, and a test "fuzz.<name>" (label fuzz)
+# that runs it for a fixed number of inputs from a fixed seed. Elsewhere it
+# does nothing (each fuzz source also has a replay test of its own).
+function(kizo_libfuzzer_target name)
+  cmake_parse_arguments(ARG "" "RUNS" "SOURCES;LIBS" ${ARGN})
+  if(NOT KIZO_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+  endif()
+  if(NOT ARG_RUNS)
+    set(ARG_RUNS 50000)
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} kizo_testsupport kizo_osd_headless)
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+  add_test(NAME fuzz.${name} COMMAND ${name} -runs=${ARG_RUNS} -seed=1 -max_len=65536)
+  set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz)
 endfunction()

@@ -1,11 +1,12 @@
 // The console side of the platform: the ROM-loading progress line and the
-// key chord that stops loading (read through the platform's key list), and
-// the "press any key" prompt on the terminal.
+// key chord that stops loading (read through the input codes, so it is the
+// same left Control and C the rest of the program means), and the "press
+// any key" prompt on the terminal.
 #include <cstdio>
-#include <cstring>
 #include <termios.h>
 #include <unistd.h>
 
+#include "core/input/input.h"
 #include "osd/osdepend.h"
 
 int osd_display_loading_rom_message(const char *name, int current, int total)
@@ -18,14 +19,7 @@ int osd_display_loading_rom_message(const char *name, int current, int total)
         std::printf("                    \r");
     std::fflush(stdout);
 
-    bool lctrl = false, c = false;
-    for (const KeyboardInfo *k = osd_get_key_list(); k && k->name; k++) {
-        if (std::strcmp(k->name, "LCTRL") == 0)
-            lctrl = osd_is_key_pressed(int(k->code)) != 0;
-        else if (std::strcmp(k->name, "C") == 0)
-            c = osd_is_key_pressed(int(k->code)) != 0;
-    }
-    return lctrl && c;
+    return code_pressed(KEYCODE_LCONTROL) && code_pressed(KEYCODE_C);
 }
 
 int osd_wait_for_key()

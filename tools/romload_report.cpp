@@ -4,6 +4,7 @@
 // deleting or changing one of them shows the report lines.
 // Usage: romload_report [--make] <folder> [demo | democlone]
 #include <cstdio>
+#include <exception>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -59,8 +60,14 @@ int main(int argc, char **argv)
     for (const DemoFile &f : demo_files) {
         const std::vector<uint8_t> bytes = seeded_rom_bytes(f.size, f.seed);
         crcs.push_back(rom_crc32(bytes));
-        if (make)
-            files.write("demo", f.name, bytes);
+        if (make) {
+            try {
+                files.write("demo", f.name, bytes);
+            } catch (const std::exception &e) {
+                std::printf("romload_report: cannot write the demo set in %s: %s\n", folder.c_str(), e.what());
+                return 1;
+            }
+        }
     }
     rom_file_access.progress = console_progress;
     rom_file_access.wait_for_key = osd_wait_for_key;

@@ -9,6 +9,7 @@
 // 68000 at 12 MHz, the others Z80s at 4 MHz). -after draws at the end of the
 // vblank (VIDEO_UPDATE_AFTER_VBLANK); -watchdog arms the watchdog once at the
 // first machine reset and never feeds it.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -111,8 +112,17 @@ int main(int argc, char **argv)
         const char *a = argv[i];
         if (!std::strcmp(a, "-frames") && i + 1 < argc)
             opt.frames = std::atoi(argv[++i]);
-        else if (!std::strcmp(a, "-fps") && i + 1 < argc)
-            opt.fps = float(std::atof(argv[++i]));
+        else if (!std::strcmp(a, "-fps") && i + 1 < argc) {
+            // A frame needs a positive, finite length: 0, negative, infinite
+            // or NaN rates would never end a frame or overflow the counts.
+            char *end = nullptr;
+            const double fps = std::strtod(argv[++i], &end);
+            if (end == argv[i] || *end || !std::isfinite(fps) || fps <= 0 || fps > 1e6) {
+                std::fprintf(stderr, "scheduler_demo: -fps needs a positive rate, not \"%s\"\n", argv[i]);
+                return 2;
+            }
+            opt.fps = float(fps);
+        }
         else if (!std::strcmp(a, "-vblank") && i + 1 < argc)
             opt.vblank_us = std::atoi(argv[++i]);
         else if (!std::strcmp(a, "-after"))

@@ -42,7 +42,7 @@ int main(int argc, char **argv)
 {
     cpuintrf_install_cores();
     rom_file_access = RomFileAccess{osd_fopen, osd_fread, osd_fseek, osd_fsize, osd_fcrc, osd_fclose,
-                                    osd_display_loading_rom_message, osd_wait_for_key};
+                                    osd_display_loading_rom_message, osd_wait_for_key, osd_fopen_rom};
     state_file_ops = StateFileOps{osd_fopen, osd_fread, osd_fwrite, osd_fsize, osd_fclose};
     state_save_connect();
     inputport_connect();

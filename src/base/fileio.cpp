@@ -4,6 +4,7 @@
 #include "base/fileio.h"
 
 #include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstring>
 #include <dirent.h>
@@ -36,9 +37,11 @@ struct StatEntry {
 };
 std::vector<StatEntry> stat_cache;
 
-// The last osd_faccess search, continued by a call without a name.
+// The last osd_faccess search, continued by a call without a name; a call
+// without a name and no search begun finds nothing.
 std::string faccess_name;
 size_t faccess_next;
+bool faccess_begun;
 
 std::string join(const std::string &a, const std::string &b)
 {
@@ -220,13 +223,18 @@ int memory_left(const FakeFileHandle *f)
 
 // Looks a file up the way of the types that keep one file per game in their
 // folder: "dir/game.ext", then "dir.zip/game.ext", then "dir.zif/game.ext".
+std::vector<std::string> game_file_paths(const char *dir, const char *game, const char *ext)
+{
+    const std::string name = std::string(game) + ext;
+    const std::string d = dir ? dir : ".";
+    return {join(d, name), join(d + ".zip", name), join(d + ".zif", name)};
+}
+
 bool open_game_file(FakeFileHandle *f, const char *dir, const char *game, const char *ext, const char *mode)
 {
     if (!game)
         return false;
-    const std::string name = std::string(game) + ext;
-    const std::string d = dir ? dir : ".";
-    for (const std::string &path : {join(d, name), join(d + ".zip", name), join(d + ".zif", name)}) {
+    for (const std::string &path : game_file_paths(dir, game, ext)) {
         f->file = open_plain(path, mode);
         if (f->file)
             return true;
@@ -235,15 +243,23 @@ bool open_game_file(FakeFileHandle *f, const char *dir, const char *game, const 
 }
 
 // A member of an archive, when the archive exists and holds it.
-bool open_zip_member(FakeFileHandle *f, const std::string &archive, const char *member)
+bool open_zip_member(FakeFileHandle *f, const std::string &archive, const char *member,
+                     uint32_t expected = ZIP_ANY_LENGTH)
 {
     std::string found;
     if (!path_exists(archive, &found))
         return false;
-    if (load_zipped_file(found.c_str(), member, f->data) != 0)
+    unsigned claimed = 0, crc = 0;
+    const int result = load_zipped_file(found.c_str(), member, f->data, expected, &claimed, &crc);
+    if (result < 0)
         return false;
     f->type = ZIPPED_FILE;
     f->length = int(f->data.size());
+    if (result == 1) {
+        f->packed = true;
+        f->claimed_length = claimed;
+        f->crc = crc;
+    }
     return true;
 }
 
@@ -262,7 +278,7 @@ bool open_loose(FakeFileHandle *f, const std::string &path)
 // ROM and sample sets: for each entry of the list, the set's folder, then its
 // archive, then its ".zif" folder.
 bool open_set_file(FakeFileHandle *f, const std::vector<std::string> &list, const char *set, const char *file,
-                   bool loose_in_memory)
+                   bool loose_in_memory, uint32_t expected = ZIP_ANY_LENGTH)
 {
     if (!set || !file)
         return false;
@@ -273,8 +289,9 @@ bool open_set_file(FakeFileHandle *f, const std::vector<std::string> &list, cons
                                 : (f->file = open_plain(join(set_dir, file), "rb")) != nullptr)
                 return true;
         }
-        if (open_zip_member(f, set_dir + ".zip", file)) {
-            f->crc = crc_of(f->data);
+        if (open_zip_member(f, set_dir + ".zip", file, expected)) {
+            if (!f->packed)
+                f->crc = crc_of(f->data);
             return true;
         }
         const std::string zif = set_dir + ".zif";
@@ -331,7 +348,8 @@ int directions_of(int filetype)
     }
 }
 
-bool open_by_type(FakeFileHandle *f, const char *gamename, const char *filename, int filetype, int write)
+bool open_by_type(FakeFileHandle *f, const char *gamename, const char *filename, int filetype, int write,
+                  uint32_t expected = ZIP_ANY_LENGTH)
 {
     const char *mode = write ? "wb" : "rb";
     const char *set = gamename;
@@ -341,7 +359,7 @@ bool open_by_type(FakeFileHandle *f, const char *gamename, const char *filename,
     switch (filetype) {
     case OSD_FILETYPE_ROM:
         ensure_search_paths();
-        return open_set_file(f, rom_list, set, filename, true);
+        return open_set_file(f, rom_list, set, filename, true, expected);
     case OSD_FILETYPE_SAMPLE:
         ensure_search_paths();
         return open_set_file(f, sample_list, set, filename, false);
@@ -407,6 +425,8 @@ void decompose_rom_sample_path(const char *rom_path, const char *sample_path)
         std::raise(SIGABRT);
     }
     paths_decomposed = true;
+    // New path lists end any search begun over the old ones.
+    faccess_begun = false;
 }
 
 int cache_stat(const char *path, struct stat *info)
@@ -444,7 +464,9 @@ int checksum_file(const char *file, std::vector<uint8_t> *data, unsigned *length
     return result;
 }
 
-FakeFileHandle *osd_fopen(const char *gamename, const char *filename, int filetype, int write)
+namespace {
+
+FakeFileHandle *open_handle(const char *gamename, const char *filename, int filetype, int write, uint32_t expected)
 {
     FakeFileHandle *f = new (std::nothrow) FakeFileHandle{};
     if (!f) {
@@ -471,7 +493,7 @@ FakeFileHandle *osd_fopen(const char *gamename, const char *filename, int filety
 
     bool found = false;
     try {
-        found = open_by_type(f, gamename, filename, filetype, write);
+        found = open_by_type(f, gamename, filename, filetype, write, expected);
     } catch (const std::bad_alloc &) {
         found = false;
     }
@@ -480,6 +502,37 @@ FakeFileHandle *osd_fopen(const char *gamename, const char *filename, int filety
         return nullptr;
     }
     return f;
+}
+
+}  // namespace
+
+FakeFileHandle *osd_fopen(const char *gamename, const char *filename, int filetype, int write)
+{
+    return open_handle(gamename, filename, filetype, write, ZIP_ANY_LENGTH);
+}
+
+FakeFileHandle *osd_fopen_rom(const char *gamename, const char *filename, uint32_t expected_length)
+{
+    return open_handle(gamename, filename, OSD_FILETYPE_ROM, 0, expected_length);
+}
+
+int osd_fset_aside(const char *gamename, int filetype)
+{
+    if (!gamename || filetype != OSD_FILETYPE_CONFIG)
+        return -1;
+    for (const std::string &path : game_file_paths(cfgdir, gamename, ".cfg")) {
+        std::string found;
+        if (!find_path_nocase(path, found, nullptr))
+            continue;
+        const std::string aside = found + ".bad";
+        if (std::rename(found.c_str(), aside.c_str()) != 0) {
+            errorlog_write("Warning: could not move %s aside to %s\n", found.c_str(), aside.c_str());
+            return -1;
+        }
+        errorlog_write("Warning: %s could not be read and is kept as %s\n", found.c_str(), aside.c_str());
+        return 0;
+    }
+    return -1;
 }
 
 int osd_faccess(const char *filename, int filetype)
@@ -500,6 +553,9 @@ int osd_faccess(const char *filename, int filetype)
     if (filename) {
         faccess_name = filename;
         faccess_next = 0;
+        faccess_begun = true;
+    } else if (!faccess_begun) {
+        return 0;
     }
     const std::vector<std::string> &list = filetype == OSD_FILETYPE_ROM ? rom_list : sample_list;
     for (size_t i = faccess_next; i < list.size(); i++) {
@@ -632,6 +688,8 @@ void osd_fclose(FakeFileHandle *f)
 
 int osd_fsize(FakeFileHandle *f)
 {
+    if (f->packed)
+        return int(std::min<unsigned>(f->claimed_length, INT_MAX));
     if (is_memory(f))
         return f->length;
     if (!f->file)

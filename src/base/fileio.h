@@ -24,6 +24,10 @@ struct FakeFileHandle {
     int type;                   // PLAIN_FILE, RAM_FILE or ZIPPED_FILE
     unsigned crc;               // CRC-32 of data for ROM and sample handles, else 0
     bool text;                  // opened in text mode: CR LF reads as LF
+    // A ZIPPED_FILE left packed because its archive claims another length
+    // than the caller asked for: data stays empty, the size is the claim.
+    bool packed;
+    unsigned claimed_length;
 };
 
 enum {
@@ -44,7 +48,16 @@ enum {
 };
 
 FakeFileHandle *osd_fopen(const char *gamename, const char *filename, int filetype, int write);
+// A ROM file that the caller will read expected_length bytes of: opened as
+// osd_fopen would, except that a zip member claiming another length is not
+// unpacked (its handle reads nothing, and has the claimed size and the
+// directory's CRC-32), so a damaged archive never costs its claimed size.
+FakeFileHandle *osd_fopen_rom(const char *gamename, const char *filename, uint32_t expected_length);
 int osd_faccess(const char *filename, int filetype);
+// Moves a game's settings file (OSD_FILETYPE_CONFIG) that could not be read
+// aside to the same name with ".bad" added, replacing an older one, so that
+// writing a new file never destroys it; 0 when a file was moved.
+int osd_fset_aside(const char *gamename, int filetype);
 int osd_fread(FakeFileHandle *file, void *buffer, int length);
 int osd_fwrite(FakeFileHandle *file, const void *buffer, int length);
 // As osd_fread / osd_fwrite, exchanging the bytes of every 16-bit pair; the

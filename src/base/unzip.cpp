@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <memory>
 #include <new>
 #include <strings.h>
@@ -49,8 +50,15 @@ bool read_exact(FILE *f, void *buffer, size_t size)
     return size == 0 || std::fread(buffer, 1, size, f) == size;
 }
 
+// Inside a zip_report_once_begin/end pair, the errors already reported: a
+// ROM load opens one archive for every file of its set.
+bool report_once;
+std::set<std::string> reported;
+
 void report(const char *path, const char *technical, const char *user)
 {
+    if (report_once && !reported.insert(std::string(path) + '\n' + technical).second)
+        return;
     if (!unzip_quiet)
         std::printf("Error in zipfile %s\n%s\n", path, user);
     errorlog_write("Error in zipfile %s: %s\n", path, technical);
@@ -435,6 +443,18 @@ void zip_cache_close(ZipFile *zip)
     zip_close(zip);
 }
 
+void zip_report_once_begin()
+{
+    report_once = true;
+    reported.clear();
+}
+
+void zip_report_once_end()
+{
+    report_once = false;
+    reported.clear();
+}
+
 void zip_cache_clear()
 {
     for (ZipFile *&slot : zip_cache) {
@@ -443,7 +463,8 @@ void zip_cache_clear()
     }
 }
 
-int load_zipped_file(const char *zipfile, const char *filename, std::vector<uint8_t> &data)
+int load_zipped_file(const char *zipfile, const char *filename, std::vector<uint8_t> &data, uint32_t expected,
+                     unsigned *claimed_length, unsigned *claimed_crc)
 {
     ZipFile *zip = zip_cache_open(zipfile);
     if (!zip)
@@ -458,11 +479,29 @@ int load_zipped_file(const char *zipfile, const char *filename, std::vector<uint
             zip_cache_close(zip);
             return -1;
         }
+        // Never allocate more than the caller can use.
+        if (expected != ZIP_ANY_LENGTH && ent->uncompressed_size != expected) {
+            if (claimed_length)
+                *claimed_length = ent->uncompressed_size;
+            if (claimed_crc)
+                *claimed_crc = ent->crc32;
+            zip_suspend(zip);
+            return 1;
+        }
+        if (expected == ZIP_ANY_LENGTH && ent->uncompressed_size > ZIP_MEMBER_LIMIT) {
+            if (!unzip_quiet)
+                std::printf("load_zipped_file(): %s in %s claims %u bytes, more than any file may have\n",
+                            ent->name, zipfile, unsigned(ent->uncompressed_size));
+            errorlog_write("load_zipped_file(): %s in %s claims %u bytes\n", ent->name, zipfile,
+                           unsigned(ent->uncompressed_size));
+            zip_cache_close(zip);
+            return -1;
+        }
         try {
             data.assign(ent->uncompressed_size, 0);
         } catch (const std::bad_alloc &) {
             if (!unzip_quiet)
-                std::printf("load_zipped_file(): Unable to allocate %d bytes of RAM\n", int(ent->uncompressed_size));
+                std::printf("load_zipped_file(): Unable to allocate %u bytes of RAM\n", unsigned(ent->uncompressed_size));
             zip_cache_close(zip);
             return -1;
         }

@@ -82,6 +82,10 @@ int inflate_file(FILE *in, unsigned in_size, uint8_t *out, unsigned out_size);
 
 // Prints "Error in zipfile %s\n%s\n" and logs "Error in zipfile %s: %s\n".
 void zip_report_error(const char *technical, const char *user, const ZipFile *zip);
+// Between these two calls each error of each archive is reported once: a ROM
+// load opens one archive for every file of its set.
+void zip_report_once_begin();
+void zip_report_once_end();
 
 // ---- the archive cache -----------------------------------------------------------
 ZipFile *zip_cache_open(const char *path);
@@ -89,9 +93,22 @@ void zip_cache_close(ZipFile *zip);
 void zip_cache_clear();
 
 // ---- whole members -----------------------------------------------------------------
+// A caller of load_zipped_file that takes a member of any length.
+inline constexpr uint32_t ZIP_ANY_LENGTH = 0xffffffff;
+// The largest member unpacked for such a caller: far above any ROM, sample or
+// recording of these boards, far below what a damaged directory can claim.
+inline constexpr uint32_t ZIP_MEMBER_LIMIT = 32u << 20;
+
 // One member, found by its name after the last '/' (any case) or by its CRC
-// written "%08x", unpacked into data. 0 or -1.
-int load_zipped_file(const char *zipfile, const char *filename, std::vector<uint8_t> &data);
+// written "%08x", unpacked into data: 0, or -1 when it is missing or cannot
+// be read. A caller that knows the length it needs passes it as expected: a
+// member claiming another length is not unpacked (nothing is allocated), its
+// claimed length and CRC-32 go to claimed_length and claimed_crc, and the
+// result is 1. Without an expected length, a member claiming more than
+// ZIP_MEMBER_LIMIT bytes is refused with a message.
+int load_zipped_file(const char *zipfile, const char *filename, std::vector<uint8_t> &data,
+                     uint32_t expected = ZIP_ANY_LENGTH, unsigned *claimed_length = nullptr,
+                     unsigned *claimed_crc = nullptr);
 // The uncompressed length and CRC-32 of a member found by name, or else by the
 // CRC passed in (when not 0), without unpacking it. 0 or -1.
 int checksum_zipped_file(const char *zipfile, const char *filename, unsigned *length,

@@ -38,6 +38,7 @@ static_assert(ROT90 == uint32_t(ORIENTATION_SWAP_XY | ORIENTATION_FLIP_X) &&
               "the rotations are built from the orientation flags");
 
 inline constexpr uint32_t GAMEFLAG_NOT_WORKING        = 0x0008;
+inline constexpr uint32_t GAMEFLAG_UNEMULATED_PROTECTION = 0x0010;
 inline constexpr uint32_t GAMEFLAG_WRONG_COLORS       = 0x0020;
 inline constexpr uint32_t GAMEFLAG_IMPERFECT_COLORS   = 0x0040;
 inline constexpr uint32_t GAMEFLAG_IMPERFECT_GRAPHICS = 0x0080;

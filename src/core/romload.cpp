@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "base/fileio.h"
+#include "base/unzip.h"
 #include "base/options.h"
 #include "core/driver.h"
 #include "core/scheduling/cpuintrf.h"
@@ -63,12 +64,30 @@ void fill_random(uint8_t *p, size_t n)
 
 // ---- opening files -----------------------------------------------------------------------
 
-FakeFileHandle *open_along_chain(const char *filename)
+// The bytes a file row and its continue rows read from the file.
+uint64_t file_length_of(const RomModule *row)
 {
-    for (const GameDriver *drv = Machine->gamedrv; drv; drv = drv->clone_of)
-        if (drv->name && *drv->name)
-            if (FakeFileHandle *f = rom_file_access.open(drv->name, filename, OSD_FILETYPE_ROM, 0))
-                return f;
+    uint64_t length = 0;
+    do {
+        length += rom_unpack_length(row->length);
+        row++;
+    } while (row->kind == ROMENTRY_CONTINUE);
+    return length;
+}
+
+FakeFileHandle *open_along_chain(const char *filename, uint64_t expected)
+{
+    for (const GameDriver *drv = Machine->gamedrv; drv; drv = drv->clone_of) {
+        if (!drv->name || !*drv->name)
+            continue;
+        FakeFileHandle *f = nullptr;
+        if (rom_file_access.open_sized && expected < 0xffffffff)
+            f = rom_file_access.open_sized(drv->name, filename, uint32_t(expected));
+        else if (rom_file_access.open)
+            f = rom_file_access.open(drv->name, filename, OSD_FILETYPE_ROM, 0);
+        if (f)
+            return f;
+    }
     return nullptr;
 }
 
@@ -77,13 +96,14 @@ FakeFileHandle *open_rom_file(const RomModule *row)
     romdata.romsloaded++;
     if (rom_file_access.progress && rom_file_access.progress(row->name, romdata.romsloaded, romdata.romstotal))
         return nullptr;
-    if (!rom_file_access.open)
+    if (!rom_file_access.open && !rom_file_access.open_sized)
         return nullptr;
-    if (FakeFileHandle *f = open_along_chain(row->name))
+    const uint64_t expected = file_length_of(row);
+    if (FakeFileHandle *f = open_along_chain(row->name, expected))
         return f;
     char crcname[16];
     std::snprintf(crcname, sizeof crcname, "%08x", row->crc);
-    return open_along_chain(crcname);
+    return open_along_chain(crcname, expected);
 }
 
 // ---- reading chunks --------------------------------------------------------------------------
@@ -479,8 +499,22 @@ void print_rom_list(const RomModule *list, const char *gamename)
 
 // ---- loading ---------------------------------------------------------------------------------------
 
+namespace {
+
+// A load opens the same archive for every file of its set: each of its
+// errors is printed once per load.
+struct ZipErrorsOncePerLoad {
+    ZipErrorsOncePerLoad() { zip_report_once_begin(); }
+    ~ZipErrorsOncePerLoad() { zip_report_once_end(); }
+    ZipErrorsOncePerLoad(const ZipErrorsOncePerLoad &) = delete;
+    ZipErrorsOncePerLoad &operator=(const ZipErrorsOncePerLoad &) = delete;
+};
+
+}  // namespace
+
 int rom_load(const RomModule *list)
 {
+    const ZipErrorsOncePerLoad once;
     romdata.warnings = romdata.errors = romdata.romsloaded = 0;
     romdata.file = nullptr;
     romdata.regionbase = nullptr;

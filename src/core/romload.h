@@ -130,6 +130,10 @@ struct RomFileAccess {
     int (*progress)(const char *name, int current, int total);
     // "Press any key" after a warnings-only report; non-zero: the user cancelled.
     int (*wait_for_key)();
+    // When set, used in place of open for the file rows: it is told the length
+    // the row and its continue rows will read, so that an archive claiming
+    // another length is not unpacked (osd_fopen_rom).
+    FakeFileHandle *(*open_sized)(const char *gamename, const char *filename, uint32_t expected_length);
 };
 extern RomFileAccess rom_file_access;
 

@@ -26,6 +26,10 @@ constexpr int MAGIC_LENGTH = 8;     // seven letters and the version byte
 
 // Whether load_default_keys has taken the backup yet.
 bool backup_taken;
+// A settings file was found but refused (damaged, or of a version this build
+// does not know): it is moved aside before a new one is written over it.
+bool default_file_refused;
+bool game_file_refused;
 
 // ---- big-endian numbers -----------------------------------------------------------
 
@@ -162,12 +166,12 @@ bool live_record_fits(const InputPort &read, const InputPort &reference)
 
 // Steps 3-6 of loading the game's file: header, record count, the reference
 // records, the live records, the counters and the mixer block. Stops at the
-// first thing that does not fit.
-void read_game_file(FakeFileHandle *f)
+// first thing that does not fit; false then.
+bool read_game_file(FakeFileHandle *f)
 {
     const int version = header_version(f, GAME_MAGIC, 5, GAME_VERSION);
     if (version < 0)
-        return;
+        return false;
     int (*const read_record)(FakeFileHandle *, InputPort *) = game_readers[version - 5];
 
     InputPort *reference = Machine->input_ports_default;
@@ -175,17 +179,17 @@ void read_game_file(FakeFileHandle *f)
     const int n = record_count(reference);
     uint32_t stored;
     if (!read_u32(f, stored) || stored != uint32_t(n) || record_count(live) != n)
-        return;
+        return false;
 
     for (int i = 0; i < n; i++) {
         InputPort rec = reference[i];
         if (read_record(f, &rec) != 0 || !same_record(rec, reference[i]))
-            return;
+            return false;
     }
     for (int i = 0; i < n; i++) {
         InputPort rec = live[i];
         if (read_record(f, &rec) != 0 || !live_record_fits(rec, reference[i]))
-            return;
+            return false;
         live[i] = rec;
     }
 
@@ -195,13 +199,14 @@ void read_game_file(FakeFileHandle *f)
     uint32_t counters[COIN_COUNTERS + 1];
     for (uint32_t &c : counters)
         if (!read_u32(f, c))
-            return;
+            return false;
     for (int i = 0; i < COIN_COUNTERS; i++)
         coin_count[i] = counters[i];
     dispensed_tickets = int32_t(counters[COIN_COUNTERS]);
 
     if (settings_mixer_read_config)
         settings_mixer_read_config(f);
+    return true;
 }
 
 }  // namespace
@@ -339,18 +344,25 @@ void load_default_keys()
     std::copy(std::begin(inputport_defaults), std::end(inputport_defaults), inputport_defaults_backup);
     backup_taken = true;
 
+    default_file_refused = false;
     FakeFileHandle *f = osd_fopen("default", nullptr, OSD_FILETYPE_CONFIG, 0);
     if (!f)
         return;
     const int version = header_version(f, DEFAULT_MAGIC, 4, DEFAULT_VERSION);
+    default_file_refused = version < 0;
     if (version >= 0) {
         const int form = default_form(version);
         for (;;) {
             uint32_t type;
             InputSeq builtin, user;
-            if (!read_u32(f, type) || seq_read_by_version(f, &builtin, form) != 0 ||
-                seq_read_by_version(f, &user, form) != 0)
+            // The records end with the file; one cut short marks it damaged.
+            if (osd_ftell(f) >= osd_fsize(f))
                 break;
+            if (!read_u32(f, type) || seq_read_by_version(f, &builtin, form) != 0 ||
+                seq_read_by_version(f, &user, form) != 0) {
+                default_file_refused = true;
+                break;
+            }
             // A user's sequence counts only while the built-in default is still
             // the one it replaced.
             for (InputPortDefault *d = inputport_defaults; d->type != IPT_END; d++)
@@ -367,6 +379,9 @@ void save_default_keys()
         std::copy(std::begin(inputport_defaults), std::end(inputport_defaults), inputport_defaults_backup);
         backup_taken = true;
     }
+    if (default_file_refused)
+        osd_fset_aside("default", OSD_FILETYPE_CONFIG);
+    default_file_refused = false;
     if (FakeFileHandle *f = osd_fopen("default", nullptr, OSD_FILETYPE_CONFIG, 1)) {
         write_header(f, DEFAULT_MAGIC, DEFAULT_VERSION);
         for (int i = 0; inputport_defaults[i].type != IPT_END; i++) {
@@ -387,9 +402,10 @@ int load_input_port_settings()
 
     int opened = 0;
     const char *name = Machine->gamedrv ? Machine->gamedrv->name : nullptr;
+    game_file_refused = false;
     if (FakeFileHandle *f = name ? osd_fopen(name, nullptr, OSD_FILETYPE_CONFIG, 0) : nullptr) {
         opened = 1;
-        read_game_file(f);
+        game_file_refused = !read_game_file(f);
         osd_fclose(f);
     }
 
@@ -411,6 +427,9 @@ void save_input_port_settings()
     // length could never be read back.
     if (!name || record_count(live) != n)
         return;
+    if (game_file_refused)
+        osd_fset_aside(name, OSD_FILETYPE_CONFIG);
+    game_file_refused = false;
     FakeFileHandle *f = osd_fopen(name, nullptr, OSD_FILETYPE_CONFIG, 1);
     if (!f)
         return;

@@ -3,7 +3,9 @@
 // save and load steps of the main loop, which run begin, continue per tag and
 // finish on the state file of the chosen position. Kept apart from the
 // registry so that programs that only register state need no file layer.
+#include "base/errorlog.h"
 #include "base/fileio.h"
+#include "base/ui_message.h"
 #include "core/driver.h"
 #include "core/scheduling/cpuexec.h"
 #include "core/state.h"
@@ -43,8 +45,16 @@ void state_save_handle_loadsave(int type, char position)
                                ? state_file_ops.open(game && game->name ? game->name : "", name,
                                                      OSD_FILETYPE_STATE, type == 1)
                                : nullptr;
-    if (!file)
+    if (!file) {
+        // A save that cannot create its file (a missing state folder, say)
+        // says so; a position with no file to load stays quiet.
+        if (type == 1) {
+            ui_show_message("Error: Could not create save file");
+            errorlog_write("Error: Could not create save file %s.sta for position %c\n",
+                           game && game->name ? game->name : "", position);
+        }
         return;
+    }
     if (type == 1) {
         state_save_save_begin(file);
         cpu_loadsave_walk(save_step);

@@ -228,6 +228,31 @@ int get_bool(const char *section, const char *key, const char *alias, int def)
     return value;
 }
 
+int option_takes_value(const char *arg)
+{
+    // Every "-key value" option of the readers above and of the start-up.
+    // "cheat" and "artwork" name switches on the command line, although the
+    // file's "directory" section also keeps folders under those keys.
+    static constexpr const char *value_keys[] = {
+        "vesamode", "vgafreq", "depth", "skiplines", "skipcolumns", "beam", "flicker", "gamma",
+        "frameskip", "fs", "soundcard", "samplerate", "sr", "volume", "joystick", "joy",
+        "cheatfile", "cf", "historyfile", "kizoinfofile", "resolution", "vectorres", "hi", "sta",
+        "memcard", "nvram", "cfg", "snap", "inp", "language", "monitor", "centerx", "centery",
+        "rompath", "samplepath", "romdir", "record", "playback",
+    };
+    if (!arg || arg[0] != '-')
+        return 0;
+    const char *name = arg + 1;
+    for (const char *key : value_keys)
+        if (strcasecmp(name, key) == 0)
+            return 1;
+    for (const TweakedMode &m : tweaked_modes)
+        for (const char *suffix : {"_h", "_v"})
+            if (strcasecmp(name, (std::string(m.mode) + suffix).c_str()) == 0)
+                return 1;
+    return 0;
+}
+
 void get_inp_dir()
 {
     // The game is not chosen yet: no game section applies.

@@ -15,6 +15,8 @@ int get_bool(const char *section, const char *key, const char *alias, int def);
 void get_rom_sample_path(int argc, char **argv, int game_index, const char *game_path);
 // The input-recording folder; read before the game is chosen.
 void get_inp_dir();
+// 1 when the argument is an option that takes the next argument as its value.
+int option_takes_value(const char *arg);
 
 // ---- what the readers fill besides the options record ----------------------------------
 extern const char *cheatfile;

@@ -1,5 +1,5 @@
 // Stand-ins, each marked for the work that replaces it: the user interface,
-// the cheat engine, the front-end commands and the audio library's start.
+// the cheat engine and the audio library's start.
 #include "frontend/standins.h"
 
 #include <cstdio>
@@ -9,19 +9,6 @@
 #include "core/input/input.h"
 #include "core/input/inputtypes.h"
 #include "graphics/gfxdecode.h"
-
-// STAND-IN for the front-end commands: only the usage text.
-int frontend_command(int argc, char **argv)
-{
-    for (int i = 1; i < argc; i++)
-        if (argv[i][0] != '-')
-            return 1234;
-    std::printf("Usage:  KIZO gamename [options]\n\n"
-                "        KIZO -list      for a brief list of supported games\n"
-                "        KIZO -listfull  for a full list of supported games\n\n"
-                "See readme.txt for a complete list of options.\n");
-    return 0;
-}
 
 // STAND-IN for the UI strings and language file: the built-in texts only.
 int uisting_init(FakeFileHandle *) { return 0; }

@@ -1,16 +1,11 @@
 // Stand-ins for what later work builds: the user interface's strings, font,
-// notices and per-frame handling, the cheat engine and the front-end
-// commands. Each does the least that lets a run go on: no screen, no key
-// wait, no sound.
+// notices and per-frame handling and the cheat engine. Each does the least
+// that lets a run go on: no screen, no key wait, no sound.
 #pragma once
 
 struct FakeFileHandle;
 struct GfxSet;
 struct osd_bitmap;
-
-// Front-end commands (stand-in): the usage text when the command line names
-// no game, else 1234 (run a game).
-int frontend_command(int argc, char **argv);
 
 // User interface (stand-ins).
 int uisting_init(FakeFileHandle *language);

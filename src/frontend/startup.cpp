@@ -14,6 +14,7 @@
 #include "core/lifecycle.h"
 #include "frontend/config.h"
 #include "frontend/config_file.h"
+#include "frontend/frontend.h"
 #include "base/errorlog.h"
 #include "base/fileio.h"
 #include "base/options.h"
@@ -256,10 +257,8 @@ int kizo_start(int argc, char **argv)
     if (playback)
         game = open_playback(playback);
 
-    const char *argument = nullptr;
-    for (int i = 1; i < argc && !argument; i++)
-        if (argv[i][0] != '-')
-            argument = argv[i];
+    // An option's value is never the game.
+    const char *argument = frontend_game_argument(argc, argv);
     GameArgument split;
     if (game < 0) {
         split = split_game_argument(argument);

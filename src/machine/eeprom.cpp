@@ -249,13 +249,18 @@ void EEPROM_set_data(const uint8_t *data, int length)
         memcpy(eeprom.data, data, size_t(length));
 }
 
-void nvram_handler_93C46(FakeFileHandle *file, int32_t read_or_write)
+void EEPROM_nvram(const EEPROMInterface *interface, FakeFileHandle *file, int32_t read_or_write)
 {
     if (read_or_write)
         EEPROM_save(file);
     else {
-        EEPROM_init(&eeprom_interface_93C46);
+        EEPROM_init(interface);
         if (file)
             EEPROM_load(file);
     }
+}
+
+void nvram_handler_93C46(FakeFileHandle *file, int32_t read_or_write)
+{
+    EEPROM_nvram(&eeprom_interface_93C46, file, read_or_write);
 }

@@ -55,5 +55,10 @@ void EEPROM_load(FakeFileHandle *file);
 void EEPROM_save(FakeFileHandle *file);
 void EEPROM_set_data(const uint8_t *data, int length);
 
+// What a board's NVRAM handler does with its EEPROM: at the end of the run
+// the cells go to the file; at the start the device is set up from the
+// interface and filled from the file when there is one.
+void EEPROM_nvram(const EEPROMInterface *interface, FakeFileHandle *file, int32_t read_or_write);
+
 // The NVRAM handler of a board with a 93C46 (no board of this system names it).
 void nvram_handler_93C46(FakeFileHandle *file, int32_t read_or_write);

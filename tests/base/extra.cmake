@@ -1,26 +1,14 @@
 # The fuzz targets of the zip reader and of the PNG reader. Everywhere: a
 # driver that mutates inputs built in it, run briefly as a test (under the
-# sanitizers in their build). With clang and -DKIZO_FUZZ=ON: the libFuzzer
+# sanitizers in their build); with clang and -DKIZO_FUZZ=ON also the libFuzzer
 # builds for long runs, e.g. build-fuzz/tests/base_libfuzzer_png -runs=1000000.
-option(KIZO_FUZZ "Build the libFuzzer targets (clang only)" OFF)
-set(base_libfuzzer OFF)
-if(KIZO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  set(base_libfuzzer ON)
-  target_compile_options(kizo_base PRIVATE -fsanitize=fuzzer-no-link)
-endif()
 foreach(reader zip png)
   add_executable(base_fuzz_${reader} ${dir}/fuzz_${reader}.cpp ${dir}/fuzz_${reader}_main.cpp)
   target_link_libraries(base_fuzz_${reader} PRIVATE kizo_base kizo_testsupport kizo_osd_headless ZLIB::ZLIB)
   target_include_directories(base_fuzz_${reader} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${dir})
   add_test(NAME base_fuzz_${reader}_short COMMAND base_fuzz_${reader} 20000)
   set_tests_properties(base_fuzz_${reader}_short PROPERTIES LABELS base)
-  if(base_libfuzzer)
-    add_executable(base_libfuzzer_${reader} ${dir}/fuzz_${reader}.cpp)
-    target_compile_options(base_libfuzzer_${reader} PRIVATE -fsanitize=fuzzer)
-    target_link_options(base_libfuzzer_${reader} PRIVATE -fsanitize=fuzzer)
-    target_link_libraries(base_libfuzzer_${reader} PRIVATE kizo_base kizo_testsupport kizo_osd_headless ZLIB::ZLIB)
-    target_include_directories(base_libfuzzer_${reader} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  endif()
+  kizo_libfuzzer_target(base_libfuzzer_${reader} SOURCES ${dir}/fuzz_${reader}.cpp LIBS kizo_base ZLIB::ZLIB)
 endforeach()
 
 # libpng is the PNG tests' oracle; nothing outside the tests links it.

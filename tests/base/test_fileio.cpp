@@ -530,6 +530,8 @@ TEST_F(FileLayer, AccessFindsEachEntryHoldingTheSetInTurn)
     put(p + "/p4/set.zif/x", text("x"));
     put(p + "/p1/other.zip", text("not even an archive"));
 
+    // Without a named search first, a continuation finds nothing.
+    EXPECT_EQ(osd_faccess(nullptr, OSD_FILETYPE_ROM), 0);
     EXPECT_EQ(osd_faccess("set", OSD_FILETYPE_ROM), 2);
     EXPECT_EQ(osd_faccess(nullptr, OSD_FILETYPE_ROM), 4);
     EXPECT_EQ(osd_faccess(nullptr, OSD_FILETYPE_ROM), 0);

@@ -18,28 +18,16 @@ endforeach()
 ]=])
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${core_labels_script})
 
-# The state-file fuzz target. With clang and KIZO_FUZZ it is a libFuzzer
-# binary; otherwise a replay driver feeds it mutated files. Either way a short
-# run is a test of the core label. A long run, with coverage of the libraries:
-#   CC=clang CXX=clang++ cmake -S . -B build-fuzz -DKIZO_SANITIZE=ON -DKIZO_FUZZ=ON \
-#       -DKIZO_BENCH=OFF -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
-#   cmake --build build-fuzz --target core_fuzz_state_load
-#   build-fuzz/tests/core_fuzz_state_load -runs=1000000
-option(KIZO_FUZZ "Build the fuzz targets with libFuzzer (clang only)" OFF)
+# The state-file fuzz target: a replay driver feeds it mutated files as a
+# short test; with -DKIZO_FUZZ=ON under clang a libFuzzer build of the same
+# target runs as well (see the README for long runs).
 set(fuzz_src ${CMAKE_CURRENT_LIST_DIR}/fuzz_state_load.cpp)
-if(KIZO_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
-  add_executable(core_fuzz_state_load ${fuzz_src})
-  target_compile_options(core_fuzz_state_load PRIVATE -fsanitize=fuzzer,address)
-  target_link_options(core_fuzz_state_load PRIVATE -fsanitize=fuzzer,address)
-  set(fuzz_run core_fuzz_state_load -runs=20000)
-else()
-  add_executable(core_fuzz_state_load ${fuzz_src} ${CMAKE_CURRENT_LIST_DIR}/fuzz_state_replay.cpp)
-  set(fuzz_run core_fuzz_state_load 20000)
-endif()
+add_executable(core_fuzz_state_load ${fuzz_src} ${CMAKE_CURRENT_LIST_DIR}/fuzz_state_replay.cpp)
 target_link_libraries(core_fuzz_state_load PRIVATE kizo_core kizo_testsupport kizo_osd_headless)
 target_include_directories(core_fuzz_state_load PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-add_test(NAME StateFuzz.ShortRun COMMAND ${fuzz_run})
+add_test(NAME StateFuzz.ShortRun COMMAND core_fuzz_state_load 20000)
 set_tests_properties(StateFuzz.ShortRun PROPERTIES LABELS "core;state")
+kizo_libfuzzer_target(core_libfuzzer_state_load SOURCES ${fuzz_src} LIBS kizo_core)
 
 # The save-state tests also answer to "state".
 set(state_labels_script ${CMAKE_CURRENT_BINARY_DIR}/core_state_labels.cmake)

@@ -10,7 +10,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/fileio.h"
 #include "base/options.h"
+#include "base/unzip.h"
+#include "base/zip_builder.h"
 #include "core/driver.h"
 #include "core/memory/memregion.h"
 #include "core/romload.h"
@@ -251,6 +254,68 @@ TEST_F(RomLoad, WarningsAreReportedExactlyAndLoadingGoesOn)
     EXPECT_TRUE(std::equal(good.begin(), good.end(), r.begin()));
     // The missing optional file leaves pseudo-random bytes, not zeros.
     EXPECT_FALSE(std::all_of(r.begin() + 0x10, r.begin() + 0x20, [](uint8_t b) { return b == 0; }));
+}
+
+TEST_F(RomLoad, EmptyFileIsReportedAsShort)
+{
+    folder.write("clone", "empty.bin", {});
+    region(16, REGION_CPU1);
+    file("empty.bin", 0, 16, 0x12345678);
+    EXPECT_EQ(load(), 0);
+    EXPECT_NE(out.find("empty.bin    WRONG LENGTH (expected: 00000010 found: 00000000)\n"), std::string::npos) << out;
+}
+
+// ---- through the file layer and its zip reader ------------------------------------
+
+// The loader over the real file layer, with the sets in a temporary ROM path.
+class RomLoadFromArchives : public RomLoad {
+protected:
+    RomLoadFromArchives()
+    {
+        decompose_rom_sample_path(dir.path().c_str(), "");
+        rom_file_access = RomFileAccess{osd_fopen, osd_fread, osd_fseek, osd_fsize, osd_fcrc,
+                                        osd_fclose, nullptr, nullptr, osd_fopen_rom};
+    }
+    ~RomLoadFromArchives() override { zip_cache_clear(); }
+    zipfix::TempDir dir;
+};
+
+TEST_F(RomLoadFromArchives, AMemberClaimingAnotherLengthIsReportedWithoutUnpacking)
+{
+    // The directory claims 4 GiB for a member whose packed data is big enough
+    // to pass the deflate-ratio check: it must never be unpacked.
+    const zipfix::Bytes packed = zipfix::noise(4200000);
+    const zipfix::Bytes good = seeded_rom_bytes(16, 3);
+    ASSERT_TRUE(zipfix::write_file(dir / "clone.zip",
+                                   zipfix::build({{.name = "huge.bin", .data = {}, .method = 8, .crc = 0x1234abcd,
+                                                   .uncompressed_size = 0xffffffffu, .packed = packed},
+                                                  {.name = "good.bin", .data = good, .method = 0}})));
+    region(0x20, REGION_CPU1);
+    file("huge.bin", 0x00, 16, 0x1234abcd);
+    file("good.bin", 0x10, 16, rom_crc32(good));
+    EXPECT_EQ(load(), 0);
+    EXPECT_NE(out.find("huge.bin     WRONG LENGTH (expected: 00000010 found: 7fffffff)\n"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("Unable to allocate"), std::string::npos) << out;
+    const Bytes r = region_bytes(REGION_CPU1);
+    EXPECT_TRUE(std::equal(good.begin(), good.end(), r.begin() + 0x10));
+
+    // A caller that does not say what length it wants gets no such member either.
+    EXPECT_EQ(osd_fopen("clone", "huge.bin", OSD_FILETYPE_ROM, 0), nullptr);
+}
+
+TEST_F(RomLoadFromArchives, AnArchivesErrorIsPrintedOncePerLoad)
+{
+    ASSERT_TRUE(zipfix::write_file(dir / "clone.zip", zipfix::text("not an archive at all")));
+    region(0x30, REGION_CPU1);
+    file("a.bin", 0x00, 16, 0x11111111);
+    file("b.bin", 0x10, 16, 0x22222222);
+    file("c.bin", 0x20, 16, 0x33333333);
+    EXPECT_EQ(load(), 1);
+    size_t count = 0;
+    for (size_t at = out.find("Error in zipfile"); at != std::string::npos; at = out.find("Error in zipfile", at + 1))
+        count++;
+    EXPECT_EQ(count, 1u) << out;
 }
 
 TEST_F(RomLoad, MissingRequiredFileFailsTheStartAndFreesEveryRegion)

@@ -308,6 +308,44 @@ TEST_F(Settings, DefaultFileListsEveryTypeWithBuiltInAndUserSequence)
         EXPECT_EQ(seq_cmp(&inputport_defaults[i].seq, &inputport_defaults_builtin[i].seq), 0) << "row " << i;
 }
 
+// A file that was found but refused is kept beside the new one, so that a
+// newer version's file or a damaged one is never lost by the save at exit.
+TEST_F(Settings, RefusedFilesAreMovedAsideBeforeTheNewOnesAreWritten)
+{
+    const Bytes good = game_file(user_records().data());
+    Bytes cut = good;
+    cut.b.resize(cut.b.size() - mixer_block().size() - 1);   // the counters lose a byte
+    Bytes newer = good;
+    newer.b[7] = 9;                                      // a version this build does not know
+    const Bytes unknown_default = Bytes{}.text("KIZODEF").u8(8).u32(IPT_BUTTON1);
+
+    for (const Bytes *refused : {&cut, &newer}) {
+        put("sgame.cfg", *refused);
+        put("sgame.cfg.bad", Bytes{}.text("an older refused file"));
+        put("default.cfg", unknown_default);
+        use_list(input_ports_sgame);
+        EXPECT_EQ(load_input_port_settings(), 1);
+        save_input_port_settings();
+        EXPECT_EQ(contents("sgame.cfg.bad"), refused->b);
+        EXPECT_EQ(contents("default.cfg.bad"), unknown_default.b);
+        const std::vector<uint8_t> fresh = contents("sgame.cfg");
+        ASSERT_GE(fresh.size(), 8u);
+        EXPECT_EQ(std::string(fresh.begin(), fresh.begin() + 7), "KIZOCFG");
+        EXPECT_EQ(fresh[7], 8);
+        EXPECT_NE(log.text().find("sgame.cfg.bad"), std::string::npos);
+        std::filesystem::remove(dir + "/sgame.cfg.bad");
+        std::filesystem::remove(dir + "/default.cfg.bad");
+    }
+
+    // A file read whole is simply rewritten.
+    put("sgame.cfg", good);
+    use_list(input_ports_sgame);
+    EXPECT_EQ(load_input_port_settings(), 1);
+    save_input_port_settings();
+    EXPECT_FALSE(std::filesystem::exists(dir + "/sgame.cfg.bad"));
+    EXPECT_FALSE(std::filesystem::exists(dir + "/default.cfg.bad"));
+}
+
 TEST_F(Settings, RoundTripRestoresPortsCountersAndLevels)
 {
     const std::vector<InputPort> live = user_records();

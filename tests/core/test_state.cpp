@@ -683,6 +683,19 @@ TEST_F(StateTest, SavesAndLoadsThroughTheFileLayer)
     state_save_handle_loadsave(2, '1');
     EXPECT_TRUE(live == saved);
 
+    // The file layer creates no folders: a save into a missing one fails, and
+    // says so on screen and in the log.
+    const std::string missing = dir + "/missing";
+    stadir = missing.c_str();
+    {
+        UiMessageRecorder ui;
+        ErrorLogCapture log;
+        state_save_handle_loadsave(1, '2');
+        EXPECT_EQ(ui.messages(), std::vector<std::string>{"Error: Could not create save file"});
+        EXPECT_NE(log.text().find("Error: Could not create save file"), std::string::npos);
+    }
+    EXPECT_FALSE(std::filesystem::exists(missing));
+
     stadir = saved_dir;
     state_file_ops = saved_ops;
     std::filesystem::remove_all(dir);

@@ -369,7 +369,10 @@ class SliceCut : public CpuTimers, public ::testing::WithParamInterface<std::tup
 
 TEST_P(SliceCut, TimerSetDuringASliceShortensIt)
 {
-    const auto [c, with_burn] = GetParam();
+    // Named copies rather than a structured binding: the lambda below
+    // captures them, which not every compiler allows for bindings.
+    const CutCase c = std::get<0>(GetParam());
+    const bool with_burn = std::get<1>(GetParam());
     TimingBoard b(with_burn, 4);
     b.add_cpu(CPU_M68000, 12000000);
     b.start();

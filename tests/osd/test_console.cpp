@@ -5,6 +5,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "core/input/input.h"
 #include "osd/headless/null_platform.h"
 #include "osd/osdepend.h"
 
@@ -23,11 +24,13 @@ TEST(Console, LoadingLineAndTheCancelKeys)
     };
     for (const auto &c : cases) {
         null_platform_reset();
+        ASSERT_EQ(code_init(), 0);
         for (const char *k : c.keys)
             null_platform_press(k);
         testing::internal::CaptureStdout();
         EXPECT_EQ(osd_display_loading_rom_message(c.name, 1, 10), c.result);
         EXPECT_EQ(testing::internal::GetCapturedStdout(), c.line);
+        code_close();
     }
     null_platform_reset();
 }

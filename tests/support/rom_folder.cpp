@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <iterator>
 #include <random>
 
@@ -41,7 +42,9 @@ FakeFileHandle *folder_open(const char *gamename, const char *filename, int, int
 int folder_read(FakeFileHandle *f, void *buffer, int length)
 {
     FolderFile *file = of(f);
-    const size_t n = std::min(size_t(length), file->data.size() - file->pos);
+    const size_t n = length > 0 ? std::min(size_t(length), file->data.size() - file->pos) : 0;
+    if (n == 0)
+        return 0;   // an empty file has no data pointer to copy from
     std::memcpy(buffer, file->data.data() + file->pos, n);
     file->pos += n;
     return int(n);
@@ -107,7 +110,7 @@ void ScopedRomFolder::install()
 {
     current = &state_;
     rom_file_access = RomFileAccess{folder_open, folder_read, folder_seek, folder_size,
-                                    folder_crc,  folder_close, folder_progress, folder_wait};
+                                    folder_crc,  folder_close, folder_progress, folder_wait, nullptr};
 }
 
 ScopedRomFolder::~ScopedRomFolder()
@@ -125,5 +128,7 @@ uint32_t ScopedRomFolder::write(const std::string &set, const std::string &name,
     std::filesystem::create_directories(state_.root + "/" + set);
     std::ofstream out(state_.root + "/" + set + "/" + name, std::ios::binary);
     out.write(reinterpret_cast<const char *>(bytes.data()), std::streamsize(bytes.size()));
+    if (!out)
+        throw std::runtime_error("cannot write " + state_.root + "/" + set + "/" + name);
     return rom_crc32(bytes);
 }

@@ -16,6 +16,7 @@
 #include "graphics/drawgfx.h"
 #include "graphics/gfxdecode.h"
 #include "graphics/tilemap.h"
+#include "kit/rom_layout.h"
 #include "osd/headless/null_platform.h"
 #include "osd/osdepend.h"
 #include "video/cps1.h"
@@ -104,12 +105,7 @@ public:
 
     // Pen of pixel (x, y) of element e in set 0 (8 x 8), 1 (16 x 16) or 2 (32 x 32),
     // in the converted form: rows 8, 8 and 16 bytes apart, even x in the low nibble.
-    void paint(int set, uint32_t e, int x, int y, int pen)
-    {
-        static constexpr uint32_t element_bytes[3] = {64, 128, 512}, row_bytes[3] = {8, 8, 16}, start[3] = {4, 0, 0};
-        uint8_t &b = gfx[e * element_bytes[set] + start[set] + uint32_t(y) * row_bytes[set] + uint32_t(x) / 2];
-        b = x & 1 ? uint8_t((b & 0x0f) | (pen << 4)) : uint8_t((b & 0xf0) | pen);
-    }
+    void paint(int set, uint32_t e, int x, int y, int pen) { romkit::cps_paint(gfx, set, e, x, y, pen); }
     void fill(int set, uint32_t e, int pen)
     {
         const int size = 8 << set;

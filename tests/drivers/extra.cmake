@@ -1,0 +1,51 @@
+# The board tests' programs: every programs/*.s is assembled for the 68000
+# and linked at 0 (its vectors first), every programs/*.asm assembled for the
+# Z80; the raw images land in one folder that the tests read.
+find_program(M68K_AS m68k-linux-gnu-as REQUIRED)
+find_program(M68K_LD m68k-linux-gnu-ld REQUIRED)
+find_program(M68K_OBJCOPY m68k-linux-gnu-objcopy REQUIRED)
+find_program(Z80ASM z80asm REQUIRED)
+
+set(board_prog_dir ${CMAKE_CURRENT_BINARY_DIR}/board_programs)
+file(MAKE_DIRECTORY ${board_prog_dir})
+set(board_prog_outputs)
+file(GLOB board_m68k CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/programs/*.s)
+foreach(src ${board_m68k})
+  get_filename_component(name ${src} NAME_WE)
+  set(out ${board_prog_dir}/${name}.68k)
+  add_custom_command(OUTPUT ${out}
+    COMMAND ${M68K_AS} -m68000 -o ${board_prog_dir}/${name}.o ${src}
+    COMMAND ${M68K_LD} -e 0 -Ttext=0 -o ${board_prog_dir}/${name}.elf ${board_prog_dir}/${name}.o
+    COMMAND ${M68K_OBJCOPY} -O binary ${board_prog_dir}/${name}.elf ${out}
+    DEPENDS ${src} VERBATIM)
+  list(APPEND board_prog_outputs ${out})
+endforeach()
+file(GLOB board_z80 CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/programs/*.asm)
+foreach(src ${board_z80})
+  get_filename_component(name ${src} NAME_WE)
+  set(out ${board_prog_dir}/${name}.z80)
+  add_custom_command(OUTPUT ${out} COMMAND ${Z80ASM} -o ${out} ${src} DEPENDS ${src} VERBATIM)
+  list(APPEND board_prog_outputs ${out})
+endforeach()
+add_custom_target(board_programs ALL DEPENDS ${board_prog_outputs})
+
+file(GLOB board_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/test_*.cpp)
+foreach(src ${board_tests})
+  get_filename_component(tname ${src} NAME_WE)
+  add_dependencies(drivers_${tname} board_programs)
+  target_compile_definitions(drivers_${tname} PRIVATE BOARD_PROGRAM_DIR="${board_prog_dir}")
+  target_link_libraries(drivers_${tname} PRIVATE kizo_cpus kizo_video)
+endforeach()
+foreach(src ${board_tests})
+  get_filename_component(tname ${src} NAME_WE)
+  target_link_libraries(drivers_${tname} PRIVATE kizo_cps1kit)
+endforeach()
+# The program-level tests run the demo build of the program.
+if(TARGET drivers_test_cps1_program)
+  add_dependencies(drivers_test_cps1_program kizo_demo)
+  target_link_libraries(drivers_test_cps1_program PRIVATE testgames_run)
+  target_compile_definitions(drivers_test_cps1_program PRIVATE KIZO_DEMO="$<TARGET_FILE:kizo_demo>")
+endif()
+
+# The Neo-Geo board tests and their test game.
+include(${CMAKE_CURRENT_LIST_DIR}/neogeo/neogeo.cmake)

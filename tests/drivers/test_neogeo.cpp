@@ -1,0 +1,163 @@
+// The Neo-Geo board running the assembled test game and sound program from a
+// test set: the sound command and its reply, SRAM through the NVRAM file, the
+// calendar as the program reads it, IRQ2 on the programmed raster line, the
+// run without sound, and a save state that restores the machine completely.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "core/scheduling/cpuintrf.h"
+#include "support/state_memfile.h"
+#include "drivers/neogeo/neogeo_machine.h"
+#include "machine/calendar.h"
+#include "support/capture.h"
+
+namespace {
+
+constexpr uint32_t RAM_FRAMES = 0x100000, RAM_IRQ2 = 0x100004, RAM_CONTROL = 0x100008, RAM_DONE = 0x10000a;
+constexpr int IRQ2_LINE = 100;
+
+uint8_t sram_byte(uint32_t address)
+{
+    const uint16_t w = neogeo_sram[(address - 0xd00000) / 2];
+    return uint8_t(address & 1 ? w : w >> 8);
+}
+
+// Starts the test set and runs it until the game has reached its idle loop.
+void run_to_idle(NeoGeoMachine &m, int frames)
+{
+    m.write_set();
+    ASSERT_TRUE(m.start());
+    NeoGeoMachine::run_frames(frames);
+    ASSERT_EQ(NeoGeoMachine::ram_word(RAM_DONE), 0x600d);
+}
+
+TEST(NeoGeoGame, SoundCommandRoundTripLandsInTheNvramFile)
+{
+    NeoGeoMachine m(machine_driver_neogeo, 44100);
+    ASSERT_NO_FATAL_FAILURE(run_to_idle(m, 10));
+    // The word write sent nothing: one command, the byte-written 3.
+    EXPECT_EQ(NeoGeoMachine::z80_ram(0xf800), 1);
+    EXPECT_EQ(NeoGeoMachine::z80_ram(0xf801), 3);
+    m.finish();
+    const std::vector<uint8_t> nv = m.file("nam1975.nv");
+    ASSERT_EQ(nv.size(), NEOGEO_SRAM_SAVED_BYTES);
+    EXPECT_EQ(nv[0], neogeo_test::bank_marker(3));  // high byte first
+    EXPECT_EQ(nv[1], 0x5a);
+}
+
+TEST(NeoGeoGame, WithoutSoundTheTimerWordLetsTheGameGoOn)
+{
+    NeoGeoMachine m(machine_driver_neogeo, 0);
+    ASSERT_NO_FATAL_FAILURE(run_to_idle(m, 10));
+    EXPECT_EQ(sram_byte(0xd00000), 0x01);            // bit 8 alone: no reply
+    EXPECT_EQ(NeoGeoMachine::z80_ram(0xf800), 0);    // the Z80 never ran
+    EXPECT_GE(NeoGeoMachine::ram_long(RAM_FRAMES), 8u);
+}
+
+TEST(NeoGeoGame, CalendarReadByTheProgramIsTheInjectedClock)
+{
+    const char *tz = std::getenv("TZ");
+    const std::string saved_tz = tz ? tz : "";
+    setenv("TZ", "UTC0", 1);
+    tzset();
+    {
+        NeoGeoMachine m;
+        neogeo_clock = [] { return time_t(1700000000); };  // Tuesday 14 November 2023, 22:13:20
+        ASSERT_NO_FATAL_FAILURE(run_to_idle(m, 3));
+        // Seconds, minutes, hours, day (BCD), weekday and month (4 bits each), year (BCD).
+        const uint64_t expected = 0x20ull | 0x13ull << 8 | 0x22ull << 16 | 0x14ull << 24 | 2ull << 32 |
+                                  11ull << 36 | 0x23ull << 40;
+        const int port_bit = (readinputport(4) >> 7) & 1;  // the data line is seen through it
+        uint64_t read = 0;
+        for (int i = 0; i < 48; i++)
+            read |= uint64_t(sram_byte(0xd00010 + i) ^ port_bit) << i;
+        EXPECT_EQ(read, expected) << std::hex << read;
+    }
+    if (tz)
+        setenv("TZ", saved_tz.c_str(), 1);
+    else
+        unsetenv("TZ");
+    tzset();
+}
+
+// IRQ2 control 0x50 with position 0x180 x 100 - 3: line 100 of every frame on
+// the raster boards; the plain board never raises it.
+struct Irq2Case {
+    const char *board_name;
+    const BoardSpec *board;
+    uint32_t per_frame;
+};
+
+class NeoGeoIrq2 : public ::testing::TestWithParam<Irq2Case> {};
+
+TEST_P(NeoGeoIrq2, FiresOnTheProgrammedLine)
+{
+    NeoGeoMachine m(*GetParam().board);
+    ASSERT_NO_FATAL_FAILURE(run_to_idle(m, 5));
+    const uint32_t before = NeoGeoMachine::ram_long(RAM_IRQ2);
+    NeoGeoMachine::run_frames(6);
+    EXPECT_EQ(NeoGeoMachine::ram_long(RAM_IRQ2) - before, 6 * GetParam().per_frame);
+    if (GetParam().per_frame) {
+        // The handler read the control register on the IRQ2 line: its scan
+        // line in bits 7-14, and bit 15 for IRQ2 taken.
+        EXPECT_EQ(NeoGeoMachine::ram_word(RAM_CONTROL) & 0xff80, 0x8000 | ((IRQ2_LINE - 22) << 7));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, NeoGeoIrq2,
+                         ::testing::Values(Irq2Case{"plain", &machine_driver_neogeo, 0},
+                                           Irq2Case{"raster", &machine_driver_raster, 1},
+                                           Irq2Case{"raster_busy", &machine_driver_raster_busy, 1}),
+                         [](const auto &info) { return std::string(info.param.board_name); });
+
+// What a run leaves behind: work RAM, Z80 RAM, video RAM, the board's
+// registers and the 68000's program counter. Left out: the count of the
+// game's idle loop and the Z80's place in its polling loop, which move with
+// the few cycles a processor overran its last slice by before the save; the
+// scheduler does not carry that overrun across a load.
+std::vector<uint8_t> machine_snapshot()
+{
+    std::vector<uint16_t> ram(neogeo_ram, neogeo_ram + NEOGEO_RAM_BYTES / 2);
+    ram[(0x10000c - 0x100000) / 2] = ram[(0x10000e - 0x100000) / 2] = 0;  // the idle count
+    std::vector<uint8_t> s(reinterpret_cast<const uint8_t *>(ram.data()),
+                           reinterpret_cast<const uint8_t *>(ram.data()) + NEOGEO_RAM_BYTES);
+    const uint8_t *z80 = memory_region(REGION_CPU2);
+    s.insert(s.end(), z80 + 0xf800, z80 + 0x10000);
+    const uint8_t *vram = reinterpret_cast<const uint8_t *>(neogeo_vidram);
+    s.insert(s.end(), vram, vram + sizeof neogeo_vidram);
+    const uint8_t *palettes = reinterpret_cast<const uint8_t *>(neogeo_palettebank);
+    s.insert(s.end(), palettes, palettes + sizeof neogeo_palettebank);
+    const uint8_t *board = reinterpret_cast<const uint8_t *>(&neogeo_board);
+    s.insert(s.end(), board, board + sizeof neogeo_board);
+    const unsigned pc = cpunum_get_reg(0, REG_PC);
+    s.insert(s.end(), reinterpret_cast<const uint8_t *>(&pc), reinterpret_cast<const uint8_t *>(&pc) + 4);
+    return s;
+}
+
+TEST(NeoGeoGame, SaveStateRestoresTheMachine)
+{
+    NeoGeoMachine m(machine_driver_raster, 44100);
+    m.write_set();
+    ASSERT_TRUE(m.start());
+    MemStateFile state;
+    NeoGeoMachine::run_frames(8);
+    cpu_loadsave_schedule(1, 'a');
+    scheduler_turn();
+    ASSERT_FALSE(state.data.empty());
+    NeoGeoMachine::run_frames(4);
+    const std::vector<uint8_t> first = machine_snapshot();
+    // Spoil what a load must restore.
+    std::memset(neogeo_ram, 0x55, NEOGEO_RAM_BYTES);
+    neogeo_vidram[0] ^= 0xffff;
+    neogeo_palettebank[1][5] ^= 0xffff;
+    neogeo_board.irq2control = 0;  // IRQ2 would stop
+    cpu_loadsave_schedule(2, 'a');
+    scheduler_turn();
+    NeoGeoMachine::run_frames(4);
+    EXPECT_TRUE(machine_snapshot() == first);
+}
+
+}  // namespace

@@ -1,0 +1,11 @@
+// The game list of the demo build of the program: the test-ROM kit's CPS1
+// demo sets in place of the real games.
+#include "kit/cps1_demo_games.h"
+
+const GameDriver *const drivers[] = {
+    &driver_cps1demo,
+    &driver_cps1dems,
+    &driver_cps1demz,
+    &driver_cps1qdem,
+    nullptr,
+};

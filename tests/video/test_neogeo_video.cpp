@@ -1,0 +1,334 @@
+// The Neo-Geo video: the VRAM ports, palette words and banks, sprite tiles
+// decoded from the ROM's format, the zoom tables, sprite chaining, shrunk and
+// clipped tiles, bands, 16- and 32-bit screens, and pictures for people.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "neogeo_fixture.h"
+
+namespace {
+
+TEST(NeoGeoVram, AddressStepsByTheModuloAndWrapsAt16Bits)
+{
+    NeoGeoVideo v;
+    ASSERT_TRUE(v.start());
+    EXPECT_EQ(neo_vidram_modulo_16_r(0, 0), 1);  // 1 at start
+    neo_vidram_offset_16_w(0, 0xfffe, 0);
+    neo_vidram_modulo_16_w(0, 3, 0);
+    neo_vidram_data_16_w(0, 0x1111, 0);
+    neo_vidram_data_16_w(0, 0x2222, 0);
+    neo_vidram_data_16_w(0, 0x3333, 0x00ff);  // high byte only
+    EXPECT_EQ(neogeo_vidram[0xfffe], 0x1111);
+    EXPECT_EQ(neogeo_vidram[0x0001], 0x2222);
+    EXPECT_EQ(neogeo_vidram[0x0004], 0x3300);
+    neo_vidram_offset_16_w(0, 0x0001, 0);
+    EXPECT_EQ(neo_vidram_data_16_r(0, 0), 0x2222);
+}
+
+struct PaletteCase {
+    uint16_t word;
+    uint8_t r, g, b;
+};
+
+class NeoGeoPalette : public ::testing::TestWithParam<PaletteCase> {};
+
+TEST_P(NeoGeoPalette, WordToColour)
+{
+    NeoGeoVideo v;
+    ASSERT_TRUE(v.start());
+    NeoGeoVideo::color(77, GetParam().word);
+    uint8_t r, g, b;
+    palette_get_color(77, &r, &g, &b);
+    EXPECT_EQ((std::vector<int>{r, g, b}), (std::vector<int>{GetParam().r, GetParam().g, GetParam().b}))
+        << std::hex << GetParam().word;
+}
+
+INSTANTIATE_TEST_SUITE_P(Words, NeoGeoPalette,
+                         ::testing::Values(PaletteCase{0x7fff, 255, 255, 255},   // white
+                                           PaletteCase{0xffff, 255, 255, 255},   // bit 15 takes no part
+                                           PaletteCase{0x8001, 0, 0, 16},        // blue 1 of 4 bits
+                                           PaletteCase{0x4000, 8, 0, 0},         // the low bit of red alone
+                                           PaletteCase{0x2000, 0, 8, 0},         // of green
+                                           PaletteCase{0x1000, 0, 0, 8},         // of blue
+                                           PaletteCase{0x0f00, 247, 0, 0},       // red without its low bit
+                                           PaletteCase{0x0f0f, 247, 0, 247}));
+
+TEST(NeoGeoPaletteBanks, SwitchingRepaintsTheWholePalette)
+{
+    NeoGeoVideo v;
+    ASSERT_TRUE(v.start());
+    NeoGeoVideo::color(5, 0x7fff);
+    neo_palettebank1_16_w(0, 0, 0);
+    NeoGeoVideo::color(6, 0x0f00);       // the second bank's own entry
+    EXPECT_EQ(neo_paletteram_16_r(5, 0), 0);
+    neogeo_render(Machine->scrbitmap, Machine->visible_area);
+    uint8_t r, g, b;
+    palette_get_color(5, &r, &g, &b);
+    EXPECT_EQ(r + g + b, 0);             // the second bank's word 5 is black
+    neo_palettebank0_16_w(0, 0, 0);
+    neogeo_render(Machine->scrbitmap, Machine->visible_area);
+    palette_get_color(5, &r, &g, &b);
+    EXPECT_EQ(r + g + b, 3 * 255);
+    palette_get_color(6, &r, &g, &b);
+    EXPECT_EQ(r, 0);
+}
+
+TEST(NeoGeoTiles, HandMadeTileDecodesInPlaceWithItsPenUsage)
+{
+    NeoGeoVideo v;
+    ASSERT_TRUE(v.start());
+    uint8_t *t = memory_region(REGION_GFX2) + 3 * 128;
+    // Row 0, left half (bytes 64-67): pixel 0 plane 0, pixel 1 plane 1,
+    // pixel 2 plane 2, pixel 3 plane 3. Right half (bytes 0-3): pixel 7 all planes.
+    t[64] = 0x01;
+    t[66] = 0x02;
+    t[65] = 0x04;
+    t[67] = 0x08;
+    t[0] = t[1] = t[2] = t[3] = 0x80;
+    // Row 15, left: pixel 5 pen 5 (planes 0 and 2).
+    t[64 + 60] = 0x20;
+    t[64 + 61] = 0x20;
+    EXPECT_EQ(neogeo_tile_pen_usage(3), 0u);
+    neogeo_decode_tile(3);
+    uint32_t w[32];
+    std::memcpy(w, t, sizeof w);
+    EXPECT_EQ(w[0], 0x12480000u);
+    EXPECT_EQ(w[1], 0x0000000fu);
+    EXPECT_EQ(w[30], 0x00000500u);
+    EXPECT_EQ(w[2], 0u);
+    EXPECT_EQ(neogeo_tile_pen_usage(3), (1u << 0) | (1u << 1) | (1u << 2) | (1u << 4) | (1u << 5) | (1u << 8) | (1u << 15));
+}
+
+TEST(NeoGeoZoom, RowZDrawsZPlusOneColumnsAndKeepsTheNarrowerRows)
+{
+    for (int z = 0; z < 16; z++) {
+        int ones = 0;
+        for (int k = 0; k < 16; k++) {
+            ones += neogeo_zoomx_table[z][k];
+            if (z > 0 && neogeo_zoomx_table[z - 1][k]) {
+                EXPECT_EQ(neogeo_zoomx_table[z][k], 1) << "row " << z << " column " << k;
+            }
+        }
+        EXPECT_EQ(ones, z + 1) << "row " << z;
+    }
+}
+
+// ---- the renderer, on both screen depths ------------------------------------------------------
+
+class NeoGeoRender : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(v.start(GetParam()));
+        NeoGeoVideo::fill_tile(1, 1);
+        NeoGeoVideo::fill_tile(2, 2);
+        NeoGeoVideo::color(16 + 1, 0x7fff);  // colour 1, pen 1: white
+        NeoGeoVideo::color(16 + 2, 0x0f00);  // pen 2: red
+        NeoGeoVideo::color(4095, 0x000f);    // the background
+    }
+    static bool drawn(int x, int y) { return NeoGeoVideo::pixel(x, y) != NeoGeoVideo::pen(4095); }
+    // Columns of line y that are not background.
+    static std::vector<int> columns(int y)
+    {
+        std::vector<int> c;
+        for (int x = Machine->visible_area.min_x; x <= Machine->visible_area.max_x; x++)
+            if (drawn(x, y))
+                c.push_back(x);
+        return c;
+    }
+    NeoGeoVideo v;
+};
+
+TEST_P(NeoGeoRender, ChainedSpritesStepByTheWidthBeforeThem)
+{
+    NeoGeoVideo::sprite(0, 32, 40, 1, 7);             // 8 columns wide
+    NeoGeoVideo::tile(0, 0, 1);
+    NeoGeoVideo::sprite(1, 0, 0, 0, 15, 0xff, true);  // 16 wide, 8 to the right, as tall
+    NeoGeoVideo::tile(1, 0, 2);
+    NeoGeoVideo::sprite(2, 100, 40, 0);               // no height: skipped
+    NeoGeoVideo::tile(2, 0, 1);
+    NeoGeoVideo::sprite(3, 0, 0, 0, 15, 0xff, true);  // chained to it: skipped too
+    NeoGeoVideo::tile(3, 0, 1);
+    neogeo_render(Machine->scrbitmap, Machine->visible_area);
+    std::vector<int> expected;
+    for (int x = 32; x < 56; x++)
+        expected.push_back(x);
+    EXPECT_EQ(columns(45), expected);
+    EXPECT_EQ(NeoGeoVideo::pixel(39, 45), NeoGeoVideo::pen(17));
+    EXPECT_EQ(NeoGeoVideo::pixel(40, 45), NeoGeoVideo::pen(18));
+    EXPECT_FALSE(drawn(40, 39));
+    EXPECT_TRUE(drawn(40, 55));
+    EXPECT_FALSE(drawn(40, 56));
+}
+
+TEST_P(NeoGeoRender, ShrunkTileClippedAtItsTopStaysInsideItsTile)
+{
+    // Tile 1 at about half height from line 60, the band starting at its
+    // fourth line; tile 2 follows it in the ROM.
+    NeoGeoVideo::sprite(0, 50, 60, 1, 15, 0x7f);
+    NeoGeoVideo::tile(0, 0, 1);
+    rectangle band = Machine->visible_area;
+    band.min_y = 63;
+    band.max_y = 80;
+    neogeo_render(Machine->scrbitmap, band);
+    std::set<pen_t> seen;
+    for (int y = 63; y <= 80; y++)
+        for (int x = 50; x < 66; x++)
+            seen.insert(NeoGeoVideo::pixel(x, y));
+    EXPECT_EQ(seen, (std::set<pen_t>{NeoGeoVideo::pen(17), NeoGeoVideo::pen(4095)}));
+    // The shrink steps of 0x7f give the tile 9 lines; the next tile row is blank.
+    EXPECT_TRUE(drawn(50, 68));
+    EXPECT_FALSE(drawn(50, 69));
+}
+
+TEST_P(NeoGeoRender, BandsDrawOnlyTheirLines)
+{
+    NeoGeoVideo::sprite(0, 80, 16, 32);             // a full column of tiles
+    for (int r = 0; r < 32; r++)
+        NeoGeoVideo::tile(0, r, 1);
+    fillbitmap(Machine->scrbitmap, 0, nullptr);
+    neogeo_vh_update_partial(Machine->scrbitmap, 100);
+    EXPECT_TRUE(drawn(80, 100));
+    EXPECT_EQ(NeoGeoVideo::pixel(80, 101), 0u);
+    NeoGeoVideo::sprite(0, 200, 16, 32);            // moved between the bands
+    neogeo_vh_update_partial(Machine->scrbitmap, 239);
+    EXPECT_EQ(NeoGeoVideo::pixel(80, 101), NeoGeoVideo::pen(4095));
+    EXPECT_TRUE(drawn(200, 101));
+    EXPECT_TRUE(drawn(80, 100));                     // the first band stays
+    EXPECT_FALSE(drawn(200, 100));
+}
+
+TEST_P(NeoGeoRender, FixLayerComesFromTheSelectedSet)
+{
+    // Cell (2, 3): tile 5 in colour 1; solid in the game's set, empty in the board's.
+    neogeo_vidram[0x7000 + 32 * 2 + 3] = 0x1005;
+    NeoGeoVideo::color(16 + 15, 0x7fff);
+    neogeo_render(Machine->scrbitmap, Machine->visible_area);
+    EXPECT_EQ(NeoGeoVideo::pixel(16, 24), NeoGeoVideo::pen(31));
+    EXPECT_EQ(NeoGeoVideo::pixel(23, 31), NeoGeoVideo::pen(31));
+    EXPECT_FALSE(drawn(24, 24));
+    neo_board_fix_16_w(0, 0, 0);
+    neogeo_render(Machine->scrbitmap, Machine->visible_area);
+    EXPECT_FALSE(drawn(16, 24));
+    neo_game_fix_16_w(0, 0, 0);
+    neogeo_render(Machine->scrbitmap, Machine->visible_area);
+    EXPECT_TRUE(drawn(16, 24));
+}
+
+TEST_P(NeoGeoRender, LineByLineBandsDrawTheWholeFrameAlike)
+{
+    // Strips of every kind of vertical shrink (tiny steps among them), some
+    // flipped, a tall one wrapping: the bands skip the rows above them
+    // without drawing and must land every row where the whole frame does.
+    for (int s = 0; s < 40; s++) {
+        const int zy = (s * 37) % 256;
+        NeoGeoVideo::sprite(s, 8 + 7 * s, 16 + (s * 11) % 100, 1 + s % 12, 15, zy);
+        for (int r = 0; r < 12; r++)
+            NeoGeoVideo::tile(s, r, 1 + (r + s) % 2, 1, s % 4);
+    }
+    NeoGeoVideo::sprite(40, 290, 200, 0x20);
+    for (int r = 0; r < 32; r++)
+        NeoGeoVideo::tile(40, r, 1 + r % 2);
+    neogeo_render(Machine->scrbitmap, Machine->visible_area);
+    std::vector<pen_t> whole;
+    for (int y = 16; y < 240; y++)
+        for (int x = 8; x < 312; x++)
+            whole.push_back(NeoGeoVideo::pixel(x, y));
+    fillbitmap(Machine->scrbitmap, 0, nullptr);
+    for (int line = 0; line < 262; line++)
+        neogeo_vh_update_partial(Machine->scrbitmap, line - 22);
+    std::vector<pen_t> banded;
+    for (int y = 16; y < 240; y++)
+        for (int x = 8; x < 312; x++)
+            banded.push_back(NeoGeoVideo::pixel(x, y));
+    EXPECT_TRUE(banded == whole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, NeoGeoRender, ::testing::Values(16, 32));
+
+}  // namespace
+
+// ---- pictures for people ---------------------------------------------------------------------
+
+namespace {
+
+std::string picture_path(const char *name)
+{
+    std::filesystem::create_directories("neogeo_pictures");
+    return std::string("neogeo_pictures/") + name;
+}
+
+// A 16 x 16 tile with a frame of pen 15 and diagonal stripes inside.
+void patterned_tile(uint32_t t)
+{
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++)
+            NeoGeoVideo::tile_pixel(t, x, y, x == 0 || y == 0 || x == 15 || y == 15 ? 15 : 1 + (x + y) % 14);
+}
+
+void ramp_palette(int color)
+{
+    for (int p = 1; p < 16; p++)
+        NeoGeoVideo::color(color * 16 + p, uint16_t((p << 8) | ((15 - p) << 4) | 8));
+}
+
+}  // namespace
+
+TEST(NeoGeoPictures, SpriteAtShrinkLevels0To15)
+{
+    NeoGeoVideo v;
+    ASSERT_TRUE(v.start());
+    patterned_tile(4);
+    ramp_palette(2);
+    NeoGeoVideo::color(4095, 0x0222);
+    for (int k = 0; k < 16; k++) {
+        NeoGeoVideo::sprite(k, 12 + 19 * k, 40, 1, k, 16 * k + 15);
+        NeoGeoVideo::tile(k, 0, 4, 2);
+    }
+    neogeo_render(Machine->scrbitmap, Machine->visible_area);
+    EXPECT_TRUE(NeoGeoVideo::write_png(picture_path("shrink_levels.png")));
+    const pen_t background = NeoGeoVideo::pen(4095);
+    int previous_lines = 0;
+    for (int k = 0; k < 16; k++) {
+        int width = 0, lines = 0;
+        for (int x = 12 + 19 * k; x < 12 + 19 * k + 16; x++)
+            width += NeoGeoVideo::pixel(x, 40) != background;
+        for (int y = 40; y < 60; y++)
+            lines += NeoGeoVideo::pixel(12 + 19 * k, y) != background;
+        EXPECT_EQ(width, k + 1) << "shrink " << k;
+        EXPECT_GE(lines, previous_lines) << "shrink " << k;
+        previous_lines = lines;
+    }
+    EXPECT_EQ(previous_lines, 16);
+}
+
+TEST(NeoGeoPictures, RasterSplitFrame)
+{
+    NeoGeoVideo v;
+    ASSERT_TRUE(v.start(32));
+    patterned_tile(4);
+    ramp_palette(2);
+    for (int s = 0; s < 12; s++) {
+        NeoGeoVideo::sprite(s, 20 + 24 * s, 16, 14);
+        for (int r = 0; r < 14; r++)
+            NeoGeoVideo::tile(s, r, 4, 2);
+    }
+    NeoGeoVideo::color(4095, 0x000a);                 // blue above the split
+    neogeo_vh_update_partial(Machine->scrbitmap, 120);
+    NeoGeoVideo::color(4095, 0x0a00);                 // red below it, the strips moved right
+    for (int s = 0; s < 12; s++)
+        NeoGeoVideo::sprite(s, 28 + 24 * s, 16, 14);
+    neogeo_vh_update_partial(Machine->scrbitmap, 239);
+    EXPECT_TRUE(NeoGeoVideo::write_png(picture_path("raster_split.png")));
+    uint8_t r, g, b;
+    neogeo_palette_word_rgb(0x000a, &r, &g, &b);
+    EXPECT_EQ(NeoGeoVideo::pixel(10, 120), pen_t((r << 16) | (g << 8) | b));
+    neogeo_palette_word_rgb(0x0a00, &r, &g, &b);
+    EXPECT_EQ(NeoGeoVideo::pixel(10, 121), pen_t((r << 16) | (g << 8) | b));
+    EXPECT_NE(NeoGeoVideo::pixel(20, 120), NeoGeoVideo::pixel(10, 120));  // a strip above
+    EXPECT_EQ(NeoGeoVideo::pixel(20, 121), NeoGeoVideo::pixel(10, 121));  // moved away below
+}
