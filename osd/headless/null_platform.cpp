@@ -1,6 +1,7 @@
 // The headless platform behind the osd_ display, pen, input and audio calls.
 #include "osd/headless/null_platform.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -110,11 +111,38 @@ void osd_set_visible_area(int min_x, int max_x, int min_y, int max_y)
     p.visible_max_x = max_x;
     p.visible_min_y = min_y;
     p.visible_max_y = max_y;
+    if (p.visible_area_changed)
+        p.visible_area_changed(min_x, min_y, max_x, max_y);
 }
+
+namespace {
+
+// Black and white for the user interface: direct colours, or the two pens
+// after the game's.
+void allocate_ui_pens(unsigned totalcolors, int depth)
+{
+    pen_t *ui = null_platform.ui_pens;
+    if (!ui)
+        return;
+    pen_t black = 0, white = depth == 15 ? 0x7fff : 0xffffff;
+    if (depth != 15 && depth != 32) {
+        black = std::min(totalcolors, 65534u);
+        white = black + 1;
+        std::memset(null_platform.pen_rgb[black], 0x00, 3);
+        std::memset(null_platform.pen_rgb[white], 0xff, 3);
+    }
+    ui[0] = black;
+    ui[1] = white;
+    ui[2] = white;
+    ui[3] = black;
+}
+
+}  // namespace
 
 int osd_allocate_colors(unsigned totalcolors, const uint8_t *palette, pen_t *pens, int, pen_t *debug_pens)
 {
     const int depth = null_platform.depth;
+    allocate_ui_pens(totalcolors, depth);
     if (depth == 15 || depth == 32) {
         // Direct colour: the three calls' colours are pure red, green, blue.
         static const pen_t pure15[3] = {0x7c00, 0x03e0, 0x001f};
@@ -191,6 +219,8 @@ void osd_frame_output(osd_bitmap *bitmap, osd_bitmap *, int)
         throttle_frame();
     if (p.quit_after_frames > 0 && p.frames >= p.quit_after_frames)
         null_platform_press("ESC");
+    if (p.frame_output_hook)
+        p.frame_output_hook(p.frames);
 }
 
 int null_platform_read_environment()
@@ -326,4 +356,8 @@ void osd_trak_read(int player, int *deltax, int *deltay)
 
 void osd_customize_inputport_defaults(InputPortDefault *) {}
 int osd_readkey_unicode(int) { return 0; }
-void osd_pause(int) {}
+void osd_pause(int paused)
+{
+    if (paused)
+        null_platform.dim_requests++;
+}

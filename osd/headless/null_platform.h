@@ -4,6 +4,8 @@
 #pragma once
 #include <cstdint>
 
+#include "osd/pen.h"
+
 struct osd_bitmap;
 
 struct NullPlatform {
@@ -12,6 +14,7 @@ struct NullPlatform {
     int visible_min_x, visible_max_x, visible_min_y, visible_max_y;
     int frames;                // osd_frame_output calls
     int skip_frames;           // osd_skip_this_frame answers 1 while positive (counts down)
+    int dim_requests;          // osd_pause calls with 1
     int init_fails;            // osd_init answers 1 when set
     int display_fails;         // osd_create_display answers 1 when set
     uint8_t pen_rgb[65536][3];
@@ -33,6 +36,14 @@ struct NullPlatform {
     int quit_after_frames;     // when positive: the UI cancel key goes down after that many frames
     char snapshot_path[1024];  // when set: the last frame's visible area written there at display close
     const osd_bitmap *last_frame;
+    // The user interface's seams, filled by main: told of every change of
+    // the shown rectangle, and its four font pens (black, white, white,
+    // black) set when the colours are allocated.
+    void (*visible_area_changed)(int min_x, int min_y, int max_x, int max_y);
+    pen_t *ui_pens;
+    // Called at the end of every osd_frame_output with the new frame count:
+    // a test's per-frame key script.
+    void (*frame_output_hook)(int frames);
 };
 
 extern NullPlatform null_platform;

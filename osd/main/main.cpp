@@ -13,6 +13,9 @@
 #include "frontend/hiscore.h"
 #include "frontend/standins.h"
 #include "frontend/startup.h"
+#include "frontend/ui_frame.h"
+#include "frontend/ui_strings.h"
+#include "frontend/ui_text.h"
 #include "graphics/drawgfx.h"
 #include "graphics/gfxsets.h"
 #include "graphics/tilemap.h"
@@ -73,8 +76,11 @@ int main(int argc, char **argv)
         .ui_build_font = ui_build_font,
         .switch_ui_orientation = switch_ui_orientation,
         .switch_game_orientation = switch_game_orientation,
-        .ui_show_copyright = ui_show_copyright,
-        .ui_show_game_warnings = ui_show_game_warnings,
+        // The start-up screens wait for the user to type "OK" or press a key;
+        // the headless platform has no keyboard a user types on, so its runs
+        // start the game at once.
+        .ui_show_copyright = nullptr,
+        .ui_show_game_warnings = nullptr,
         .init_user_interface = init_user_interface,
         .ui_frame = ui_frame,
         .cheat_init = cheat_init,
@@ -87,6 +93,8 @@ int main(int argc, char **argv)
 
     // STAND-IN for the display and audio start-up: the headless platform.
     startup_platform.want_display = null_platform_read_environment();
+    null_platform.visible_area_changed = ui_set_visible_area;
+    null_platform.ui_pens = ui_font_pens;
     startup_platform.audio_library_start = audio_library_start;
     return kizo_start(argc, argv);
 }

@@ -364,8 +364,10 @@ int run_machine()
     dispose_regions();
 
     // Quitting at the notices stops the machine without the saves of a run.
-    const bool quit = !settings_loaded && (start(services().ui_show_copyright, real_scrbitmap) ||
-                                           start(services().ui_show_game_warnings, real_scrbitmap));
+    // The legal notice only on a game's first run (no settings file yet); the
+    // game warnings and information screen on every run.
+    const bool quit = (!settings_loaded && start(services().ui_show_copyright, real_scrbitmap)) ||
+                      start(services().ui_show_game_warnings, real_scrbitmap);
     if (!quit) {
         call(services().init_user_interface);
         if (!Machine->gamedrv->rom)

@@ -7,6 +7,7 @@
 
 #include "base/errorlog.h"
 #include "core/driver.h"
+#include "frontend/ui_text.h"
 #include "osd/osdepend.h"
 
 TICKER (*profiler_clock)() = ticker;
@@ -62,10 +63,6 @@ void charge(const Section &s, TICKER now) { ps.frames[ps.current].ticks[s.type] 
 
 // x * 100 / total, rounded to nearest.
 int percent(uint64_t x, uint64_t total) { return int((x * 100 + total / 2) / total); }
-
-// STAND-IN for the user interface's ui_text, which the UI work builds: the
-// lines are not drawn yet.
-void draw_text(osd_bitmap *, const char *, int, int) {}
 
 }  // namespace
 
@@ -157,5 +154,5 @@ void profiler_show(osd_bitmap *bitmap)
         return;
     const std::vector<std::string> lines = profiler_table();
     for (size_t i = 0; i < lines.size(); i++)
-        draw_text(bitmap, lines[i].c_str(), 0, int(i) * Machine->uifontheight);
+        ui_text(bitmap, lines[i].c_str(), 0, int(i) * Machine->uifontheight);
 }

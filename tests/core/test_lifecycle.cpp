@@ -346,7 +346,7 @@ protected:
     }
 };
 
-TEST_F(RunGameInFolder, NoticesShowUntilTheGameHasSettingsAndNvramGoesAroundTheRun)
+TEST_F(RunGameInFolder, TheNoticeShowsUntilTheGameHasSettingsTheWarningsAlwaysAndNvramGoesAroundTheRun)
 {
     board.nvram_handler = [](FakeFileHandle *file, int32_t write) {
         calls.push_back(std::string(write ? "write" : "read") + (file ? " file" : " none"));
@@ -367,7 +367,8 @@ TEST_F(RunGameInFolder, NoticesShowUntilTheGameHasSettingsAndNvramGoesAroundTheR
     calls.clear();
     frames_seen = 0;
     EXPECT_EQ(run(console), 0);
-    EXPECT_EQ(calls, (std::vector<std::string>{"read file", "write file"})) << "settings exist: no notices";
+    EXPECT_EQ(calls, (std::vector<std::string>{"warnings", "read file", "write file"}))
+        << "settings exist: no legal notice, the warnings still";
 }
 
 TEST_F(RunGameInFolder, QuittingAtTheNoticesSkipsTheSaves)
