@@ -137,6 +137,29 @@ TEST(Cps2Ports, EepromPortByteAndWordWritesReachDifferentLines)
     EXPECT_EQ(rig.read_word(0x804020) & 0xfffe, 0xfff0);
 }
 
+TEST(Cps2Ports, ObjectRamBankWordSwapsTheBuffersBehindBothRanges)
+{
+    Cps2Rig rig;
+    rig.load_68000(board_program("cps2_image.68k"));
+    ASSERT_NO_FATAL_FAILURE(rig.build(init_cps2));
+    rig.activate_68000();
+    ASSERT_NE(cps2_objram1, nullptr);
+    ASSERT_NE(cps2_objram2, nullptr);
+
+    rig.write_word(0x8040e0, 0);
+    rig.write_word(0x700000, 0xaaaa);
+    rig.write_word(0x708002, 0xbbbb);
+    EXPECT_EQ(cps2_objram1[0], 0xaaaa);
+    EXPECT_EQ(cps2_objram2[1], 0xbbbb);
+    EXPECT_EQ(rig.read_word(0x70e002), 0xbbbb) << "the upper rows mirror the second range";
+
+    rig.write_word(0x8040e0, 1);
+    EXPECT_EQ(rig.read_word(0x708000), 0xaaaa) << "bank 1: the second range shows the first buffer";
+    rig.write_word(0x700002, 0xcccc);
+    EXPECT_EQ(cps2_objram2[1], 0xcccc);
+    rig.write_word(0x8040e0, 0);
+}
+
 TEST(Cps2Ports, QSoundVolumeWordByGame)
 {
     const struct { const char *name; uint16_t word; } cases[] = {{"ssf2tb", 0x2021}, {"ssf2", 0xe021}};
