@@ -134,19 +134,7 @@ constexpr BoardSpec cps2_board()
         .timed_interrupts_per_second = 0,
         .reset_param = &cps2_opcode_reads,
     };
-    b.cpu[1] = BoardCpu{
-        .cpu_type = CPU_Z80,
-        .cpu_clock = 8000000,
-        .memory_read = qsound_readmem,
-        .memory_write = qsound_writemem,
-        .port_read = nullptr,
-        .port_write = nullptr,
-        .vblank_interrupt = nullptr,
-        .vblank_interrupts_per_frame = 0,
-        .timed_interrupt = interrupt,
-        .timed_interrupts_per_second = 250,
-        .reset_param = nullptr,
-    };
+    b.cpu[1] = qsound_sound_cpu(8000000);
     b.frames_per_second = 59.633333f;
     b.vblank_duration = 400;
     b.cpu_slices_per_frame = 1;

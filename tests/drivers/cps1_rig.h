@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "base/fileio.h"
+#include "base/options.h"
 #include "core/driver.h"
 #include "core/input/inptport.h"
 #include "core/memory/memory.h"
@@ -29,6 +33,28 @@ inline std::vector<uint8_t> board_program(const std::string &name)
 {
     std::ifstream f(std::string(BOARD_PROGRAM_DIR) + "/" + name, std::ios::binary);
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+}
+
+// The bytes of the NVRAM file the board's handler writes at the end of a
+// run, saved under a temporary directory as game name.nv.
+inline std::vector<uint8_t> saved_nvram(const BoardSpec &board, const char *game)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("kizo_nv_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string dirname = dir.string();
+    const char *saved = nvramdir;
+    nvramdir = dirname.c_str();
+    FakeFileHandle *f = osd_fopen(game, nullptr, OSD_FILETYPE_NVRAM, 1);
+    if (f) {
+        board.nvram_handler(f, 1);
+        osd_fclose(f);
+    }
+    nvramdir = saved;
+    std::ifstream nv(dir / (std::string(game) + ".nv"), std::ios::binary);
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(nv), std::istreambuf_iterator<char>()};
+    nv.close();
+    std::filesystem::remove_all(dir);
+    return bytes;
 }
 
 class Cps1Rig {

@@ -3,13 +3,7 @@
 // EEPROM port and the fixed register reads.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <unistd.h>
 
-#include "base/fileio.h"
-#include "base/options.h"
 #include "drivers/cps1_rig.h"
 #include "drivers/cps2.h"
 #include "machine/eeprom.h"
@@ -84,19 +78,7 @@ TEST_P(Cps2Image, OpcodesAndPcRelativeReadsFromTheImageDataAndVectorsFromTheProg
     EXPECT_EQ(rig.m68k_word(0xff0008), 0xffff);
     EXPECT_EQ(rig.m68k_word(0xff000c) & 1, 1) << "EEPROM ready after the reset delay";
 
-    const auto dir = std::filesystem::temp_directory_path() / ("kizo_cps2_nv_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string dirname = dir.string();
-    const char *saved = nvramdir;
-    nvramdir = dirname.c_str();
-    FakeFileHandle *f = osd_fopen("cps2img", nullptr, OSD_FILETYPE_NVRAM, 1);
-    ASSERT_NE(f, nullptr);
-    machine_driver_cps2.nvram_handler(f, 1);
-    osd_fclose(f);
-    nvramdir = saved;
-    std::ifstream nv(dir / "cps2img.nv", std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(nv), std::istreambuf_iterator<char>()};
-    std::filesystem::remove_all(dir);
+    const std::vector<uint8_t> bytes = saved_nvram(machine_driver_cps2, "cps2img");
     ASSERT_EQ(bytes.size(), 128u) << "6 address bits of 16-bit cells";
     EXPECT_EQ(bytes[0], PROBE_IMAGE >> 8) << "high byte first";
     EXPECT_EQ(bytes[1], PROBE_IMAGE & 0xff);
