@@ -3,7 +3,6 @@
 // EEPROM port and the fixed register reads.
 #include <gtest/gtest.h>
 
-
 #include "drivers/cps1_rig.h"
 #include "drivers/cps2.h"
 #include "machine/eeprom.h"
