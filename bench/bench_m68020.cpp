@@ -1,6 +1,7 @@
-// Dispatch speed of the 68000-family core of CPU_M68020: runs an assembled
-// program of moves and branches on a flat 32-bit bus, on the 68000 and the
-// 68020 models, and reports emulated instructions and cycles per second.
+// Dispatch speed of the 68000-family core of CPU_M68020: runs assembled
+// programs on a flat 32-bit bus (one of moves and branches, one of
+// arithmetic, logic, shifts and bit operations), on the 68000 and the 68020
+// models, and reports emulated instructions and cycles per second.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -13,9 +14,9 @@ namespace {
 
 using namespace m68020test;
 
-void BM_m68020_program(benchmark::State &state, unsigned model)
+void BM_m68020_program(benchmark::State &state, const char *name, unsigned model)
 {
-    const ProgramImage &p = program_image(M68020_PROGRAM_DIR, "busy");
+    const ProgramImage &p = program_image(M68020_PROGRAM_DIR, name);
     if (p.image.empty() || !p.symbols.count("done")) {
         state.SkipWithError("program image not built");
         return;
@@ -56,7 +57,9 @@ void BM_m68020_program(benchmark::State &state, unsigned model)
     state.counters["instructions"] = double(instructions);
 }
 
-BENCHMARK_CAPTURE(BM_m68020_program, model_68000, M68K_CPU_TYPE_68000)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_m68020_program, model_68020, M68K_CPU_TYPE_68020)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_m68020_program, model_68000, "busy", M68K_CPU_TYPE_68000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_m68020_program, model_68020, "busy", M68K_CPU_TYPE_68020)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_m68020_program, arith_68000, "arith_68000", M68K_CPU_TYPE_68000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_m68020_program, arith_68020, "arith_68000", M68K_CPU_TYPE_68020)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

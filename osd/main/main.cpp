@@ -10,6 +10,7 @@
 #include "core/scheduling/cpuintrf.h"
 #include "core/settings.h"
 #include "core/state.h"
+#include "frontend/artwork.h"
 #include "frontend/hiscore.h"
 #include "frontend/standins.h"
 #include "frontend/startup.h"
@@ -85,10 +86,9 @@ int main(int argc, char **argv)
         .ui_frame = ui_frame,
         .cheat_init = cheat_init,
         .cheat_exit = cheat_exit,
-        // No artwork layer yet: no backdrop or overlay is ever loaded.
-        .artwork_bitmap = nullptr,
-        .artwork_draw = nullptr,
-        .artwork_kill = nullptr,
+        .artwork_bitmap = [] { return artwork_real_scrbitmap; },
+        .artwork_draw = artwork_draw,
+        .artwork_kill = artwork_kill,
     };
 
     // STAND-IN for the display and audio start-up: the headless platform.

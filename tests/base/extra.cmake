@@ -1,21 +1,15 @@
-# The zip reader's fuzz target. Everywhere: a driver that mutates archives
-# built in it, run briefly as a test (under the sanitizers in their build).
-# With clang and -DKIZO_FUZZ=ON: the libFuzzer build for long runs.
-add_executable(base_fuzz_zip ${dir}/fuzz_zip.cpp ${dir}/fuzz_zip_main.cpp)
-target_link_libraries(base_fuzz_zip PRIVATE kizo_base kizo_testsupport kizo_osd_headless ZLIB::ZLIB)
-target_include_directories(base_fuzz_zip PRIVATE ${CMAKE_SOURCE_DIR}/tests ${dir})
-add_test(NAME base_fuzz_zip_short COMMAND base_fuzz_zip 20000)
-set_tests_properties(base_fuzz_zip_short PROPERTIES LABELS base)
-
-kizo_libfuzzer_target(base_libfuzzer_zip SOURCES ${dir}/fuzz_zip.cpp LIBS kizo_base ZLIB::ZLIB)
-
-# The PNG reader's fuzz target, in the same two forms.
-add_executable(base_fuzz_png ${dir}/fuzz_png.cpp ${dir}/fuzz_png_main.cpp)
-target_link_libraries(base_fuzz_png PRIVATE kizo_base kizo_testsupport kizo_osd_headless ZLIB::ZLIB)
-target_include_directories(base_fuzz_png PRIVATE ${CMAKE_SOURCE_DIR}/tests ${dir})
-add_test(NAME base_fuzz_png_short COMMAND base_fuzz_png 20000)
-set_tests_properties(base_fuzz_png_short PROPERTIES LABELS base)
-kizo_libfuzzer_target(base_libfuzzer_png SOURCES ${dir}/fuzz_png.cpp LIBS kizo_base ZLIB::ZLIB)
+# The fuzz targets of the zip reader and of the PNG reader. Everywhere: a
+# driver that mutates inputs built in it, run briefly as a test (under the
+# sanitizers in their build); with clang and -DKIZO_FUZZ=ON also the libFuzzer
+# builds for long runs, e.g. build-fuzz/tests/base_libfuzzer_png -runs=1000000.
+foreach(reader zip png)
+  add_executable(base_fuzz_${reader} ${dir}/fuzz_${reader}.cpp ${dir}/fuzz_${reader}_main.cpp)
+  target_link_libraries(base_fuzz_${reader} PRIVATE kizo_base kizo_testsupport kizo_osd_headless ZLIB::ZLIB)
+  target_include_directories(base_fuzz_${reader} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${dir})
+  add_test(NAME base_fuzz_${reader}_short COMMAND base_fuzz_${reader} 20000)
+  set_tests_properties(base_fuzz_${reader}_short PROPERTIES LABELS base)
+  kizo_libfuzzer_target(base_libfuzzer_${reader} SOURCES ${dir}/fuzz_${reader}.cpp LIBS kizo_base ZLIB::ZLIB)
+endforeach()
 
 # libpng is the PNG tests' oracle; nothing outside the tests links it.
 find_package(PNG REQUIRED)

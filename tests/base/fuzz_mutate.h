@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace fuzzmut {
@@ -74,6 +76,26 @@ inline void mutate(Bytes &b, Rng &rng)
             break;
         }
     }
+}
+
+// Replays the files named on the command line (a corpus or a crash input)
+// through the target, when the first argument is not a run count; true
+// when it did.
+inline bool replay_files(int argc, char **argv, int (*target)(const uint8_t *, size_t))
+{
+    if (argc < 2 || std::strspn(argv[1], "0123456789") == std::strlen(argv[1]))
+        return false;
+    for (int i = 1; i < argc; i++) {
+        FILE *f = std::fopen(argv[i], "rb");
+        if (!f)
+            continue;
+        Bytes b;
+        for (int c; (c = std::fgetc(f)) != EOF;)
+            b.push_back(uint8_t(c));
+        std::fclose(f);
+        target(b.data(), b.size());
+    }
+    return true;
 }
 
 }  // namespace fuzzmut

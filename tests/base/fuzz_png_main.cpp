@@ -76,19 +76,8 @@ void fix_crcs(Bytes &f)
 
 int main(int argc, char **argv)
 {
-    if (argc > 1 && std::strspn(argv[1], "0123456789") != std::strlen(argv[1])) {
-        for (int i = 1; i < argc; i++) {
-            FILE *f = std::fopen(argv[i], "rb");
-            if (!f)
-                continue;
-            Bytes b;
-            for (int c; (c = std::fgetc(f)) != EOF;)
-                b.push_back(uint8_t(c));
-            std::fclose(f);
-            LLVMFuzzerTestOneInput(b.data(), b.size());
-        }
+    if (fuzzmut::replay_files(argc, argv, LLVMFuzzerTestOneInput))
         return 0;
-    }
 
     const long count = argc > 1 ? std::atol(argv[1]) : 1000;
     fuzzmut::Rng rng{argc > 2 ? std::strtoull(argv[2], nullptr, 0) : 0x504e4721ULL};

@@ -26,6 +26,7 @@
 #include "osd/osdepend.h"
 #include "support/capture.h"
 #include "support/png_oracle.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using png_oracle::Bytes;
@@ -254,24 +255,23 @@ TEST_F(PngBitmap, DirectColourScreensWidenTheirComponents)
 
 class Snapshot : public PngBitmap {
 protected:
+    TempWorkDir work;
     fs::path dir;
     const char *saved_snapdir = nullptr;
 
     void SetUp() override
     {
         PngBitmap::SetUp();
-        char name[] = "/tmp/kizo_snap_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
+        ASSERT_FALSE(work.path().empty());
+        fs::create_directory("SNAP");
+        dir = work.path() / "SNAP";
         saved_snapdir = snapdir;
-        snapdir = strdup(dir.c_str());
+        snapdir = "SNAP";
         snapshot_counter = 0;
     }
     void TearDown() override
     {
-        std::free(const_cast<char *>(snapdir));
         snapdir = saved_snapdir;
-        fs::remove_all(dir);
         PngBitmap::TearDown();
     }
 };

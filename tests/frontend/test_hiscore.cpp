@@ -7,7 +7,6 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "base/fileio.h"
@@ -16,6 +15,7 @@
 #include "core/memory_machine.h"
 #include "frontend/hiscore.h"
 #include "support/capture.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 
@@ -32,18 +32,13 @@ using Bytes = std::vector<uint8_t>;
 class Hiscore : public ::testing::Test {
 protected:
     MemoryMachine machine;
-    fs::path dir;
-    fs::path saved_cwd;
+    TempWorkDir dir;
     MapBuilder<MemReadRow> read_map{mem_read_flags(8)};
     MapBuilder<MemWriteRow> write_map{mem_write_flags(8)};
 
     void SetUp() override
     {
-        char name[] = "/tmp/kizo_hi_XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        dir = name;
-        saved_cwd = fs::current_path();
-        fs::current_path(dir);
+        ASSERT_FALSE(dir.path().empty());
         fs::create_directory("HI");
         hidir = "HI";
         read_map.add({0x0000, 0x7fff, MAP_ROM}).add({0xc000, 0xcfff, MAP_RAM});
@@ -56,8 +51,6 @@ protected:
         hiscore_close();
         cheat_was_used = 0;
         run_options.record = run_options.playback = nullptr;
-        fs::current_path(saved_cwd);
-        fs::remove_all(dir);
     }
 
     static void database(const std::string &text) { std::ofstream("hiscore.dat", std::ios::binary) << text; }

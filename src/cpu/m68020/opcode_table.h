@@ -19,6 +19,10 @@ std::span<const M68kOpcodeEntry> m68k_rows_exceptions();
 std::span<const M68kOpcodeEntry> m68k_rows_move();
 std::span<const M68kOpcodeEntry> m68k_rows_branch();
 std::span<const M68kOpcodeEntry> m68k_rows_control();
+std::span<const M68kOpcodeEntry> m68k_rows_alu();
+std::span<const M68kOpcodeEntry> m68k_rows_unary();
+std::span<const M68kOpcodeEntry> m68k_rows_shift();
+std::span<const M68kOpcodeEntry> m68k_rows_bit();
 
 // What the builder found. (A row that keeps no opcode ends the program while
 // the table is built; each family's row count is checked where its rows are.)

@@ -4,45 +4,11 @@
 #include <array>
 #include <utility>
 
-#include "cpu/m68020/ea.h"
-#include "cpu/m68020/opcode_table.h"
+#include "cpu/m68020/ops.h"
 
 using namespace m68020;
 
 namespace {
-
-// The condition codes; only each flag word's own bit counts.
-bool test_cc(unsigned cc)
-{
-    const M68kContext &c = m68k_cpu;
-    const bool carry = c.c_flag & 0x100, zero = c.not_z_flag == 0, neg = c.n_flag & 0x80, ovf = c.v_flag & 0x80;
-    const bool lt = (c.n_flag ^ c.v_flag) & 0x80;
-    switch (cc) {
-    case 0: return true;
-    case 1: return false;
-    case 2: return !carry && !zero;
-    case 3: return carry || zero;
-    case 4: return !carry;
-    case 5: return carry;
-    case 6: return !zero;
-    case 7: return zero;
-    case 8: return !ovf;
-    case 9: return ovf;
-    case 10: return !neg;
-    case 11: return neg;
-    case 12: return !lt;
-    case 13: return lt;
-    case 14: return !lt && !zero;
-    default: return lt || zero;
-    }
-}
-
-// A form the model lacks: the illegal-instruction exception, before any
-// extension word is read.
-void lacking_model()
-{
-    m68k_take_exception(4, m68k_cpu.ppc);
-}
 
 // An idle loop of one instruction gives up the rest of the time slice.
 void end_slice_if_self()
@@ -61,7 +27,7 @@ void m68k_op_bcc()
             return lacking_model();
     }
     const uint32_t d = c.pc;  // the address of the displacement
-    const bool taken = test_cc(Cc);
+    const bool taken = cond<Cc>();
     if (!taken && Cc != 1) {
         if constexpr (Bits == 8) {
             m68k_icount -= c.cyc_bcc_notake_b;
@@ -94,7 +60,7 @@ template <unsigned Cc>
 void m68k_op_dbcc_16()
 {
     M68kContext &c = m68k_cpu;
-    if (test_cc(Cc)) {
+    if (cond<Cc>()) {
         c.pc += 2;
         return;
     }

@@ -3,8 +3,7 @@
 // EXT and the 68020's EXTB.
 #include <array>
 
-#include "cpu/m68020/ea.h"
-#include "cpu/m68020/opcode_table.h"
+#include "cpu/m68020/ops.h"
 
 using namespace m68020;
 
@@ -14,7 +13,6 @@ namespace {
 // (68000 / 68010 / 68EC020 and 68020).
 constexpr Mode control_modes[7] = {AI, DI, IX, AW, AL, PCDI, PCIX};
 
-using Cycles = std::array<uint8_t, 3>;
 //                                    (An)        (d16,An)      (d8,An,Xn)    (xxx).W       (xxx).L       (d16,PC)      (d8,PC,Xn)
 constexpr Cycles jmp_cycles[7] = {{{8, 8, 4}},   {{10, 10, 5}}, {{12, 12, 7}}, {{10, 10, 4}}, {{12, 12, 4}}, {{10, 10, 5}}, {{14, 14, 7}}};
 constexpr Cycles jsr_cycles[7] = {{{16, 16, 4}}, {{18, 18, 5}}, {{22, 22, 7}}, {{18, 18, 4}}, {{20, 20, 4}}, {{18, 18, 5}}, {{22, 22, 7}}};
@@ -61,11 +59,6 @@ template <int M>
 void m68k_op_pea_32()
 {
     push32(control_address<M>());
-}
-
-void lacking_model()
-{
-    m68k_take_exception(4, m68k_cpu.ppc);
 }
 
 // LINK: the frame pointer is pushed before the displacement is fetched.

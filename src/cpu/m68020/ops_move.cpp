@@ -4,8 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "cpu/m68020/ea.h"
-#include "cpu/m68020/opcode_table.h"
+#include "cpu/m68020/ops.h"
 
 using namespace m68020;
 
@@ -16,33 +15,31 @@ struct MoveForm {
     uint8_t src, dst;
 };
 
-// Per-mode costs: T on the 68000 and 68010 (byte and word, then long; -(An)
-// as a destination costs as (An)), S and D on the 68EC020 and 68020.
+// Per-mode costs: the operand times on the 68000 and 68010 (-(An) as a
+// destination costs as (An)); the source's read and the destination's D
+// below on the 68EC020 and 68020.
 //                                    D  A  AI PI PD DI IX  AW AL  PCDI PCIX I  PI7 PD7
-constexpr uint8_t t_bw[14]         = {0, 0, 4, 4, 6, 8, 10, 8, 12, 8,   10,  4, 4,  6};
-constexpr uint8_t t_l[14]          = {0, 0, 8, 8, 10, 12, 14, 12, 16, 12, 14, 8, 8,  10};
-constexpr uint8_t s_020[14]        = {2, 2, 6, 6, 7, 7, 9, 6, 6, 7,    9,   4, 6,  7};
 constexpr uint8_t d_020[14]        = {0, 0, 2, 2, 3, 3, 5, 2, 4, 0,    0,   0, 2,  3};
 
 constexpr int t_cost(int mode, int size, bool dest)
 {
     if (dest && (mode == PD || mode == PD7))
         mode = AI;
-    return size == 4 ? t_l[mode] : t_bw[mode];
+    return ea_time(mode, size);
 }
 
 constexpr std::array<uint8_t, 3> move_cycles(int size, int src, int dst)
 {
     const int c000 = 4 + t_cost(src, size, false) + t_cost(dst, size, true);
     const int c010 = c000 + (size == 4 && dst == PD ? 2 : 0);
-    const int c020 = (src == I && size == 4 ? 6 : s_020[src]) + d_020[dst];
+    const int c020 = (src == I && size == 4 ? 6 : read_020[src]) + d_020[dst];
     return {uint8_t(c000), uint8_t(c010), uint8_t(c020)};
 }
 
 constexpr std::array<uint8_t, 3> movea_cycles(int size, int src)
 {
     const int c = 4 + t_cost(src, size, false);
-    return {uint8_t(c), uint8_t(c), uint8_t(src == I && size == 4 ? 6 : s_020[src])};
+    return {uint8_t(c), uint8_t(c), uint8_t(src == I && size == 4 ? 6 : read_020[src])};
 }
 
 constexpr bool byte_only(int m) { return m == PI7 || m == PD7; }

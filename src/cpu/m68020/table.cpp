@@ -32,7 +32,8 @@ M68kTableCensus census;
 std::vector<M68kOpcodeEntry> all_rows()
 {
     std::vector<M68kOpcodeEntry> rows;
-    for (auto family : {m68k_rows_exceptions(), m68k_rows_move(), m68k_rows_branch(), m68k_rows_control()})
+    for (auto family : {m68k_rows_exceptions(), m68k_rows_move(), m68k_rows_branch(), m68k_rows_control(),
+                        m68k_rows_alu(), m68k_rows_unary(), m68k_rows_shift(), m68k_rows_bit()})
         rows.insert(rows.end(), family.begin(), family.end());
     return rows;
 }

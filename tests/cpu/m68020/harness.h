@@ -113,4 +113,56 @@ struct Reg {
     uint32_t value;
 };
 
+// ---- one instruction from a label, checked -------------------------------------------------
+struct Mem {
+    uint32_t address;
+    uint32_t value;  // a long
+};
+
+struct FormCase {
+    const char *label;
+    unsigned model;
+    std::vector<Reg> in;
+    std::vector<Reg> out;  // PC values below 0x100 are offsets from the label
+    int cycles;
+    std::vector<Mem> mem_in = {};
+    std::vector<Mem> mem_out = {};
+    const char *accesses = "";  // the data accesses in order: r or w, size, e.g. "r1w1"
+};
+
+inline void PrintTo(const FormCase &c, std::ostream *os) { *os << c.label; }
+
+// The data accesses recorded (those above the program at 0x2000), as "r1w1".
+inline std::string data_accesses()
+{
+    std::string s;
+    for (const Access &a : accesses)
+        if (a.address >= 0x2000)
+            s += a.kind + std::to_string(a.size);
+    return s;
+}
+
+// Runs the case's instruction with A7 at 0x4000 and checks what it says.
+inline void run_form_case(const FormCase &c, const std::string &program)
+{
+    Machine m(c.model, program);
+    m.at(c.label);
+    m68k_set_reg(M68K_REG_A7, 0x4000);
+    for (const Reg &r : c.in)
+        set_reg(r.id, r.value);
+    for (const Mem &x : c.mem_in)
+        poke32(x.address, x.value);
+    accesses.clear();
+    EXPECT_EQ(m68k_execute(1), c.cycles);
+    for (const Reg &r : c.out) {
+        const uint32_t expected = r.id == M68K_REG_PC && r.value < 0x100 ? m.sym(c.label) + r.value : r.value;
+        EXPECT_EQ(get_reg(r.id), expected) << std::hex << "register " << std::dec << r.id;
+    }
+    for (const Mem &x : c.mem_out)
+        EXPECT_EQ(peek32(x.address), x.value) << std::hex << "memory at " << x.address;
+    if (*c.accesses) {
+        EXPECT_EQ(data_accesses(), c.accesses);
+    }
+}
+
 }  // namespace m68020test

@@ -12,46 +12,15 @@ namespace {
 
 constexpr int D0 = M68K_REG_D0, D1 = M68K_REG_D1, D2 = M68K_REG_D2, D3 = M68K_REG_D3, A0 = M68K_REG_A0,
               A1 = M68K_REG_A1, A2 = M68K_REG_A2, A6 = M68K_REG_A6, A7 = M68K_REG_A7, PC = M68K_REG_PC;
-struct Mem {
-    uint32_t address;
-    uint32_t value;  // a long
-};
-
-struct ControlCase {
-    const char *label;
-    unsigned model;
-    std::vector<Reg> in;
-    std::vector<Reg> out;  // PC values below 0x100 are offsets from the label
-    int cycles;
-    std::vector<Mem> mem_in = {};
-    std::vector<Mem> mem_out = {};
-};
-
-void PrintTo(const ControlCase &c, std::ostream *os) { *os << c.label; }
-
-class M68020Control : public ::testing::TestWithParam<ControlCase> {};
+class M68020Control : public ::testing::TestWithParam<FormCase> {};
 
 TEST_P(M68020Control, DoesWhatTheInstructionSays)
 {
-    const ControlCase &c = GetParam();
-    Machine m(c.model, "control");
-    m.at(c.label);
-    m68k_set_reg(A7, 0x4000);
-    for (const Reg &r : c.in)
-        set_reg(r.id, r.value);
-    for (const Mem &x : c.mem_in)
-        poke32(x.address, x.value);
-    EXPECT_EQ(m68k_execute(1), c.cycles);
-    for (const Reg &r : c.out) {
-        const uint32_t expected = r.id == PC && r.value < 0x100 ? m.sym(c.label) + r.value : r.value;
-        EXPECT_EQ(get_reg(r.id), expected) << std::hex << "register " << std::dec << r.id;
-    }
-    for (const Mem &x : c.mem_out)
-        EXPECT_EQ(peek32(x.address), x.value) << std::hex << "memory at " << x.address;
+    run_form_case(GetParam(), "control");
 }
 
 // Addresses of the program (linked at 0x1000) used below.
-const ControlCase control_cases[] = {
+const FormCase control_cases[] = {
     {"jmp_ai", M000, {{A0, 0x3000}}, {{PC, 0x3000}}, 8},
     {"jmp_ai", M020, {{A0, 0x3000}}, {{PC, 0x3000}}, 4},
     {"jmp_aw", M000, {}, {{PC, 0xffff8000}}, 10},

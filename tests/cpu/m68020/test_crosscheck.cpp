@@ -49,9 +49,9 @@ Outcome on_the_68000_core(const m68020test::Program &p)
     return o;
 }
 
-Outcome on_this_core(const m68020test::Program &p)
+Outcome on_this_core(const m68020test::Program &p, const std::string &name, unsigned model = M68K_CPU_TYPE_68000)
 {
-    m68020test::Machine m(M68K_CPU_TYPE_68000, "walk_68000");
+    m68020test::Machine m(model, name);
     const uint32_t done = p.symbols.at("done");
     for (int i = 0; i < MAX_STEPS && m68k_cpu.pc != done; i++)
         m68k_execute(1);
@@ -71,7 +71,7 @@ TEST(M68020CrossCheck, BothCoresRunTheSame68000ProgramToTheSameEnd)
     const m68020test::Program &p = m68020test::program("walk_68000");
     ASSERT_FALSE(p.image.empty());
     const Outcome a = on_the_68000_core(p);
-    const Outcome b = on_this_core(p);
+    const Outcome b = on_this_core(p, "walk_68000");
     for (int i = 0; i < 8; i++) {
         EXPECT_EQ(a.d[i], b.d[i]) << "D" << i;
         EXPECT_EQ(a.a[i], b.a[i]) << "A" << i;
@@ -82,6 +82,57 @@ TEST(M68020CrossCheck, BothCoresRunTheSame68000ProgramToTheSameEnd)
     EXPECT_EQ(m68020test::peek32(p.symbols.at("copy")), m68020test::peek32(p.symbols.at("table") + 60));
     EXPECT_NE(m68020test::peek32(p.symbols.at("table") + 60), 0u);
     EXPECT_EQ(b.d[1], 0x71u) << "the jump table's second entry ran";
+}
+
+void expect_same(const Outcome &a, const Outcome &b, const char *what)
+{
+    for (int i = 0; i < 8; i++) {
+        EXPECT_EQ(a.d[i], b.d[i]) << what << " D" << i;
+        EXPECT_EQ(a.a[i], b.a[i]) << what << " A" << i;
+    }
+    EXPECT_EQ(a.ccr, b.ccr) << what;
+    EXPECT_EQ(a.memory, b.memory) << what;
+}
+
+uint32_t crc32_of(const char *s)
+{
+    uint32_t crc = 0xffffffff;
+    for (; *s; s++) {
+        crc ^= uint8_t(*s);
+        for (int i = 0; i < 8; i++)
+            crc = crc & 1 ? (crc >> 1) ^ 0xedb88320 : crc >> 1;
+    }
+    return ~crc;
+}
+
+TEST(M68020CrossCheck, AnArithmeticProgramEndsAlikeOnBothCoresAndOnThe68020Model)
+{
+    const m68020test::Program &p = m68020test::program("arith_68000");
+    ASSERT_FALSE(p.image.empty());
+    const Outcome a = on_the_68000_core(p);
+    const Outcome b = on_this_core(p, "arith_68000");
+    expect_same(a, b, "68000 core against the 68000 model");
+    // The 68020 model runs the same user-level code to the same end (MOVE
+    // from SR is supervisor-only on both; the program runs in supervisor mode).
+    const Outcome c = on_this_core(p, "arith_68000", M68K_CPU_TYPE_68020);
+    expect_same(b, c, "the 68000 model against the 68020 model");
+
+    // The results against the host's own arithmetic.
+    auto out = [&](uint32_t offset) { return uint32_t(b.memory[offset] << 24 | b.memory[offset + 1] << 16 | b.memory[offset + 2] << 8 | b.memory[offset + 3]); };
+    const uint64_t x = 0x0123456789abcdefull, y = 0xfedcba9876543211ull;
+    EXPECT_EQ(uint64_t(out(0)) << 32 | out(4), x + y);
+    EXPECT_EQ(uint64_t(out(8)) << 32 | out(12), x - y);
+    EXPECT_EQ(uint64_t(out(16)) << 32 | out(20), 0 - x);
+    EXPECT_EQ(b.memory[24], 0x00) << "no carry out of 0x00ff00 + 0x000101";
+    EXPECT_EQ(b.memory[25], 0x00) << "the sum is not zero";
+    EXPECT_EQ(b.memory[0x101], 0x01);
+    EXPECT_EQ(b.memory[0x102], 0x00);
+    EXPECT_EQ(b.memory[0x103], 0x01) << "0x00ff00 + 0x000101 = 0x010001";
+    EXPECT_EQ(out(28), crc32_of("The quick brown fox jumps over the lazy dog"));
+    EXPECT_EQ(out(32), uint32_t(__builtin_popcount(0xc3a5f00fu)));
+    EXPECT_EQ(out(40), 22u) << "multiples of 3 below 64";
+    EXPECT_EQ(out(44), 6u) << "entries above -3";
+    EXPECT_EQ(out(48), 2u) << "entries below 100 unsigned: 0 and 99";
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ TEST_P(M68020InterruptFrames, HaveTheSizeOfTheModelAndChargeAtTheNextSlice)
     m68k_set_irq(1);
     EXPECT_EQ(m68k_cpu.dar[15], RESET_SSP - GetParam().frame_bytes);
     EXPECT_EQ(m68k_cpu.int_cycles, GetParam().cycles);
-    // The handler address holds zeros: opcode 0 takes the illegal exception.
+    poke16(handler_of(25), 0x4afc);  // the handler starts with ILLEGAL
     const int illegal = m68k_cpu.cyc_exception[4];
     EXPECT_EQ(m68k_execute(1), illegal + GetParam().cycles);
     EXPECT_EQ(m68k_cpu.int_cycles, 0);
@@ -205,17 +205,17 @@ TEST(M68020Engine, TheTimeSliceCanBeMovedAndEnded)
 TEST(M68020Engine, ThePrefetchRefillsOnlyForAnotherLong)
 {
     m68020test::Machine m(M68K_CPU_TYPE_68020, "exceptions");
-    poke16(0x2000, 0xa000);
+    poke32(0x2000, 0xa0004afc);
     m68k_set_reg(M68K_REG_PC, 0x2000);
     m68k_execute(1);
     EXPECT_EQ(m68k_cpu.pc, handler_of(10));
     EXPECT_EQ(m68k_cpu.pref_addr, 0x2000u);
-    EXPECT_EQ(m68k_cpu.pref_data, 0xa0000000u);
+    EXPECT_EQ(m68k_cpu.pref_data, 0xa0004afcu);
     // A write into the prefetched long is not seen while the prefetch stays.
     poke16(0x2002, 0xf000);
     m68k_set_reg(M68K_REG_PC, 0x2002);
     m68k_execute(1);
-    EXPECT_EQ(m68k_cpu.pc, handler_of(4)) << "the old word 0 ran, not line 1111";
+    EXPECT_EQ(m68k_cpu.pc, handler_of(4)) << "the old ILLEGAL ran, not line 1111";
     m68k_set_reg(M68K_REG_PC, 0x2006);  // the next long: the prefetch moves
     poke16(0x2006, 0xf000);
     m68k_execute(1);

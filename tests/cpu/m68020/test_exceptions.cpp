@@ -107,7 +107,7 @@ TEST(M68020Table, EveryOpcodeHasTheHandlerOfItsMostSpecificRow)
     EXPECT_EQ(m68k_cycles_000[0x4afc], 4);
     EXPECT_EQ(m68k_cycles_020[0x4afc], 4);
     // Unclaimed opcodes are the illegal instruction with no cycles of their own.
-    for (unsigned op : {0x0000u, 0x4afau, 0x7100u}) {
+    for (unsigned op : {0x003au, 0x4afau, 0x7100u}) {
         EXPECT_EQ(m68k_dispatch[op], m68k_op_illegal) << std::hex << op;
         EXPECT_EQ(m68k_cycles_010[op], 0) << std::hex << op;
     }
