@@ -7,6 +7,7 @@
 
 #include "core/driver.h"
 #include "core/memory/memory.h"
+#include "core/scheduling/irq.h"
 #include "machine/eeprom.h"
 #include "sound/adpcm.h"
 #include "sound/qsound.h"
@@ -31,6 +32,25 @@ extern const YM2151Interface cps1_ym2151_interface;
 extern const OKIM6295Interface okim6295_interface_6061;
 extern const OKIM6295Interface okim6295_interface_7576;
 extern const QSoundInterface qsound_interface;
+
+// The QSound Z80 of both boards at its clock. It runs even with sound off:
+// the 68000 waits on its shared RAM.
+constexpr BoardCpu qsound_sound_cpu(int32_t clock)
+{
+    return BoardCpu{
+        .cpu_type = CPU_Z80,
+        .cpu_clock = clock,
+        .memory_read = qsound_readmem,
+        .memory_write = qsound_writemem,
+        .port_read = nullptr,
+        .port_write = nullptr,
+        .vblank_interrupt = nullptr,
+        .vblank_interrupts_per_frame = 0,
+        .timed_interrupt = interrupt,
+        .timed_interrupts_per_second = 250,
+        .reset_param = nullptr,
+    };
+}
 
 // The games' initialisation: the graphics conversion of REGION_GFX1. The
 // QSound families and pang3j name their own, which do the same (what the

@@ -155,20 +155,6 @@ constexpr BoardCpu cps1_sound_cpu = {
     .reset_param = nullptr,
 };
 
-// The QSound Z80 runs even with sound off: the 68000 waits on its shared RAM.
-constexpr BoardCpu qsound_sound_cpu = {
-    .cpu_type = CPU_Z80,
-    .cpu_clock = 6000000,
-    .memory_read = qsound_readmem,
-    .memory_write = qsound_writemem,
-    .port_read = nullptr,
-    .port_write = nullptr,
-    .vblank_interrupt = nullptr,
-    .vblank_interrupts_per_frame = 0,
-    .timed_interrupt = interrupt,
-    .timed_interrupts_per_second = 250,
-    .reset_param = nullptr,
-};
 
 // What the six records share; the variants differ in CPUs, chips and NVRAM.
 constexpr BoardSpec cps1_board(BoardCpu main, BoardCpu sound, uint32_t sound_attributes, BoardSound chip0,
@@ -219,7 +205,7 @@ const BoardSpec machine_driver_sf2accp2 =
 const BoardSpec machine_driver_pang3 = cps1_board(cps1_main_cpu(10000000, cps1_interrupt), cps1_sound_cpu, 0,
                                                   ym2151, oki_7576, cps1_eeprom_nvram_handler);
 const BoardSpec machine_driver_qsound =
-    cps1_board(cps1_main_cpu(10000000, cps1_qsound_interrupt), qsound_sound_cpu, SOUND_SUPPORTS_STEREO, qsound,
+    cps1_board(cps1_main_cpu(10000000, cps1_qsound_interrupt), qsound_sound_cpu(6000000), SOUND_SUPPORTS_STEREO, qsound,
                no_chip, cps1_qsound_nvram_handler);
 
 // ---- initialisation -----------------------------------------------------------------------------------------

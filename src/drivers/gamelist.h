@@ -6,14 +6,11 @@
 #include "core/romload.h"
 #include "drivers/cps1.h"
 #include "drivers/cps1_inputs.h"
+#include "drivers/cps2.h"
 #include "drivers/neogeo.h"
 #include "machine/neogeo.h"
 
 // ---- stand-ins (gamelist_standins.cpp) -------------------------------------------------
-// Stand-in until the CPS2 board lands: its record points at the QSound CPS1
-// board, its initialisation is the CPS1 one.
-extern const BoardSpec &machine_driver_cps2;
-void init_cps2();
 // kof99's own initialisation; a stand-in that does only the common part.
 void init_kof99();
 

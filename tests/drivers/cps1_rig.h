@@ -7,11 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "base/fileio.h"
+#include "base/options.h"
 #include "core/driver.h"
 #include "core/input/inptport.h"
 #include "core/memory/memory.h"
@@ -31,11 +35,34 @@ inline std::vector<uint8_t> board_program(const std::string &name)
     return {std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
 }
 
+// The bytes of the NVRAM file the board's handler writes at the end of a
+// run, saved under a temporary directory as game name.nv.
+inline std::vector<uint8_t> saved_nvram(const BoardSpec &board, const char *game)
+{
+    const auto dir = std::filesystem::temp_directory_path() / ("kizo_nv_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    const std::string dirname = dir.string();
+    const char *saved = nvramdir;
+    nvramdir = dirname.c_str();
+    FakeFileHandle *f = osd_fopen(game, nullptr, OSD_FILETYPE_NVRAM, 1);
+    if (f) {
+        board.nvram_handler(f, 1);
+        osd_fclose(f);
+    }
+    nvramdir = saved;
+    std::ifstream nv(dir / (std::string(game) + ".nv"), std::ios::binary);
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(nv), std::istreambuf_iterator<char>()};
+    nv.close();
+    std::filesystem::remove_all(dir);
+    return bytes;
+}
+
 class Cps1Rig {
 public:
     // A machine of the board with REGION_CPU2 of cpu2_length bytes; a sample
     // rate of 0 is a run with sound off.
-    Cps1Rig(const BoardSpec &board, uint32_t cpu2_length, int sample_rate = 0) : board_(board)
+    Cps1Rig(const BoardSpec &board, uint32_t cpu2_length, int sample_rate = 0, uint32_t cpu1_length = 0x200000)
+        : board_(board)
     {
         state_save_reset();
         cpuintrf_install_cores();
@@ -47,7 +74,7 @@ public:
         Machine->drv = &board_;
         Machine->sample_rate = sample_rate;
         std::memset(input_port_value, 0, sizeof input_port_value);
-        EXPECT_EQ(new_memory_region(REGION_CPU1, 0x200000, 0), 0);
+        EXPECT_EQ(new_memory_region(REGION_CPU1, cpu1_length, 0), 0);
         EXPECT_EQ(new_memory_region(REGION_CPU2, cpu2_length, 0), 0);
         qsound_sharedram1 = qsound_sharedram2 = nullptr;
         cps1_sound_fade = 0;
@@ -97,12 +124,14 @@ public:
     }
     uint8_t *z80_rom() { return memory_region(REGION_CPU2); }
 
-    // Processors, memory system, NVRAM start (as the run's start loads it,
-    // without a file) and the first reset.
-    void build()
+    // Processors, memory system, the game's initialisation when given, NVRAM
+    // start (as the run's start loads it, without a file) and the first reset.
+    void build(void (*driver_init)() = nullptr)
     {
         ASSERT_EQ(cpu_init(), 0);
         ASSERT_EQ(memory_init(), 1);
+        if (driver_init)
+            driver_init();
         if (board_.nvram_handler)
             board_.nvram_handler(nullptr, 0);
         scheduler_services.frame_update = [] {

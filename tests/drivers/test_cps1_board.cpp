@@ -275,19 +275,7 @@ TEST(Cps1Programs, QSoundSharedRamPingPongAndTheAnswerInTheEepromFile)
     EXPECT_EQ(rig.z80_byte(0xc004), 0) << "a high-byte write does not reach the Z80's RAM";
     EXPECT_NE(rig.log.text().find("WARNING: Q sound bank overflow (0f)\n"), std::string::npos);
 
-    const auto dir = std::filesystem::temp_directory_path() / ("kizo_cps1_nv_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
-    const std::string dirname = dir.string();
-    const char *saved = nvramdir;
-    nvramdir = dirname.c_str();
-    FakeFileHandle *f = osd_fopen("qsping", nullptr, OSD_FILETYPE_NVRAM, 1);
-    ASSERT_NE(f, nullptr);
-    machine_driver_qsound.nvram_handler(f, 1);
-    osd_fclose(f);
-    nvramdir = saved;
-    std::ifstream nv(dir / "qsping.nv", std::ios::binary);
-    const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(nv), std::istreambuf_iterator<char>()};
-    std::filesystem::remove_all(dir);
+    const std::vector<uint8_t> bytes = saved_nvram(machine_driver_qsound, "qsping");
     ASSERT_EQ(bytes.size(), 128u) << "7 address bits of 8-bit cells";
     EXPECT_EQ(bytes[0], 0x5b);
     EXPECT_EQ(bytes[1], 0xff);

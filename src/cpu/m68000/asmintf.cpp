@@ -175,15 +175,13 @@ void m68000_reset(const void *param)
     R = M68000Context{};
     R.sr_high = 0x27;
 
-    // The vectors are read through the opcode base, which after a soft reset
-    // may still point at the region of the old PC: set it for address 0 first.
+    // The vectors are data: read through the bus, not the opcode base (a
+    // board with a separate opcode image keeps them in the data image). The
+    // opcode base is set for address 0 first, as after a soft reset it may
+    // still point at the region of the old PC.
     const uint32_t x = m68000_memory.opcode_xor;
     m68000_memory.changepc(x & mem_amask);
-    auto word = [](uint32_t address) {
-        uint16_t w;
-        std::memcpy(&w, opcode_base + (address & mem_amask), 2);
-        return uint32_t(w);
-    };
+    auto word = [](uint32_t address) { return m68000_memory.read16(address & mem_amask) & 0xffff; };
     R.isp = R.a[7] = word(x) << 16 | word(x ^ 2);
     R.pc = (word(x ^ 4) << 16 | word(x ^ 6)) & 0xffffff;
 
