@@ -6,8 +6,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <strings.h>
 #include <thread>
+#include <vector>
 
+#include "base/png.h"
 #include "core/driver.h"
 #include "osd/osdepend.h"
 
@@ -254,29 +257,40 @@ int null_platform_write_ppm(const char *path, const osd_bitmap *bitmap)
     y0 = y0 < 0 ? 0 : y0;
     x1 = x1 >= bitmap->width ? bitmap->width - 1 : x1;
     y1 = y1 >= bitmap->height ? bitmap->height - 1 : y1;
-    std::FILE *f = std::fopen(path, "wb");
-    if (!f)
+    const int width = x1 - x0 + 1, height = y1 - y0 + 1;
+    if (width <= 0 || height <= 0)
         return 1;
-    std::fprintf(f, "P6\n%d %d\n255\n", x1 - x0 + 1, y1 - y0 + 1);
+    std::vector<uint8_t> rgb;
+    rgb.reserve(size_t(width) * size_t(height) * 3);
     for (int y = y0; y <= y1; y++)
         for (int x = x0; x <= x1; x++) {
-            uint8_t rgb[3];
+            uint8_t c3[3];
             if (bitmap->depth == 32) {
                 const uint32_t c = bitmap->row<uint32_t>(y)[x];
-                rgb[0] = uint8_t(c >> 16), rgb[1] = uint8_t(c >> 8), rgb[2] = uint8_t(c);
+                c3[0] = uint8_t(c >> 16), c3[1] = uint8_t(c >> 8), c3[2] = uint8_t(c);
             } else if (bitmap->depth == 15) {
                 const uint16_t c = bitmap->row<uint16_t>(y)[x];
                 for (int i = 0; i < 3; i++) {
                     const int v = (c >> (10 - 5 * i)) & 0x1f;
-                    rgb[i] = uint8_t(v << 3 | v >> 2);
+                    c3[i] = uint8_t(v << 3 | v >> 2);
                 }
             } else {
                 const int pen = bitmap->depth == 8 ? bitmap->row<uint8_t>(y)[x] : bitmap->row<uint16_t>(y)[x];
-                std::memcpy(rgb, p.pen_rgb[pen], 3);
+                std::memcpy(c3, p.pen_rgb[pen], 3);
             }
-            std::fwrite(rgb, 1, 3, f);
+            rgb.insert(rgb.end(), c3, c3 + 3);
         }
-    return std::fclose(f) == 0 ? 0 : 1;
+
+    // A name ending in ".png" gets a PNG file, any other a PPM file.
+    const size_t n = std::strlen(path);
+    if (n >= 4 && strcasecmp(path + n - 4, ".png") == 0)
+        return png_write_rgb_file(path, width, height, rgb.data()) ? 0 : 1;
+    std::FILE *f = std::fopen(path, "wb");
+    if (!f)
+        return 1;
+    std::fprintf(f, "P6\n%d %d\n255\n", width, height);
+    const bool ok = std::fwrite(rgb.data(), 1, rgb.size(), f) == rgb.size();
+    return std::fclose(f) == 0 && ok ? 0 : 1;
 }
 
 namespace {

@@ -59,7 +59,7 @@ void null_platform_press(const char *keyname, bool down = true);
 // all of them; none changes an option of kizo.cfg or the command line):
 //   KIZO_VIDEO     "headless" or "window"; headless when no display exists
 //   KIZO_FRAMES    quit after that many frames, as if the user had quit
-//   KIZO_SNAPSHOT  write the last frame's screen to that file (PPM) at exit
+//   KIZO_SNAPSHOT  write the last frame's screen to that file at exit (PNG when the name ends in .png, else PPM)
 //   KIZO_THROTTLE  "0" starts with throttling off
 // Returns 1 when a window display is asked for and a display exists.
 int null_platform_read_environment();

@@ -77,3 +77,6 @@ int png_pack_idat(PngInfo *info);
 int png_emit_chunks(FakeFileHandle *fp, PngInfo *info);
 // One chunk: length, type, data and CRC.
 int png_write_chunk(FakeFileHandle *fp, const char type[4], const uint8_t *data, uint32_t length);
+// Writes width x height pixels of R, G, B bytes (row after row) as an RGB
+// PNG file at path. 1 on success.
+int png_write_rgb_file(const char *path, int width, int height, const uint8_t *rgb);

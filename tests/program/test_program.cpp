@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "base/png.h"
 #include "program_run.h"
+#include "support/png_picture.h"
 
 namespace fs = std::filesystem;
 
@@ -144,6 +146,18 @@ TEST(Program, SnapshotHoldsTheScreenOfTheLastFrame)
         EXPECT_EQ(rgb[1], 255 - pen) << x << "," << y;
         EXPECT_EQ(rgb[2], uint8_t(pen * 7)) << x << "," << y;
     }
+
+    // A name ending in ".png" gets the same picture as a PNG file.
+    const ProgramResult p = f.run(KIZO_TESTGAMES, {"tparent"}, {{"KIZO_FRAMES", "3"}, {"KIZO_SNAPSHOT", "shot.png"}});
+    ASSERT_EQ(p.exit_code, 0) << p.out << p.err;
+    const std::string png = f.read("shot.png");
+    FakeFileHandle h = png_memory_handle(std::vector<uint8_t>(png.begin(), png.end()));
+    PngInfo info{};
+    ASSERT_TRUE(png_read_file(&h, &info));
+    EXPECT_EQ(info.width, 256u);
+    EXPECT_EQ(info.height, 224u);
+    EXPECT_EQ(info.color_type, 2);
+    EXPECT_TRUE(info.image == std::vector<uint8_t>(ppm.begin() + long(data), ppm.end()));
 }
 
 TEST(Program, TheVerticalAndTheAudioGamesRun)
