@@ -8,4 +8,5 @@ export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq
 $SUDO apt-get install -y -qq --no-install-recommends \
     cmake g++ make zlib1g-dev libpng-dev libpng-tools liballegro4-dev libgtest-dev libbenchmark-dev \
-    binutils-m68k-linux-gnu gcc-m68k-linux-gnu z80asm python3 "$@" >/dev/null
+    binutils-m68k-linux-gnu gcc-m68k-linux-gnu z80asm python3 \
+    xvfb xauth xdotool "$@" >/dev/null
