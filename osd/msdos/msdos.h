@@ -20,9 +20,11 @@ struct VgaRegister {
 
 inline constexpr int VGA_REGISTER_COUNT = 21;   // entries of every list
 inline constexpr int VGA_LIST_COUNT = 25;       // L0 .. L24
-extern VgaRegister vga_lists[VGA_LIST_COUNT][VGA_REGISTER_COUNT];
+extern VgaRegister (&vga_lists)[VGA_LIST_COUNT][VGA_REGISTER_COUNT];
+// Puts every list back to its built-in values (the set-up adjusts the chosen one in place).
+void vga_tables_reset();
 
-struct TweakedMode {
+struct VgaTweakedMode {
     int width, height;
     VgaRegister *registers;
     int register_count;
@@ -41,7 +43,7 @@ struct Khz15Mode {
     int widest_game;
 };
 // Each ends with a row of zeros.
-extern TweakedMode tweaked_modes[13];
+extern VgaTweakedMode tweaked_modes[13];
 extern Khz15Mode khz15_modes[17];
 
 // Centring rows: values written over entry 1 (horizontal total) and entry 7

@@ -1,0 +1,40 @@
+// The display side of the PC platform's start and end: the card profile and
+// the presenter from the platform's settings, the size preset from the
+// "resolution" option, and the last frame written at exit when asked.
+#include "osd/msdos/platform.h"
+
+#include <cstdio>
+
+#include "base/errorlog.h"
+#include "frontend/config.h"
+#include "osd/msdos/msdos.h"
+#include "osd/pc/display_vga.h"
+#include "osd/pc/present.h"
+
+PlatformSettings msdos_settings;
+
+void msdos_read_settings() { platform_read_environment(&msdos_settings); }
+
+int msdos_display_init()
+{
+    const CardProfile *card = card_profile_find(msdos_settings.card);
+    if (!card) {
+        errorlog_write("Warning: unknown display card profile \"%s\", using \"%s\"\n", msdos_settings.card,
+                       card_profiles[0].name);
+        card = &card_profiles[0];
+    }
+    vga_reset(card);
+    gfx_width = cfg_width;
+    gfx_height = cfg_height;
+    vesa_driver_id = cfg_vesamode ? cfg_vesamode : vesa_driver_id;
+    if (present_open(msdos_settings.window, msdos_settings.scale) != 0)
+        errorlog_write("Warning: no window could be opened, the display runs headless\n");
+    return 0;
+}
+
+void msdos_display_exit()
+{
+    if (msdos_settings.snapshot_path[0] && present_write_png(msdos_settings.snapshot_path) != 0)
+        errorlog_write("Error: the last frame could not be written to %s\n", msdos_settings.snapshot_path);
+    present_close();
+}
