@@ -29,15 +29,17 @@ endfunction()
 # headless platform unless another platform library is named.
 function(kizo_test_dir label dir)
   cmake_parse_arguments(ARG "" "PLATFORM" "LIBS" ${ARGN})
+  set(support kizo_testsupport_platform)
   if(NOT ARG_PLATFORM)
     set(ARG_PLATFORM kizo_osd_headless)
+    set(support kizo_testsupport)
   endif()
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/test_*.cpp)
   foreach(src ${tests})
     get_filename_component(name ${src} NAME_WE)
     set(exe ${label}_${name})
     add_executable(${exe} ${src})
-    target_link_libraries(${exe} PRIVATE ${ARG_LIBS} kizo_testsupport ${ARG_PLATFORM} GTest::gtest GTest::gtest_main)
+    target_link_libraries(${exe} PRIVATE ${ARG_LIBS} ${support} ${ARG_PLATFORM} GTest::gtest GTest::gtest_main)
     target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     # Parameterised tests are named by their generator or their index: the
     # printed parameter value (raw bytes of a record, pointers) would differ

@@ -205,6 +205,7 @@ int set_display(int width, int height, int depth, int attributes, int orientatio
         palette_dirty = 1;
     }
     vga_clock_select = cfg_vgafreq;
+    vga_register_list = nullptr;
 
     bool found_15khz = false;
     if (monitor_15khz) {
@@ -270,6 +271,10 @@ int set_display(int width, int height, int depth, int attributes, int orientatio
         }
     }
 
+    // A register mode without a list to write (none of the tables has the
+    // size) is set through VESA.
+    if (vesa == 0 && !vga_register_list)
+        vesa = 1;
     if (vesa != 0) {
         if (!set_vesa_mode(depth)) {
             std::printf("\nNo %d-bit %dx%d VESA mode available.\n", depth, gfx_width, gfx_height);
