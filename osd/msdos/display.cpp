@@ -20,7 +20,7 @@ int display_mode_set;
 int display_rate;
 int timing_reset;
 Svga15KHzDriver *khz15_driver;
-uint32_t vesa_driver_id = GFX_VBE3;
+uint32_t vesa_driver_id = PCGFX_VBE3;
 int triplebuffer_page_width;
 VgaRegister *vga_register_list;
 int vga_register_count;
@@ -46,12 +46,12 @@ const char vesa_help[] =
 
 const char *driver_name(uint32_t id)
 {
-    return id == GFX_VBE1 ? "VESA1" : id == GFX_VB2B ? "VESA2B" : id == GFX_VB2L ? "VESA2L" : "VESA3";
+    return id == PCGFX_VBE1 ? "VESA1" : id == PCGFX_VB2B ? "VESA2B" : id == PCGFX_VB2L ? "VESA2L" : "VESA3";
 }
 
 uint32_t next_driver(uint32_t id)
 {
-    return id == GFX_VBE3 ? GFX_VB2L : id == GFX_VB2L ? GFX_VB2B : id == GFX_VB2B ? GFX_VBE1 : 0;
+    return id == PCGFX_VBE3 ? PCGFX_VB2L : id == PCGFX_VB2L ? PCGFX_VB2B : id == PCGFX_VB2B ? PCGFX_VBE1 : 0;
 }
 
 // The next ladder size after a refused one; 0 when none is left.
@@ -293,7 +293,7 @@ int set_display(int width, int height, int depth, int attributes, int orientatio
         }
     } else {
         vga_register_path();
-        if (gfxlib_set_gfx_mode(GFX_VGA, 320, 200, 0, 0) != 0)
+        if (gfxlib_set_gfx_mode(PCGFX_VGA, 320, 200, 0, 0) != 0)
             return 0;
         errorlog_write("Generated Tweak Values :-\n");
         for (int i = 0; i < vga_register_count; i++) {
@@ -365,7 +365,7 @@ void osd_close_display()
     if (display_mode_set) {
         if (monitor_15khz && vesa == 1 && khz15_driver && khz15_driver->reset)
             khz15_driver->reset();
-        gfxlib_set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+        gfxlib_set_gfx_mode(PCGFX_TEXT, 0, 0, 0, 0);
         display_mode_set = 0;
         if (frames_shown > 20 && fps_end_time > fps_start_time)
             std::printf("Average FPS: %f\n",

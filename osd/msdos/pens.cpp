@@ -74,7 +74,7 @@ void choose_blitter(int direct)
     if (cfg_mmx == 0 || cfg_mmx == 1)
         use_mmx_copy = cfg_mmx;
     else
-        use_mmx_copy = gfxlib_cpu_mmx && (vesa_driver_id == GFX_VB2L || vesa_driver_id == GFX_VBE3) &&
+        use_mmx_copy = gfxlib_cpu_mmx && (vesa_driver_id == PCGFX_VB2L || vesa_driver_id == PCGFX_VBE3) &&
                        xmultiply <= 2 && ymultiply <= 2;
     int table;
     if (!direct)

@@ -27,13 +27,13 @@ const char *gfxlib_driver_description() { return description; }
 int gfxlib_set_gfx_mode(uint32_t driver, int width, int height, int virtual_width, int)
 {
     gfxlib_error[0] = 0;
-    if (driver == GFX_TEXT) {
+    if (driver == PCGFX_TEXT) {
         vga_set_text_mode();
         gfxlib_screen_w = gfxlib_screen_h = 0;
         description = "";
         return 0;
     }
-    if (driver == GFX_VGA) {
+    if (driver == PCGFX_VGA) {
         if (width != 320 || height != 200 || color_depth != 8 || virtual_width > 320) {
             std::snprintf(gfxlib_error, sizeof gfxlib_error, "Unsupported screen size");
             return -1;
@@ -50,10 +50,10 @@ int gfxlib_set_gfx_mode(uint32_t driver, int width, int height, int virtual_widt
         const char *description;
     };
     static constexpr Row rows[] = {
-        {GFX_VBE3, 0x300, "VESA 3.0"},
-        {GFX_VB2L, 0x200, "VESA 2.0 (linear)"},
-        {GFX_VB2B, 0x200, "VESA 2.0 (banked)"},
-        {GFX_VBE1, 0x100, "VESA 1.x"},
+        {PCGFX_VBE3, 0x300, "VESA 3.0"},
+        {PCGFX_VB2L, 0x200, "VESA 2.0 (linear)"},
+        {PCGFX_VB2B, 0x200, "VESA 2.0 (banked)"},
+        {PCGFX_VBE1, 0x100, "VESA 1.x"},
     };
     const Row *row = nullptr;
     for (const Row &r : rows)

@@ -10,12 +10,12 @@ constexpr uint32_t gfx_driver_code(const char (&s)[5])
     return uint32_t(uint8_t(s[0])) << 24 | uint32_t(uint8_t(s[1])) << 16 | uint32_t(uint8_t(s[2])) << 8 |
            uint32_t(uint8_t(s[3]));
 }
-inline constexpr uint32_t GFX_VGA = gfx_driver_code("VGA ");
-inline constexpr uint32_t GFX_VBE1 = gfx_driver_code("VBE1");
-inline constexpr uint32_t GFX_VB2B = gfx_driver_code("VB2B");
-inline constexpr uint32_t GFX_VB2L = gfx_driver_code("VB2L");
-inline constexpr uint32_t GFX_VBE3 = gfx_driver_code("VBE3");
-inline constexpr uint32_t GFX_TEXT = 0xffffffffu;   // back to text mode
+inline constexpr uint32_t PCGFX_VGA = gfx_driver_code("VGA ");
+inline constexpr uint32_t PCGFX_VBE1 = gfx_driver_code("VBE1");
+inline constexpr uint32_t PCGFX_VB2B = gfx_driver_code("VB2B");
+inline constexpr uint32_t PCGFX_VB2L = gfx_driver_code("VB2L");
+inline constexpr uint32_t PCGFX_VBE3 = gfx_driver_code("VBE3");
+inline constexpr uint32_t PCGFX_TEXT = 0xffffffffu;   // back to text mode
 
 void gfxlib_set_color_depth(int depth);
 // 0 on success, -1 with gfxlib_error set.

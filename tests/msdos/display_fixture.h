@@ -42,7 +42,7 @@ protected:
         vesa = -1;
         monitor_15khz = vesa_size_automatic = unchained = 0;
         game_fps = 60;
-        vesa_driver_id = GFX_VBE3;
+        vesa_driver_id = PCGFX_VBE3;
         khz15_driver = nullptr;
         skipcolumns = skiplines = 0;
         vga_tables_reset();

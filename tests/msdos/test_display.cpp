@@ -22,7 +22,7 @@ TEST_F(Display, SixteenBitRequestWalksDriversAndDepthsOnAVesa12Card)
               "Trying VESA2B  640x480, 16 bit\nTrying VESA2B  640x480, 15 bit\n"
               "Trying VESA1  640x480, 16 bit\n");
     EXPECT_NE(log.text().find("Found matching VESA 1.x mode\nVirtual screen size 640x480\n"), std::string::npos);
-    EXPECT_EQ(vesa_driver_id, GFX_VBE1);
+    EXPECT_EQ(vesa_driver_id, PCGFX_VBE1);
     EXPECT_EQ(timing_reset, 1);
     EXPECT_EQ(display_mode_set, 1);
 }

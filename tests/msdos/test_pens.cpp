@@ -200,8 +200,8 @@ TEST_F(Pens, MmxCopyOnlyWithLinearDriversAndSmallMultipliers)
         int want;
     };
     const Case cases[] = {
-        {-1, 1, 2, GFX_VB2L, 1}, {-1, 1, 3, GFX_VB2L, 0}, {-1, 0, 1, GFX_VBE3, 0},
-        {-1, 1, 1, GFX_VB2B, 0}, {0, 1, 1, GFX_VBE3, 0},  {1, 0, 4, GFX_VBE1, 1},
+        {-1, 1, 2, PCGFX_VB2L, 1}, {-1, 1, 3, PCGFX_VB2L, 0}, {-1, 0, 1, PCGFX_VBE3, 0},
+        {-1, 1, 1, PCGFX_VB2B, 0}, {0, 1, 1, PCGFX_VBE3, 0},  {1, 0, 4, PCGFX_VBE1, 1},
     };
     for (const Case &c : cases) {
         osd_close_display();

@@ -89,22 +89,22 @@ TEST(AdapterVesa, CardProfileDecidesDriversSizesAndScanLines)
         int ok;
     };
     const Case cases[] = {
-        {"vbe3", GFX_VBE3, 640, 480, 16, 0, 1},
-        {"vbe12", GFX_VBE3, 640, 480, 16, 0, 0},      // no VESA 3 BIOS
-        {"vbe12", GFX_VB2L, 640, 480, 16, 0, 0},
-        {"vbe12", GFX_VBE1, 640, 480, 16, 0, 1},
-        {"vbe12", GFX_VBE1, 320, 240, 8, 0, 0},       // size the card lacks
-        {"narrow", GFX_VBE3, 640, 480, 8, 3072, 0},   // logical line too long
-        {"narrow", GFX_VBE3, 640, 480, 8, 2048, 1},
-        {"vbe3", GFX_VGA, 320, 200, 8, 0, 1},
-        {"vbe3", GFX_VGA, 640, 480, 8, 0, 0},
+        {"vbe3", PCGFX_VBE3, 640, 480, 16, 0, 1},
+        {"vbe12", PCGFX_VBE3, 640, 480, 16, 0, 0},      // no VESA 3 BIOS
+        {"vbe12", PCGFX_VB2L, 640, 480, 16, 0, 0},
+        {"vbe12", PCGFX_VBE1, 640, 480, 16, 0, 1},
+        {"vbe12", PCGFX_VBE1, 320, 240, 8, 0, 0},       // size the card lacks
+        {"narrow", PCGFX_VBE3, 640, 480, 8, 3072, 0},   // logical line too long
+        {"narrow", PCGFX_VBE3, 640, 480, 8, 2048, 1},
+        {"vbe3", PCGFX_VGA, 320, 200, 8, 0, 1},
+        {"vbe3", PCGFX_VGA, 640, 480, 8, 0, 0},
     };
     for (const Case &c : cases) {
         vga_reset(card_profile_find(c.card));
         gfxlib_set_color_depth(c.depth);
         const int result = gfxlib_set_gfx_mode(c.driver, c.width, c.height, c.virtual_width, 0);
         EXPECT_EQ(result == 0, c.ok == 1) << c.card << " " << c.width << "x" << c.height << " " << gfxlib_error;
-        if (result == 0 && c.driver != GFX_VGA) {
+        if (result == 0 && c.driver != PCGFX_VGA) {
             EXPECT_EQ(gfxlib_screen_w, c.virtual_width ? c.virtual_width : c.width);
             EXPECT_GE(vga_adapter.lfb.size(), vga_adapter.lfb_size + LFB_SLACK);
         }
@@ -115,7 +115,7 @@ TEST(AdapterVesa, ScanoutFollowsDisplayStartAndPixelFormat)
 {
     vga_reset(nullptr);
     gfxlib_set_color_depth(16);
-    ASSERT_EQ(gfxlib_set_gfx_mode(GFX_VBE3, 320, 240, 640, 0), 0);
+    ASSERT_EQ(gfxlib_set_gfx_mode(PCGFX_VBE3, 320, 240, 640, 0), 0);
     const int pixel = gfxlib_makecol(0, 255, 0);
     const size_t at = size_t(0) * vga_adapter.vesa_pitch + 330 * 2;
     vga_adapter.lfb[at] = uint8_t(pixel);
@@ -133,7 +133,7 @@ TEST(AdapterClock, SimulatedRetraceComesOncePerFrame)
     vga_adapter.simulated_time = true;
     vga_adapter.sim_seconds = 0.0;
     gfxlib_set_color_depth(8);
-    ASSERT_EQ(gfxlib_set_gfx_mode(GFX_VBE3, 640, 480, 0, 0), 0);
+    ASSERT_EQ(gfxlib_set_gfx_mode(PCGFX_VBE3, 640, 480, 0, 0), 0);
     vga_wait_retrace();
     const double first = vga_now();
     EXPECT_TRUE(vga_in_retrace());
