@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "base/ticker.h"
+#include "osd/pc/display_library.h"
 #include "osd/pc/display_ports.h"
 #include "osd/pc/scanout.h"
 
@@ -177,6 +178,7 @@ void vga_reset(const CardProfile *card)
     a.sim_seconds = sim;
     a.origin_seconds = monotonic_seconds();
     port_bus_attach(0x3c0, 0x3df, PortDevice{port_read, port_write, &vga_adapter});
+    gfxlib_set_color_depth(8);   // the library's default depth
 }
 
 void vga_set_mode13()
