@@ -50,6 +50,23 @@ namespace {
 
 uint8_t gun(uint8_t six) { return uint8_t(six << 2 | six >> 4); }
 
+// The framebuffer's pixels of one row, converted by the depth's rule; the
+// row is whole inside the framebuffer (the caller checks).
+template <int Bytes, class Convert>
+void convert_row(const uint8_t *in, uint8_t *out, int width, Convert convert)
+{
+    for (int x = 0; x < width; x++, in += Bytes, out += 3) {
+        uint32_t v = in[0];
+        if constexpr (Bytes >= 2)
+            v |= uint32_t(in[1]) << 8;
+        if constexpr (Bytes == 4)
+            v |= uint32_t(in[2]) << 16;
+        convert(v, out);
+    }
+}
+
+uint8_t five(int v) { return uint8_t(v << 3 | v >> 2); }
+
 ScanoutPicture vesa_picture(const VgaAdapter &a)
 {
     ScanoutPicture p;
@@ -57,36 +74,41 @@ ScanoutPicture vesa_picture(const VgaAdapter &a)
     p.height = a.vesa_height;
     p.rgb.assign(size_t(p.width) * p.height * 3, 0);
     const int bytes = a.vesa_depth == 8 ? 1 : a.vesa_depth == 32 ? 4 : 2;
-    for (int y = 0; y < p.height; y++)
-        for (int x = 0; x < p.width; x++) {
-            const size_t at = size_t(y + a.vesa_start_y) * a.vesa_pitch + size_t(x + a.vesa_start_x) * bytes;
-            uint8_t *out = &p.rgb[(size_t(y) * p.width + x) * 3];
-            if (at + bytes > a.lfb_size)
-                continue;
-            const uint8_t *in = &a.lfb[at];
-            switch (a.vesa_depth) {
-            case 8: {
-                const uint8_t *c = a.dac[in[0] & a.dac_mask];
-                out[0] = gun(c[0]), out[1] = gun(c[1]), out[2] = gun(c[2]);
-                break;
-            }
-            case 15: {
-                const int v = in[0] | in[1] << 8;
-                const int r = bits(v, 10, 5), g = bits(v, 5, 5), b = bits(v, 0, 5);
-                out[0] = uint8_t(r << 3 | r >> 2), out[1] = uint8_t(g << 3 | g >> 2), out[2] = uint8_t(b << 3 | b >> 2);
-                break;
-            }
-            case 16: {
-                const int v = in[0] | in[1] << 8;
-                const int r = bits(v, 11, 5), g = bits(v, 5, 6), b = bits(v, 0, 5);
-                out[0] = uint8_t(r << 3 | r >> 2), out[1] = uint8_t(g << 2 | g >> 4), out[2] = uint8_t(b << 3 | b >> 2);
-                break;
-            }
-            default:
-                out[0] = in[2], out[1] = in[1], out[2] = in[0];
-                break;
-            }
+    uint8_t dac_rgb[256][3];
+    for (int i = 0; i < 256; i++)
+        for (int c = 0; c < 3; c++)
+            dac_rgb[i][c] = gun(a.dac[i & a.dac_mask][c]);
+    for (int y = 0; y < p.height; y++) {
+        const size_t at = size_t(y + a.vesa_start_y) * a.vesa_pitch + size_t(a.vesa_start_x) * bytes;
+        // A display start that runs the row past the framebuffer shows black.
+        if (at + size_t(p.width) * bytes > a.lfb_size)
+            continue;
+        const uint8_t *in = &a.lfb[at];
+        uint8_t *out = &p.rgb[size_t(y) * p.width * 3];
+        switch (a.vesa_depth) {
+        case 8:
+            convert_row<1>(in, out, p.width, [&](uint32_t v, uint8_t *o) {
+                o[0] = dac_rgb[v][0], o[1] = dac_rgb[v][1], o[2] = dac_rgb[v][2];
+            });
+            break;
+        case 15:
+            convert_row<2>(in, out, p.width, [](uint32_t v, uint8_t *o) {
+                o[0] = five(bits(int(v), 10, 5)), o[1] = five(bits(int(v), 5, 5)), o[2] = five(bits(int(v), 0, 5));
+            });
+            break;
+        case 16:
+            convert_row<2>(in, out, p.width, [](uint32_t v, uint8_t *o) {
+                const int g = bits(int(v), 5, 6);
+                o[0] = five(bits(int(v), 11, 5)), o[1] = uint8_t(g << 2 | g >> 4), o[2] = five(bits(int(v), 0, 5));
+            });
+            break;
+        default:
+            convert_row<4>(in, out, p.width, [](uint32_t v, uint8_t *o) {
+                o[0] = uint8_t(v >> 16), o[1] = uint8_t(v >> 8), o[2] = uint8_t(v);
+            });
+            break;
         }
+    }
     return p;
 }
 
