@@ -73,6 +73,6 @@ inline void walk_dirty_runs(int lines, int columns, Run run)
 }
 
 // ---- VGA register modes (blit_vga.cpp) ---------------------------------------------
-// The chained and planar blitters write through pc_io (osd/msdos/pc_io.h):
+// The chained and planar blitters write through pc_io (osd/pc/pc_io.h):
 // conventional memory at 0xa0000, the sequencer's map mask, the CRTC start
 // address and the input status register.

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "osd/msdos/blit.h"
-#include "osd/msdos/pc_io.h"
+#include "osd/pc/pc_io.h"
 
 int unchained_page = -1;
 

@@ -4,7 +4,7 @@
 // own files replace this file whole (delete it when they are merged).
 #include "base/errorlog.h"
 #include "osd/msdos/msdos.h"
-#include "osd/msdos/pc_io.h"
+#include "osd/pc/pc_io.h"
 
 int gfx_width, gfx_height;
 int vesa = -1;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "osd/msdos/blit.h"
-#include "osd/msdos/pc_io.h"
+#include "osd/pc/pc_io.h"
 #include "osd/osdepend.h"
 
 namespace {
