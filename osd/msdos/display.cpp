@@ -8,9 +8,9 @@
 #include "core/driver.h"
 #include "frontend/config.h"
 #include "osd/msdos/msdos.h"
+#include "osd/msdos/blit.h"
 #include "osd/pc/display_library.h"
-#include "osd/pc/display_ports.h"
-#include "osd/pc/display_vga.h"
+#include "osd/pc/pc_io.h"
 
 int display_depth;
 int game_fps;
@@ -30,6 +30,31 @@ int unchained_page_count = 2, unchained_page_size = 32768;
 TICKER (*display_ticker)() = ticker;
 
 namespace {
+
+// The screen the VESA blitters draw into: the library's screen bitmap.
+BlitScreen vesa_screen;
+
+void display_start(int x, int y)
+{
+    PcRegisters regs{};
+    regs.ax = 0x4f07;
+    regs.bx = 0;
+    regs.cx = uint16_t(x);
+    regs.dx = uint16_t(y);
+    pc_io->int10(&regs);
+}
+
+void attach_vesa_screen(uint32_t driver)
+{
+    vesa_screen.width = gfxlib_screen_w;
+    vesa_screen.height = gfxlib_screen_h;
+    vesa_screen.bytes_per_pixel = gfxlib_screen_bytes_per_pixel();
+    // The VESA 2 linear driver and VESA 3 map the whole framebuffer; the others bank it.
+    vesa_screen.linear = driver == PCGFX_VB2L || driver == PCGFX_VBE3;
+    vesa_screen.write_line = gfxlib_screen_line;
+    vesa_screen.set_display_start = display_start;
+    blit_screen = &vesa_screen;
+}
 
 const char vesa_help[] =
     "\nPossible causes:\n1) Your video card does not support VESA modes at all. Almost all\n"
@@ -281,6 +306,7 @@ int set_display(int width, int height, int depth, int attributes, int orientatio
             std::printf("%s", vesa_help);
             return 0;
         }
+        attach_vesa_screen(vesa_driver_id);
         errorlog_write("Found matching %s mode\n", gfxlib_driver_description());
         errorlog_write("Virtual screen size %dx%d\n", gfxlib_screen_w, gfxlib_screen_h);
         if (gfxlib_screen_w < 3 * triplebuffer_page_width && cfg_triplebuffer) {
@@ -292,6 +318,7 @@ int set_display(int width, int height, int depth, int attributes, int orientatio
             cfg_vsync = 0;
         }
     } else {
+        blit_screen = nullptr;
         vga_register_path();
         if (gfxlib_set_gfx_mode(PCGFX_VGA, 320, 200, 0, 0) != 0)
             return 0;
@@ -305,8 +332,8 @@ int set_display(int width, int height, int depth, int attributes, int orientatio
         write_vga_registers(vga_register_list, vga_register_count);
         if (unchained) {
             write_vga_register(0x3c4, 0x02 | 0x0f << 8);
-            for (uint32_t a = 0; a < 0x10000; a++)
-                vga_window_write(a, 0);
+            static const uint8_t zeros[0x10000] = {};
+            pc_io->memory_write(0xa0000, zeros, int(sizeof zeros));
         }
     }
 
@@ -366,6 +393,7 @@ void osd_close_display()
         if (monitor_15khz && vesa == 1 && khz15_driver && khz15_driver->reset)
             khz15_driver->reset();
         gfxlib_set_gfx_mode(PCGFX_TEXT, 0, 0, 0, 0);
+        blit_screen = nullptr;
         display_mode_set = 0;
         if (frames_shown > 20 && fps_end_time > fps_start_time)
             std::printf("Average FPS: %f\n",

@@ -17,11 +17,11 @@ void msdos_read_settings() { platform_read_environment(&msdos_settings); }
 
 int msdos_display_init()
 {
-    const CardProfile *card = card_profile_find(msdos_settings.card);
+    const AdapterProfile *card = adapter_profile_find(msdos_settings.card);
     if (!card) {
         errorlog_write("Warning: unknown display card profile \"%s\", using \"%s\"\n", msdos_settings.card,
-                       card_profiles[0].name);
-        card = &card_profiles[0];
+                       adapter_profiles[0].name);
+        card = &adapter_profiles[0];
     }
     vga_reset(card);
     gfx_width = cfg_width;

@@ -3,29 +3,29 @@
 // the single-scan form that leaves dark lines between the picture's lines.
 #include "frontend/config.h"
 #include "osd/msdos/msdos.h"
-#include "osd/pc/display_ports.h"
+#include "osd/pc/pc_io.h"
 
 VgaRegister scanline_register_list[32];
 
 namespace {
 
-constexpr uint32_t ATTRIBUTE = 0x3c0, INPUT_STATUS = 0x3da, CRTC_INDEX = 0x3d4, CRTC_DATA = 0x3d5;
+constexpr int ATTRIBUTE = 0x3c0, INPUT_STATUS = 0x3da, CRTC_INDEX = 0x3d4, CRTC_DATA = 0x3d5;
 
 void write_entry(uint32_t port, uint8_t index, uint8_t value)
 {
     switch (port) {
     case ATTRIBUTE:
-        inportb(INPUT_STATUS);   // resets the attribute flip-flop to "index"
-        outportb(ATTRIBUTE, uint8_t(index | 0x20));
-        outportb(ATTRIBUTE, value);
+        pc_io->inportb(INPUT_STATUS);   // resets the attribute flip-flop to "index"
+        pc_io->outportb(ATTRIBUTE, index | 0x20);
+        pc_io->outportb(ATTRIBUTE, value);
         break;
     case 0x3c2:
     case 0x3c3:
-        outportb(port, value);
+        pc_io->outportb(int(port), value);
         break;
     default:
-        outportb(port, index);
-        outportb(port + 1, value);
+        pc_io->outportb(int(port), index);
+        pc_io->outportb(int(port) + 1, value);
         break;
     }
 }
@@ -47,9 +47,9 @@ Vertical decode_vertical(const VgaRegister *e)
 
 void unlock_crtc()
 {
-    outportb(CRTC_INDEX, 0x11);
-    const uint8_t value = inportb(CRTC_DATA);
-    outportb(CRTC_DATA, uint8_t(value & 0x7f));
+    pc_io->outportb(CRTC_INDEX, 0x11);
+    const int value = pc_io->inportb(CRTC_DATA);
+    pc_io->outportb(CRTC_DATA, value & 0x7f);
 }
 
 void write_vga_registers(const VgaRegister *list, int count)
@@ -64,48 +64,79 @@ void write_vga_register(uint32_t port, int index_value)
     write_entry(port, uint8_t(index_value), uint8_t(index_value >> 8));
 }
 
-void center_mode(VgaRegister *e)
+namespace {
+
+// The value of a register in a list, found by port and index: the lists of
+// the tweaked and 15.75 kHz modes hold 21 registers, the "Generic" driver's
+// 17 in another order, and the centring touches only registers both have.
+class ListRegisters {
+public:
+    ListRegisters(VgaRegister *list, int count) : list_(list), count_(count) {}
+    uint8_t &misc() { return find(0x3c2, 0); }
+    uint8_t &crtc(int index) { return find(0x3d4, index); }
+
+private:
+    uint8_t &find(uint32_t port, int index)
+    {
+        for (int i = 0; i < count_; i++)
+            if (list_[i].port == port && (port == 0x3c2 || list_[i].index == index))
+                return list_[i].value;
+        spare_ = 0;   // a register the list does not hold: reads 0, writes go nowhere
+        return spare_;
+    }
+    VgaRegister *list_;
+    int count_;
+    uint8_t spare_ = 0;
+};
+
+}  // namespace
+
+void center_mode(VgaRegister *list, int count)
 {
-    if (!e)
+    if (!list)
         return;
+    ListRegisters r(list, count);
     // Horizontal.
-    int width = e[0].value == 0xe7 ? 11 : 10;
+    int width = r.misc() == 0xe7 ? 11 : 10;
     int shift = cfg_centerx;
-    if (e[1].value > 150) {
+    const int total = r.crtc(0x00);
+    if (total > 150) {
         shift *= 2;
         width *= 2;
     }
-    int hrs = e[5].value + shift;
-    if (hrs < e[2].value + 1)
-        hrs = e[2].value + 1;
-    e[5].value = uint8_t(hrs);
+    const int display_end = r.crtc(0x01);
+    int hrs = r.crtc(0x04) + shift;
+    if (hrs < display_end + 1)
+        hrs = display_end + 1;
+    r.crtc(0x04) = uint8_t(hrs);
     int hre = hrs + width;
-    if (hre > e[1].value)
-        hre = e[1].value;
-    e[3].value = uint8_t(e[2].value + 1 < hrs ? e[2].value + 1 : hrs);
+    if (hre > total)
+        hre = total;
+    r.crtc(0x02) = uint8_t(display_end + 1 < hrs ? display_end + 1 : hrs);
     int hbe = hre + 2;
-    if (hbe > e[1].value)
-        hbe = e[1].value;
-    e[4].value = uint8_t((hbe & 0x1f) | 0x80);
-    e[6].value = uint8_t(((hbe & 0x20) << 2) | (hre & 0x1f));
+    if (hbe > total)
+        hbe = total;
+    r.crtc(0x03) = uint8_t((hbe & 0x1f) | 0x80);
+    r.crtc(0x05) = uint8_t(((hbe & 0x20) << 2) | (hre & 0x1f));
 
-    // Vertical.
-    int o = e[8].value;
-    const Vertical v = decode_vertical(e);
-    int vrs = v.retrace_start + cfg_centery;
-    if (vrs < v.display_end + 1)
-        vrs = v.display_end + 1;
-    e[11].value = uint8_t(vrs);
+    // Vertical, with the overflow register's high bits.
+    int o = r.crtc(0x07);
+    const int vt = r.crtc(0x06) | bit(o, 0) << 8 | bit(o, 5) << 9;
+    const int vde = r.crtc(0x12) | bit(o, 1) << 8 | bit(o, 6) << 9;
+    int vrs = (r.crtc(0x10) | bit(o, 2) << 8 | bit(o, 7) << 9) + cfg_centery;
+    if (vrs < vde + 1)
+        vrs = vde + 1;
+    r.crtc(0x10) = uint8_t(vrs);
     o = (o & ~0x84) | bit(vrs, 8) << 2 | bit(vrs, 9) << 7;
-    const int vre = vrs + 2 < v.total ? vrs + 2 : v.total;
-    e[12].value = uint8_t((vre & 0x0f) | 0xa0);
-    const int vbs = v.display_end + 2 < vrs ? v.display_end + 2 : vrs;
-    e[16].value = uint8_t(vbs);
+    const int vre = vrs + 2 < vt ? vrs + 2 : vt;
+    r.crtc(0x11) = uint8_t((vre & 0x0f) | 0xa0);
+    const int vbs = vde + 2 < vrs ? vde + 2 : vrs;
+    r.crtc(0x15) = uint8_t(vbs);
     o = (o & ~0x08) | bit(vbs, 8) << 3;
-    e[10].value = uint8_t((e[10].value & ~0x20) | bit(vbs, 9) << 5);
-    const int vbe = vre + 2 < v.total ? vre + 2 : v.total;
-    e[17].value = uint8_t(vbe);
-    e[8].value = uint8_t(o);
+    r.crtc(0x09) = uint8_t((r.crtc(0x09) & ~0x20) | bit(vbs, 9) << 5);
+    const int vbe = vre + 2 < vt ? vre + 2 : vt;
+    r.crtc(0x16) = uint8_t(vbe);
+    r.crtc(0x07) = uint8_t(o);
 }
 
 void make_unchained(VgaRegister *e)

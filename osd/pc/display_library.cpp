@@ -79,6 +79,20 @@ int gfxlib_set_gfx_mode(uint32_t driver, int width, int height, int virtual_widt
 
 void gfxlib_vsync() { vga_wait_retrace(); }
 
+uint8_t *gfxlib_screen_line(int line)
+{
+    VgaAdapter &a = vga_adapter;
+    if (!a.vesa_mode || line < 0 || size_t(line) * a.vesa_pitch >= a.lfb_size)
+        return nullptr;
+    return &a.lfb[size_t(line) * a.vesa_pitch];
+}
+
+int gfxlib_screen_bytes_per_pixel()
+{
+    const int depth = vga_adapter.vesa_depth;
+    return depth == 8 ? 1 : depth == 32 ? 4 : 2;
+}
+
 void gfxlib_set_color(int index, int red, int green, int blue)
 {
     outportb(0x3c8, uint8_t(index));

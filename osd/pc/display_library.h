@@ -25,6 +25,10 @@ extern char gfxlib_error[256];
 const char *gfxlib_driver_description();
 // The screen bitmap's size (the virtual screen); 0 x 0 without a mode.
 extern int gfxlib_screen_w, gfxlib_screen_h;
+// The screen bitmap's line routine: the first byte of a line of display
+// memory (null outside it), and the bytes a pixel takes.
+uint8_t *gfxlib_screen_line(int line);
+int gfxlib_screen_bytes_per_pixel();
 void gfxlib_vsync();
 // One DAC entry, 6-bit guns, through the DAC ports.
 void gfxlib_set_color(int index, int red, int green, int blue);

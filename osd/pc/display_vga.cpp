@@ -12,6 +12,7 @@
 
 #include "base/ticker.h"
 #include "osd/pc/display_library.h"
+#include "osd/pc/display_pcio.h"
 #include "osd/pc/display_ports.h"
 #include "osd/pc/scanout.h"
 
@@ -20,7 +21,7 @@ VgaAdapter vga_adapter;
 namespace {
 
 // Every common size at every depth.
-constexpr CardMode all_modes[] = {
+constexpr AdapterMode all_modes[] = {
     {320, 200, 8},  {320, 240, 8},  {400, 300, 8},  {512, 384, 8},  {640, 480, 8},  {800, 600, 8},  {1024, 768, 8},
     {320, 200, 15}, {320, 240, 15}, {400, 300, 15}, {512, 384, 15}, {640, 480, 15}, {800, 600, 15}, {1024, 768, 15},
     {320, 200, 16}, {320, 240, 16}, {400, 300, 16}, {512, 384, 16}, {640, 480, 16}, {800, 600, 16}, {1024, 768, 16},
@@ -28,14 +29,14 @@ constexpr CardMode all_modes[] = {
     {0, 0, 0},
 };
 // An older card: only the standard VESA sizes from 640 x 480 up, no 32-bit modes.
-constexpr CardMode standard_modes[] = {
+constexpr AdapterMode standard_modes[] = {
     {640, 480, 8},  {800, 600, 8},  {1024, 768, 8},  {640, 480, 15}, {800, 600, 15},
     {1024, 768, 15}, {640, 480, 16}, {800, 600, 16}, {1024, 768, 16}, {0, 0, 0},
 };
 
 }  // namespace
 
-const CardProfile card_profiles[] = {
+const AdapterProfile adapter_profiles[] = {
     // name        VBE     memory  virtual  refresh  modes
     {"vbe3",       0x300,  8192,   4096,    60.0,    all_modes},       // the default: a modern card
     {"vbe2",       0x200,  4096,   4096,    60.0,    all_modes},
@@ -46,9 +47,9 @@ const CardProfile card_profiles[] = {
     {nullptr,      0,      0,      0,       0.0,     nullptr},
 };
 
-const CardProfile *card_profile_find(const char *name)
+const AdapterProfile *adapter_profile_find(const char *name)
 {
-    for (const CardProfile *p = card_profiles; p->name; p++)
+    for (const AdapterProfile *p = adapter_profiles; p->name; p++)
         if (strcasecmp(p->name, name) == 0)
             return p;
     return nullptr;
@@ -79,9 +80,18 @@ uint8_t port_read(void *, uint32_t port)
     case 0x3d4: return a.crtc_index;
     case 0x3d5: return a.crtc[a.crtc_index & 0x1f];
     case 0x3da:
+    {
         // Reading input status 1 resets the attribute flip-flop to "index".
         a.attr_flipflop = false;
-        return uint8_t(vga_in_retrace() ? 0x09 : 0x00);
+        const uint8_t status = uint8_t(vga_in_retrace() ? 0x09 : 0x00);
+        // On the simulated clock the beam moves one line per poll, so that a
+        // loop waiting for the retrace ends as it would in real time.
+        if (a.simulated_time) {
+            const ScanoutTiming t = scanout_timing(a);
+            a.sim_seconds += vga_frame_period() / (t.vertical_total > 0 && !a.vesa_mode ? t.vertical_total : 525);
+        }
+        return status;
+    }
     default: return 0xff;
     }
 }
@@ -149,9 +159,32 @@ void retrace_window(double *start, double *length)
     *length = double(t.vertical_retrace_lines > 0 ? t.vertical_retrace_lines : 2) / t.vertical_total;
 }
 
+// A VESA mode programs the card's VGA timing registers too, as VGA-compatible
+// cards do: 640 x 480 with the standard 25 MHz timing, other sizes with their
+// display ends; the row offset follows the logical scan line (in units of 8
+// bytes, as far as the register holds it).
+void set_vesa_crtc()
+{
+    VgaAdapter &a = vga_adapter;
+    static constexpr uint8_t crtc640[25] = {0x5f, 0x4f, 0x50, 0x82, 0x54, 0x80, 0x0b, 0x3e, 0x00, 0x40, 0x00, 0x00, 0x00,
+                                            0x00, 0x00, 0x00, 0xea, 0x8c, 0xdf, 0x50, 0x00, 0xe7, 0x04, 0xe3, 0xff};
+    std::memcpy(a.crtc, crtc640, sizeof crtc640);
+    a.misc = 0xe3;
+    a.seq[1] = 0x01;
+    a.attr[0x10] = 0x41;
+    if (a.vesa_width != 640 || a.vesa_height != 480) {
+        const int chars = a.vesa_width / 8 > 256 ? 256 : a.vesa_width / 8;
+        const int lines = a.vesa_height - 1;
+        a.crtc[0x01] = uint8_t(chars - 1);
+        a.crtc[0x12] = uint8_t(lines);
+        a.crtc[0x07] = uint8_t((a.crtc[0x07] & ~0x42) | ((lines >> 8) & 1) << 1 | ((lines >> 9) & 1) << 6);
+    }
+    a.crtc[0x13] = uint8_t(a.vesa_pitch / 8 > 255 ? 255 : a.vesa_pitch / 8);
+}
+
 }  // namespace
 
-void vga_reset(const CardProfile *card)
+void vga_reset(const AdapterProfile *card)
 {
     port_bus_detach(&vga_adapter);
     const bool simulated = vga_adapter.simulated_time;
@@ -169,7 +202,7 @@ void vga_reset(const CardProfile *card)
     a.attr_flipflop = false;
     a.dac_mask = 0xff;
     a.dac_write_index = a.dac_read_index = a.dac_component = 0;
-    a.card = card ? card : &card_profiles[0];
+    a.card = card ? card : &adapter_profiles[0];
     a.vesa_mode = false;
     a.vesa_width = a.vesa_height = a.vesa_depth = a.vesa_virtual_width = a.vesa_pitch = 0;
     a.vesa_start_x = a.vesa_start_y = 0;
@@ -179,6 +212,7 @@ void vga_reset(const CardProfile *card)
     a.origin_seconds = monotonic_seconds();
     port_bus_attach(0x3c0, 0x3df, PortDevice{port_read, port_write, &vga_adapter});
     gfxlib_set_color_depth(8);   // the library's default depth
+    pc_io = &display_pc_io;
 }
 
 void vga_set_mode13()
@@ -289,7 +323,7 @@ const char *vesa_set_mode(int width, int height, int depth, int virtual_width)
 {
     VgaAdapter &a = vga_adapter;
     bool offered = false;
-    for (const CardMode *m = a.card->modes; m->width; m++)
+    for (const AdapterMode *m = a.card->modes; m->width; m++)
         offered |= m->width == width && m->height == height && m->depth == depth;
     if (!offered)
         return "The requested resolution is not supported by this card";
@@ -309,6 +343,7 @@ const char *vesa_set_mode(int width, int height, int depth, int virtual_width)
     a.vesa_start_x = a.vesa_start_y = 0;
     a.lfb_size = size;
     a.lfb.assign(size + LFB_SLACK, 0);
+    set_vesa_crtc();
     return nullptr;
 }
 

@@ -10,20 +10,20 @@
 #include <vector>
 
 // What a card offers through its VESA BIOS.
-struct CardMode {
+struct AdapterMode {
     int width, height, depth;
 };
-struct CardProfile {
+struct AdapterProfile {
     const char *name;            // KIZO_CARD value
     int vbe_version;             // 0x102, 0x200, 0x300 ...
     int memory_kb;
     int max_virtual_width;       // widest logical scan line in pixels
     double refresh_hz;           // refresh of every VESA mode
-    const CardMode *modes;       // ends with a zero row
+    const AdapterMode *modes;       // ends with a zero row
 };
-extern const CardProfile card_profiles[];
+extern const AdapterProfile adapter_profiles[];
 // The profile of that name, or null.
-const CardProfile *card_profile_find(const char *name);
+const AdapterProfile *adapter_profile_find(const char *name);
 
 inline constexpr int VGA_PLANE_SIZE = 65536;
 inline constexpr int LFB_SLACK = 65536;    // bytes after the framebuffer that a stray write may hit
@@ -42,7 +42,7 @@ struct VgaAdapter {
     uint8_t planes[4][VGA_PLANE_SIZE];
     // VESA state: active when vesa_mode is set (the VGA registers then do
     // not drive the picture).
-    const CardProfile *card;
+    const AdapterProfile *card;
     bool vesa_mode;
     int vesa_width, vesa_height, vesa_depth;
     int vesa_virtual_width;      // logical scan line in pixels
@@ -59,7 +59,7 @@ struct VgaAdapter {
 extern VgaAdapter vga_adapter;
 
 // Power-on: registers zero, memory clear, card chosen, ports claimed.
-void vga_reset(const CardProfile *card);
+void vga_reset(const AdapterProfile *card);
 // Writes the published register values of BIOS mode 0x13 (320 x 200, 256 colours).
 void vga_set_mode13();
 // Text mode: the display shows nothing the platform draws.

@@ -48,7 +48,7 @@ protected:
         vga_tables_reset();
         vga_adapter.simulated_time = true;
         vga_adapter.sim_seconds = 0.0;
-        vga_reset(card_profile_find(card));
+        vga_reset(adapter_profile_find(card));
         ticks_per_sec = 1200000;   // whole ticks for every refresh of the profiles
         display_ticker = vga_ticker;
         board = BoardSpec{};

@@ -41,14 +41,17 @@ TEST_P(DemoProgram, ShowsTheDemoPictureThroughTheAdapter)
     ASSERT_TRUE(png.ok) << png.error;
     ASSERT_EQ(png.width, 800);
     ASSERT_EQ(png.height, 600);
-    // 384 x 224 at 2 x 2 is 768 x 448, centred: x from 16, y from 76.
+    // 384 x 224 at 2 x 2 is 768 x 448, centred: x from 16, y from 76; every
+    // second line is a dark scanline, so the picture is on the even lines.
     std::vector<uint8_t> picture;
     for (int y = 0; y < 224; y++)
         for (int x = 0; x < 384; x++)
             for (int c = 0; c < 3; c++)
-                picture.push_back(png.rgba[((size_t(76 + 2 * y + 1) * 800) + 16 + 2 * x + 1) * 4 + c]);
+                picture.push_back(png.rgba[((size_t(76 + 2 * y) * 800) + 16 + 2 * x + 1) * 4 + c]);
     EXPECT_EQ(cps1demo_fnv1a(picture.data(), picture.size()), CPS1DEMO_PICTURE_FNV1A);
     EXPECT_EQ(png.rgba[(size_t(40) * 800 + 400) * 4], 0);   // the border stays black
+    const auto red = [&](int x, int y) { return png.rgba[(size_t(y) * 800 + x) * 4]; };
+    EXPECT_LT(red(40, 77), red(40, 76));                     // the white bar's scanline is dimmer
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, DemoProgram, ::testing::ValuesIn(runs));

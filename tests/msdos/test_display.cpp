@@ -253,12 +253,17 @@ TEST_F(Display, FifteenKhzRowsCheckTheMonitor)
     }
 }
 
-TEST_F(Display, VesaModeOnA15KhzMonitorNeedsADriver)
+TEST_F(Display, VesaModeOnA15KhzMonitorIsRetimedByTheGenericDriver)
 {
+    // The stand-in card answers no vendor BIOS call: "ATI" declines, "Generic" takes it.
     cfg_monitor = 1;
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(osd_create_display(320, 224, 16, 60, 0, 0), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\nUnable to find 15.75KHz SVGA driver for 640x480\n");
+    ASSERT_EQ(osd_create_display(320, 224, 16, 60, 0, 0), 0);
+    EXPECT_NE(log.text().find("Using Generic 15.75KHz SVGA driver\n"), std::string::npos) << log.text();
+    EXPECT_EQ(vga_adapter.crtc[0x00], 193);      // "640x480arc_h"
+    EXPECT_EQ(vga_adapter.crtc[0x06], 9);        // "640x480arc_v"
+    EXPECT_EQ(vga_adapter.vesa_virtual_width, 2 * 1280);   // twice the driver's display width
+    osd_set_visible_area(0, 319, 0, 223);
+    EXPECT_EQ(xmultiply, 4);                     // 1,280 shown columns: 320 x 4
 }
 
 TEST_F(Display, NoSizeMeansNoMode)

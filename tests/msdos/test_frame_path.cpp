@@ -26,9 +26,10 @@ TEST_F(DisplayTest, FrameReachesThePresentedPicture)
         cfg_tweak = c.tweak;
         cfg_scanlines = c.scanlines;
         ASSERT_EQ(osd_create_display(320, 224, c.depth, 60, 0, 0), 0) << c.what << log.text();
+        // The core's order: the visible area, then the colours (which choose the blitter).
+        osd_set_visible_area(0, 319, 0, 223);
         const uint8_t palette[2 * 3] = {0, 0, 0, 255, 128, 0};
         ASSERT_EQ(osd_allocate_colors(2, palette, nullptr, 0, nullptr), 0);
-        osd_set_visible_area(0, 319, 0, 223);
         EXPECT_EQ(xmultiply, c.xm) << c.what;
         EXPECT_EQ(ymultiply, c.ym) << c.what;
         osd_bitmap *b = osd_alloc_bitmap(320, 224, c.depth);

@@ -7,31 +7,14 @@
 #include <utility>
 
 #include "frontend/ui_text.h"
+#include "osd/msdos/blit.h"
 
 namespace {
 
-// A distinct marker blitter per table and cell, to see which one was chosen.
-ScreenBlitter chosen;
-template <int N> void marker(osd_bitmap *) { chosen = marker<N>; }
-template <size_t... I> void fill_markers(std::index_sequence<I...>)
-{
-    ScreenBlitter all[] = {marker<int(I)>...};
-    for (size_t i = 0; i < sizeof...(I); i++)
-        update_screen_tables[i / UPDATE_SCREEN_CELLS][i % UPDATE_SCREEN_CELLS] = all[i];
-}
-
 class Pens : public DisplayTest {
 protected:
-    void SetUp() override
-    {
-        DisplayTest::SetUp();
-        std::copy(&update_screen_tables[0][0], &update_screen_tables[0][0] + BLIT_TABLE_COUNT * UPDATE_SCREEN_CELLS,
-                  &saved[0][0]);
-        fill_markers(std::make_index_sequence<BLIT_TABLE_COUNT * UPDATE_SCREEN_CELLS>());
-    }
     void TearDown() override
     {
-        std::copy(&saved[0][0], &saved[0][0] + BLIT_TABLE_COUNT * UPDATE_SCREEN_CELLS, &update_screen_tables[0][0]);
         gamma_value = 1.0f;
         brightness_percent = 100;
         pause_brightness = 1.0f;
@@ -48,8 +31,7 @@ protected:
         xmultiply = ymultiply = 1;
         brightness_dirty = 1;
     }
-    static ScreenBlitter cell(int table, int n) { return update_screen_tables[table][n]; }
-    ScreenBlitter saved[BLIT_TABLE_COUNT][UPDATE_SCREEN_CELLS];
+    static ScreenBlitter cell(int table, int n) { return update_screen_tables[size_t(table)][size_t(n)]; }
 };
 
 TEST_F(Pens, EightBitPensReachTheDacWithGammaAndTheUiPensAfterTheGame)
@@ -166,15 +148,16 @@ struct CellCase {
     int depth;
     uint32_t attributes;
     int xm, ym, scanlines, dirty;
-    int table, cell;   // -1: update_screen_undefined
+    int table, cell;
+    const char *name;   // the member's name
 };
 
 const CellCase cells[] = {
-    {16, 0, 2, 2, 1, 0, BLIT_TABLE_VESA16PAL, 18},
-    {8, 0, 1, 1, 0, 1, BLIT_TABLE_VESA8, 1},
-    {8, 0, 4, 3, 1, 1, BLIT_TABLE_VESA8, 47},
-    {16, VIDEO_RGB_DIRECT, 3, 1, 0, 0, BLIT_TABLE_VESA16PAL, 24},
-    {32, VIDEO_RGB_DIRECT, 1, 2, 1, 0, BLIT_TABLE_VESA32, 6},
+    {16, 0, 2, 2, 1, 0, BLIT_TABLE_VESA16PAL, 18, "blitscreen_dirty0_vesa16pal_2x2_scan"},
+    {8, 0, 1, 1, 0, 1, BLIT_TABLE_VESA8, 1, "blitscreen_dirty1_vesa8_1x1"},
+    {8, 0, 2, 2, 0, 0, BLIT_TABLE_VESA8, 16, "blitscreen_dirty0_vesa8_2x2"},
+    {16, VIDEO_RGB_DIRECT, 3, 1, 0, 0, BLIT_TABLE_VESA16PAL, 24, "blitscreen_dirty0_vesa16pal_3x1"},
+    {32, VIDEO_RGB_DIRECT, 1, 2, 1, 0, BLIT_TABLE_VESA32, 6, "blitscreen_dirty0_vesa32_1x2_scan"},
 };
 
 TEST_F(Pens, BlitterCellFollowsMultipliersScanlinesAndDirtyMode)
@@ -188,6 +171,8 @@ TEST_F(Pens, BlitterCellFollowsMultipliersScanlinesAndDirtyMode)
         use_dirty = c.dirty;
         ASSERT_EQ(osd_allocate_colors(16, nullptr, nullptr, 0, nullptr), 0);
         EXPECT_EQ(update_screen, cell(c.table, c.cell)) << c.depth << " " << c.xm << "x" << c.ym;
+        const char *name = screen_blitter_name(update_screen);
+        EXPECT_STREQ(name ? name : "(none)", c.name);
         EXPECT_EQ(update_screen_debug, cell(c.table, 0));
     }
 }
@@ -219,7 +204,7 @@ TEST_F(Pens, MmxCopyOnlyWithLinearDriversAndSmallMultipliers)
 TEST_F(Pens, CellWithoutBlitterLogsOnceAFrame)
 {
     open(8);
-    update_screen_tables[BLIT_TABLE_VESA8][8] = update_screen_undefined;
+    ASSERT_EQ(cell(BLIT_TABLE_VESA8, 8), update_screen_undefined);   // 1 x 3 has no blitter
     xmultiply = 1, ymultiply = 3;
     cfg_scanlines = 0;
     use_dirty = 0;

@@ -132,10 +132,11 @@ TEST_F(DisplayTest, DebuggerFocusSwitchesOnlyOnChangeAndMarksThePens)
     EXPECT_EQ(visible_area_changed, 1);
     EXPECT_EQ(palette_dirty, 1);
     // Back to the game: the blank picture goes through the debugger blitter.
-    vga_adapter.lfb[320 * 640 + 200] = 9;
+    // (The debugger's blitter is the 1 x 1 whole-frame one.)
+    vga_adapter.lfb[100 * 640 + 200] = 9;
     osd_debugger_focus(0);
     EXPECT_EQ(debugger_has_focus, 0);
-    EXPECT_EQ(vga_adapter.lfb[320 * 640 + 200], uint8_t(ui_font_pens[0]));
+    EXPECT_EQ(vga_adapter.lfb[100 * 640 + 200], uint8_t(ui_font_pens[0]));
     osd_free_bitmap(b);
 }
 

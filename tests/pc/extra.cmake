@@ -4,7 +4,7 @@ find_package(X11 QUIET)
 find_program(KIZO_XVFB_RUN xvfb-run)
 if(X11_FOUND)
   add_executable(pc_window_present ${dir}/window_present.cpp)
-  target_link_libraries(pc_window_present PRIVATE kizo_pc ${X11_LIBRARIES} kizo_testsupport kizo_osd_headless
+  target_link_libraries(pc_window_present PRIVATE kizo_osd_pc ${X11_LIBRARIES} kizo_testsupport kizo_osd_headless
                         GTest::gtest GTest::gtest_main)
   target_include_directories(pc_window_present PRIVATE ${CMAKE_SOURCE_DIR}/tests ${X11_INCLUDE_DIR})
   if(KIZO_XVFB_RUN)

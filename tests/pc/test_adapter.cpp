@@ -100,7 +100,7 @@ TEST(AdapterVesa, CardProfileDecidesDriversSizesAndScanLines)
         {"vbe3", PCGFX_VGA, 640, 480, 8, 0, 0},
     };
     for (const Case &c : cases) {
-        vga_reset(card_profile_find(c.card));
+        vga_reset(adapter_profile_find(c.card));
         gfxlib_set_color_depth(c.depth);
         const int result = gfxlib_set_gfx_mode(c.driver, c.width, c.height, c.virtual_width, 0);
         EXPECT_EQ(result == 0, c.ok == 1) << c.card << " " << c.width << "x" << c.height << " " << gfxlib_error;
@@ -129,7 +129,7 @@ TEST(AdapterVesa, ScanoutFollowsDisplayStartAndPixelFormat)
 
 TEST(AdapterClock, SimulatedRetraceComesOncePerFrame)
 {
-    vga_reset(card_profile_find("monitor120"));
+    vga_reset(adapter_profile_find("monitor120"));
     vga_adapter.simulated_time = true;
     vga_adapter.sim_seconds = 0.0;
     gfxlib_set_color_depth(8);
