@@ -175,6 +175,10 @@ Svga15KHzDriver *find_15khz_driver();
 void wait_interlace();
 
 // ---- frame output (the frame-output part) -----------------------------------------------
+// The display side asks three things of the platform's start, end and frame
+// output (osd/msdos/platform.h): osd_init calls msdos_display_init(), osd_exit
+// calls msdos_display_exit(), and osd_frame_output calls present_frame()
+// (osd/pc/present.h) right after the blit, so the window shows the frame.
 extern int throttle_enabled;
 extern int frameskip_level;
 extern int auto_frameskip;
