@@ -147,8 +147,22 @@ void pan_keys()
 
 void frameskip_keys()
 {
-    bool changed = false;
-    if (input_ui_pressed(IPT_UI_FRAMESKIP_INC)) {
+    const int inc = input_ui_pressed(IPT_UI_FRAMESKIP_INC), dec = input_ui_pressed(IPT_UI_FRAMESKIP_DEC);
+    if (inc)
+        frameskip_step(+1);
+    if (dec)
+        frameskip_step(-1);
+    if (input_ui_pressed(IPT_UI_THROTTLE)) {
+        throttle_enabled = !throttle_enabled;
+        frames_shown = 0;
+    }
+}
+
+}  // namespace
+
+void frameskip_step(int direction)
+{
+    if (direction > 0) {
         if (auto_frameskip) {
             auto_frameskip = 0;
             frameskip_level = 0;
@@ -158,9 +172,7 @@ void frameskip_keys()
         } else {
             frameskip_level++;
         }
-        changed = true;
-    }
-    if (input_ui_pressed(IPT_UI_FRAMESKIP_DEC)) {
+    } else {
         if (auto_frameskip) {
             auto_frameskip = 0;
             frameskip_level = FRAMESKIP_LEVELS - 1;
@@ -169,20 +181,11 @@ void frameskip_keys()
         } else {
             frameskip_level--;
         }
-        changed = true;
     }
-    if (changed) {
-        if (!fps_shown)
-            fps_show_frames = 2 * fps();
-        frames_shown = 0;
-    }
-    if (input_ui_pressed(IPT_UI_THROTTLE)) {
-        throttle_enabled = !throttle_enabled;
-        frames_shown = 0;
-    }
+    if (!fps_shown)
+        fps_show_frames = 2 * fps();
+    frames_shown = 0;
 }
-
-}  // namespace
 
 int frame_speed_percent(TICKER elapsed, int fps, TICKER tps, int previous)
 {

@@ -25,5 +25,9 @@ int frame_speed_percent(TICKER elapsed, int fps, TICKER tps, int previous);
 // percent of the display's rate): adjusts frameskip_adjust and frameskip_level.
 void frameskip_auto_step(int p);
 
+// "Frameskip Inc" (direction +1) or "Frameskip Dec" (-1): the level moves,
+// through automatic at either end, and the frame-rate text shows a while.
+void frameskip_step(int direction);
+
 // The frame-rate text for the current level, speed and game rate.
 void frame_rate_text(char *out, int size, int fps);
