@@ -6,22 +6,24 @@
 #include <cstring>
 
 #include "base/ticker.h"
+#include "osd/msdos/msdos.h"
 #include "osd/osdepend.h"
 
 int game_fps = 60;
 int display_rate = 60;
+int timing_reset;
 int visible_area_changed;
-int game_visible_area[4];
+VisibleArea game_visible_area;
 int debugger_has_focus;
 int skipcolumns_min, skipcolumns_max, skiplines_min, skiplines_max;
 
 namespace {
 void show_nothing(osd_bitmap *) {}
-uint8_t pen_rgb[65536][3];
+uint8_t stored_rgb[65536][3];
 }  // namespace
 
-void (*update_screen)(osd_bitmap *bitmap) = show_nothing;
-void (*update_screen_debug)(osd_bitmap *bitmap) = show_nothing;
+ScreenBlitter update_screen = show_nothing;
+ScreenBlitter update_screen_debug = show_nothing;
 
 void apply_visible_area(int min_x, int max_x, int min_y, int max_y, int)
 {
@@ -33,7 +35,7 @@ void apply_visible_area(int min_x, int max_x, int min_y, int max_y, int)
 
 void osd_debugger_focus(int focus) { debugger_has_focus = focus; }
 void wait_interlace() {}
-void display_send_pens(osd_bitmap *) {}
+void update_display_pens(const osd_bitmap *) {}
 
 void display_wait_retrace()
 {
@@ -54,10 +56,7 @@ void osd_close_display() {}
 
 void osd_set_visible_area(int min_x, int max_x, int min_y, int max_y)
 {
-    game_visible_area[0] = min_x;
-    game_visible_area[1] = max_x;
-    game_visible_area[2] = min_y;
-    game_visible_area[3] = max_y;
+    game_visible_area = {min_x, max_x, min_y, max_y};
     apply_visible_area(min_x, max_x, min_y, max_y, 0);
 }
 
@@ -67,7 +66,7 @@ int osd_allocate_colors(unsigned totalcolors, const uint8_t *palette, pen_t *pen
         if (pens)
             pens[i] = i;
         if (palette)
-            std::memcpy(pen_rgb[i], palette + 3 * i, 3);
+            std::memcpy(stored_rgb[i], palette + 3 * i, 3);
     }
     if (debug_pens)
         for (int i = 0; i < 16; i++)
@@ -78,18 +77,18 @@ int osd_allocate_colors(unsigned totalcolors, const uint8_t *palette, pen_t *pen
 void osd_modify_pen(int pen, unsigned char red, unsigned char green, unsigned char blue)
 {
     if (pen >= 0 && pen < 65536) {
-        pen_rgb[pen][0] = red;
-        pen_rgb[pen][1] = green;
-        pen_rgb[pen][2] = blue;
+        stored_rgb[pen][0] = red;
+        stored_rgb[pen][1] = green;
+        stored_rgb[pen][2] = blue;
     }
 }
 
 void osd_get_pen(int pen, unsigned char *red, unsigned char *green, unsigned char *blue)
 {
     if (pen >= 0 && pen < 65536) {
-        *red = pen_rgb[pen][0];
-        *green = pen_rgb[pen][1];
-        *blue = pen_rgb[pen][2];
+        *red = stored_rgb[pen][0];
+        *green = stored_rgb[pen][1];
+        *blue = stored_rgb[pen][2];
     }
 }
 

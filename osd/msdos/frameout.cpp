@@ -53,7 +53,6 @@ const uint8_t frameskip_wait_table[FRAMESKIP_LEVELS][FRAMESKIP_LEVELS] = {
 TICKER (*frame_clock)() = ticker;
 
 int throttle_enabled = 1;
-int timing_reset;
 int frameskip_level;
 int frameskip_phase;
 int auto_frameskip;
@@ -243,8 +242,8 @@ void osd_frame_output(osd_bitmap *bitmap, osd_bitmap *debug_bitmap, int leds_sta
         if (debugger_has_focus && debug_bitmap)
             apply_visible_area(0, debug_bitmap->width - 1, 0, debug_bitmap->height - 1, 1);
         else
-            apply_visible_area(game_visible_area[0], game_visible_area[1], game_visible_area[2],
-                               game_visible_area[3], 0);
+            apply_visible_area(game_visible_area.min_x, game_visible_area.max_x, game_visible_area.min_y,
+                               game_visible_area.max_y, 0);
     }
     osd_bitmap *shown = debugger_has_focus && debug_bitmap ? debug_bitmap : bitmap;
 
@@ -317,7 +316,7 @@ void osd_frame_output(osd_bitmap *bitmap, osd_bitmap *debug_bitmap, int leds_sta
             }
         }
 
-        display_send_pens(shown);
+        update_display_pens(shown);
         if (debugger_has_focus)
             update_screen_debug(shown);
         else

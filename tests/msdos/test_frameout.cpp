@@ -10,7 +10,6 @@
 #include "core/input/inptport.h"
 #include "core/input/inputtypes.h"
 #include "frontend/config.h"
-#include "osd/msdos/display_standin.h"
 #include "osd/msdos/frameout.h"
 #include "osd/msdos/msdos.h"
 #include "osd/msdos/sound.h"
