@@ -25,6 +25,7 @@ InputState &is = input_state;
 const InputDevice &dev() { return *input_device; }
 
 constexpr int PAUSE_KEY = 93;
+constexpr int ESC_KEY = 59;
 
 // In the platform's key-number order; "LWIN", "RWIN" and "MENU" have no
 // standard code.
@@ -259,6 +260,7 @@ void msdos_poll_input()
         is.previous_keys[i] = key[i];
     if (cfg_joystick > 0)
         dev().poll_joystick();
+    is.polls++;
 }
 
 const KeyboardInfo *osd_get_key_list() { return key_list; }
@@ -268,6 +270,8 @@ int osd_is_key_pressed(int keycode)
 {
     if (keycode < 0 || keycode >= PC_KEY_COUNT)
         return 0;
+    if (keycode == ESC_KEY && is.quit_after_frames > 0 && is.polls >= is.quit_after_frames)
+        return 1;
     if (!Machine->scrbitmap)
         refresh_snapshot();
     if (keycode == PAUSE_KEY) {

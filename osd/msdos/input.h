@@ -32,6 +32,10 @@ struct InputState {
     int mouse1_rest[2];
     int mouse2_half[2];
     int calibration_index;
+    // KIZO_FRAMES: after that many polls "ESC" reads as held, as if the
+    // user quit. 0: never.
+    int quit_after_frames;
+    int polls;
 };
 extern InputState input_state;
 
