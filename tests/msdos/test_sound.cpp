@@ -3,14 +3,13 @@
 // never holds a stalled device, the measured rate, the volume table, the
 // device menu, the OPL shutdown trace, and a tone recorded by the WAV writer.
 #include <cmath>
-#include <cstring>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "sound_fixture.h"
 #include "support/capture.h"
 #include "support/temp_dir.h"
+#include "support/tone.h"
 
 namespace {
 
@@ -325,12 +324,11 @@ TEST_F(WavRecording, ToneKeepsItsPitchAndTheRunsLength)
     constexpr int rate = 44100, frames = 120;
     int n = start(60.0f, rate, false);
     ASSERT_EQ(n, 735);
-    long written = 0;
+    long position = 0;
     std::vector<int16_t> frame;
     for (int f = 0; f < frames; f++) {
         frame.resize(size_t(n));
-        for (int i = 0; i < n; i++, written++)
-            frame[size_t(i)] = int16_t(std::lround(12000.0 * std::sin(2.0 * M_PI * 1000.0 * double(written) / rate)));
+        tone_fill(frame.data(), n, 1000.0, rate, &position);
         n = osd_update_audio_stream(frame.data());
         ASSERT_EQ(msdos_update_audio(), 1);
     }
@@ -339,28 +337,16 @@ TEST_F(WavRecording, ToneKeepsItsPitchAndTheRunsLength)
     msdos_shutdown_sound();
     unsetenv("KIZO_WAV");
 
-    std::ifstream f("tone.wav", std::ios::binary);
-    std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    ASSERT_GT(bytes.size(), 44u);
-    std::vector<int16_t> pcm((bytes.size() - 44) / 2);
-    std::memcpy(pcm.data(), bytes.data() + 44, pcm.size() * 2);
-
+    // After the ring's first round of silence.
+    const ToneReading tone = tone_read_wav("tone.wav", 4000);
+    ASSERT_TRUE(tone.ok);
+    EXPECT_EQ(tone.rate, rate);
     // Length: what the clock says was played, and the two seconds handed over.
-    EXPECT_NEAR(double(pcm.size()), run_seconds * rate, 1024.0);
-    EXPECT_NEAR(double(pcm.size()) / rate, frames / 60.0, 0.03 * frames / 60.0);
-
-    // Pitch: rising zero crossings, found to a fraction of a sample, after
-    // the ring's first round of silence.
-    std::vector<double> crossings;
-    for (size_t i = 4000; i + 1 < pcm.size(); i++)
-        if (pcm[i] < 0 && pcm[i + 1] >= 0)
-            crossings.push_back(double(i) + double(-pcm[i]) / double(pcm[i + 1] - pcm[i]));
-    ASSERT_GT(crossings.size(), 1000u);
-    const double hz = double(crossings.size() - 1) * rate / (crossings.back() - crossings.front());
-    EXPECT_NEAR(hz, 1000.0, 1.0);
+    EXPECT_NEAR(double(tone.samples), run_seconds * rate, 1024.0);
+    EXPECT_NEAR(double(tone.samples) / rate, frames / 60.0, 0.03 * frames / 60.0);
+    EXPECT_NEAR(tone.hz, 1000.0, 1.0);
     // No gap or repeat: every period is one 44.1-sample period.
-    for (size_t i = 1; i < crossings.size(); i++)
-        ASSERT_NEAR(crossings[i] - crossings[i - 1], 44.1, 0.5) << "at sample " << crossings[i];
+    EXPECT_LT(tone.period_spread, 0.5);
 }
 
 }  // namespace
