@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/ticker.h"
+#include "frontend/config.h"
 #include "osd/msdos/msdos.h"
 #include "osd/osdepend.h"
 
@@ -49,6 +50,10 @@ int osd_create_display(int width, int height, int, int fps, int, int)
     game_fps = display_rate = fps > 0 ? fps : 60;
     gfx_display_columns = width;
     gfx_display_lines = height;
+    frameskip_level = cfg_frameskip < 0 ? 0 : cfg_frameskip > 11 ? 11 : cfg_frameskip;
+    auto_frameskip = cfg_autoframeskip;
+    timing_reset = 1;
+    leds_refresh = 1;
     return 0;
 }
 
