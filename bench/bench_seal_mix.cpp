@@ -27,6 +27,7 @@ void mix_frames(benchmark::State &state)
             const int16_t v = int16_t((s * 97) & 0x3fff);
             std::memcpy(waves[i].data + 2 * s, &v, 2);
         }
+        seal_write_sample(&waves[i], 0, waves[i].length);
         seal_voice voice;
         seal_create_voice(&voice);
         seal_prime_voice(voice, &waves[i]);

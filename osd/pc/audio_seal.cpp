@@ -79,10 +79,10 @@ int next_sample(Voice &v)
     int s;
     if (bps == 2) {
         int16_t value;
-        std::memcpy(&value, w->data + 2 * index, 2);
+        std::memcpy(&value, w->device_data + 2 * index, 2);
         s = value;
     } else {
-        s = int(int8_t(w->data[index])) * 256;
+        s = int(int8_t(w->device_data[index])) * 256;
     }
     v.pos += v.step;
     return s;
@@ -100,7 +100,7 @@ void seal_mix(int16_t *out, int frames)
     for (int f = 0; f < frames; f++) {
         acc[0] = acc[1] = 0;
         for (Voice &v : lib.voice) {
-            if (!v.created || !v.playing || !v.wave || !v.wave->data)
+            if (!v.created || !v.playing || !v.wave || !v.wave->device_data)
                 continue;
             // Volume 64 and master 256 are unity.
             const int32_t s = int32_t((int64_t(next_sample(v)) * v.volume * lib.master_volume) >> 14);
@@ -237,7 +237,14 @@ int seal_create_sample(seal_wave *wave)
     if (!wave || wave->length == 0)
         return 1;
     wave->data = static_cast<uint8_t *>(std::calloc(wave->length, 1));
-    return wave->data ? 0 : 1;
+    wave->device_data = static_cast<uint8_t *>(std::calloc(wave->length, 1));
+    if (!wave->data || !wave->device_data) {
+        std::free(wave->data);
+        std::free(wave->device_data);
+        wave->data = wave->device_data = nullptr;
+        return 1;
+    }
+    return 0;
 }
 
 int seal_destroy_sample(seal_wave *wave)
@@ -248,13 +255,17 @@ int seal_destroy_sample(seal_wave *wave)
         if (v.wave == wave)
             v.wave = nullptr, v.playing = false;
     std::free(wave->data);
-    wave->data = nullptr;
+    std::free(wave->device_data);
+    wave->data = wave->device_data = nullptr;
     return 0;
 }
 
 int seal_write_sample(seal_wave *wave, uint32_t offset, uint32_t count)
 {
-    return wave && wave->data && offset <= wave->length && count <= wave->length - offset ? 0 : 1;
+    if (!wave || !wave->data || !wave->device_data || offset > wave->length || count > wave->length - offset)
+        return 1;
+    std::memcpy(wave->device_data + offset, wave->data + offset, count);
+    return 0;
 }
 
 int seal_prime_voice(seal_voice voice, seal_wave *wave)

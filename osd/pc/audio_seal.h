@@ -22,7 +22,9 @@ struct seal_device_caps {
     char product_name[30];
 };
 
-// One sample buffer. Lengths and loop points in bytes.
+// One sample buffer. Lengths and loop points in bytes. The program writes
+// into `data`; the voices play the library's own copy, which takes what
+// seal_write_sample publishes, as a card with sample memory of its own does.
 struct seal_wave {
     uint8_t *data;     // filled by seal_create_sample
     uint32_t length;
@@ -30,6 +32,7 @@ struct seal_wave {
     uint32_t loop_end;
     uint16_t rate;
     uint16_t format;   // SEAL_WAVE_*
+    uint8_t *device_data = nullptr;  // the library's copy
 };
 inline constexpr uint16_t SEAL_WAVE_16BITS = 0x01;
 inline constexpr uint16_t SEAL_WAVE_LOOP = 0x10;
@@ -57,7 +60,7 @@ int seal_create_voice(seal_voice *voice);
 int seal_destroy_voice(seal_voice voice);
 int seal_create_sample(seal_wave *wave);
 int seal_destroy_sample(seal_wave *wave);
-// Publishes bytes written into a buffer (the devices here read the buffer itself).
+// Publishes bytes written into a buffer: they reach the copy the voices play.
 int seal_write_sample(seal_wave *wave, uint32_t offset, uint32_t count);
 int seal_prime_voice(seal_voice voice, seal_wave *wave);
 int seal_start_voice(seal_voice voice);

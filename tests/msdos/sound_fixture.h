@@ -57,7 +57,11 @@ protected:
         EXPECT_EQ(msdos_init_sound(), 0);
         return osd_start_audio_stream(stereo_board);
     }
-    const int16_t *ring(int voice) const { return reinterpret_cast<const int16_t *>(sound_output.stream_wave[voice]->data); }
+    // What the device holds of a voice's ring: only what was published.
+    const int16_t *ring(int voice) const
+    {
+        return reinterpret_cast<const int16_t *>(sound_output.stream_wave[voice]->device_data);
+    }
 
     BoardSpec board_{};
 };

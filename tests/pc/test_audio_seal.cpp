@@ -55,6 +55,7 @@ protected:
         EXPECT_EQ(seal_create_sample(&wave_), 0);
         for (int i = 0; i < samples; i++)
             std::memcpy(wave_.data + 2 * i, &value, 2);
+        EXPECT_EQ(seal_write_sample(&wave_, 0, wave_.length), 0);
         seal_voice v = 0;
         EXPECT_EQ(seal_create_voice(&v), 0);
         EXPECT_EQ(seal_prime_voice(v, &wave_), 0);
