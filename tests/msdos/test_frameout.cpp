@@ -3,6 +3,7 @@
 // holds: paced to the game's rate when on, never waiting when off.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "core/driver.h"
@@ -10,6 +11,9 @@
 #include "core/input/inptport.h"
 #include "core/input/inputtypes.h"
 #include "frontend/config.h"
+#include "frontend/ui_text.h"
+#include "graphics/drawgfx.h"
+#include "graphics/gfxdecode.h"
 #include "osd/msdos/frameout.h"
 #include "osd/msdos/msdos.h"
 #include "osd/msdos/sound.h"
@@ -285,6 +289,54 @@ TEST_F(FrameOutput, SkippedFramesAreNotCopied)
         osd_frame_output(&bitmap_, nullptr, 0);
     EXPECT_EQ(blits, 8);
     EXPECT_EQ(frameskip_phase, 0);
+}
+
+// The frame-rate text drawn on the top line of the UI area, ending at its
+// right edge, in the UI font.
+TEST_F(FrameOutput, FrameRateTextIsRightAlignedOnTheTopLine)
+{
+    constexpr int width = 224, height = 160;
+    constexpr pen_t background = 3, paper = 10, ink = 11;
+    board_.screen_width = width;
+    board_.screen_height = height;
+    board_.default_visible_area = {0, width - 1, 0, height - 1};
+    Machine->orientation = Machine->ui_orientation = 0;
+    Machine->color_depth = 16;
+    osd_bitmap *bitmap = osd_alloc_bitmap(width, height, 16);
+    Machine->scrbitmap = bitmap;
+    set_pixel_functions();
+    ui_set_visible_area(0, 0, width - 1, height - 1);
+    GfxSet *font = ui_build_font();
+    Machine->uifont = font;
+    ui_font_pens[0] = ui_font_pens[3] = paper;
+    ui_font_pens[1] = ui_font_pens[2] = ink;
+    fillbitmap(bitmap, background, nullptr);
+
+    throttle_enabled = 0;
+    auto_frameskip = 1;
+    fps_shown = 1;
+    osd_frame_output(bitmap, nullptr, 0);
+    const int length = int(std::string("auto 0 100%  60/60 fps").size());
+    int ink_min = width, ink_max = -1, ink_below = 0;
+    for (int y = 0; y < height; y++)
+        for (int x = 0; x < width; x++)
+            if (bitmap->row<uint16_t>(y)[x] == ink) {
+                if (y >= Machine->uifontheight)
+                    ink_below++;
+                ink_min = std::min(ink_min, x);
+                ink_max = std::max(ink_max, x);
+            }
+    const int left = Machine->uiwidth - length * Machine->uifontwidth;
+    EXPECT_GE(ink_min, left);
+    EXPECT_LT(ink_min, left + Machine->uifontwidth);   // "a" has ink in its cell
+    EXPECT_LT(ink_max, Machine->uiwidth);
+    EXPECT_GE(ink_max, Machine->uiwidth - Machine->uifontwidth);  // and so has "s"
+    EXPECT_EQ(ink_below, 0);
+    fps_shown = 0;
+    Machine->uifont = nullptr;
+    freegfx(font);
+    Machine->scrbitmap = &bitmap_;
+    osd_free_bitmap(bitmap);
 }
 
 }  // namespace
