@@ -3,6 +3,7 @@
 // never holds a stalled device, the measured rate, the volume table, the
 // device menu, the OPL shutdown trace, and a tone recorded by the WAV writer.
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -270,6 +271,15 @@ TEST_F(DeviceChoice, MenuAnswersOpenTheDeviceOrTurnSoundOff)
         msdos_shutdown_sound();
     }
     sound_menu_read = saved;
+
+    // The console itself, with nothing behind it: its end chooses no sound.
+    ASSERT_NE(std::freopen("/dev/null", "r", stdin), nullptr);
+    cfg_soundcard = -1;
+    Machine->sample_rate = 44100;
+    ErrorLogCapture log;
+    ASSERT_EQ(msdos_init_sound(), 0);
+    EXPECT_EQ(Machine->sample_rate, 0);
+    EXPECT_NE(log.text().find("no answer on the console"), std::string::npos);
 }
 
 using OplPorts = SoundOutputTest;
