@@ -35,7 +35,6 @@ void apply_visible_area(int min_x, int max_x, int min_y, int max_y, int)
 }
 
 void osd_debugger_focus(int focus) { debugger_has_focus = focus; }
-void wait_interlace() {}
 void update_display_pens(const osd_bitmap *) {}
 
 void display_wait_retrace()

@@ -1,8 +1,7 @@
 // The PC's I/O ports as the sound output reaches them: byte reads and writes
-// that land in a log (no FM chip sits behind them), so a run's port traffic
-// can be read back.
-// STAND-IN for the display's port bus until it is on main: the OPL writes
-// move onto that bus when the two meet.
+// that go to the PC stand-in's port record when one is attached (pc_io) and
+// land in a log in any case, so a run's port traffic can be read back. No FM
+// chip sits behind the ports.
 #pragma once
 #include <cstddef>
 #include <cstdint>

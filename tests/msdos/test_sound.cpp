@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "sound_fixture.h"
+#include "osd/pc/pc_io.h"
 #include "support/capture.h"
 #include "support/temp_dir.h"
 #include "support/tone.h"
@@ -316,6 +317,27 @@ TEST_F(OplPorts, ShutdownSilencesTheChipsWritten)
             << "access " << i << ": port " << a.port << " value " << int(a.value);
     }
     Machine->sample_rate = 0;  // already shut down
+}
+
+TEST_F(OplPorts, WritesReachThePortsOfThePcRecord)
+{
+    static std::vector<std::pair<int, int>> writes;
+    static int reads;
+    writes.clear();
+    reads = 0;
+    PcIo io{};
+    io.inportb = [](int) { return reads++, 0; };
+    io.outportb = [](int port, int value) { writes.push_back({port, value}); };
+    pc_io = &io;
+    start(60.0f, 44100, false);
+    osd_opl_control(0, 0x40);
+    osd_opl_write(0, 0x3f);
+    pc_io = nullptr;
+    EXPECT_EQ(reads, 32);
+    ASSERT_EQ(writes.size(), 2u);
+    EXPECT_EQ(writes[0], std::make_pair(0x388, 0x40));
+    EXPECT_EQ(writes[1], std::make_pair(0x389, 0x3f));
+    EXPECT_EQ(pc_port_log()[16].value, 0x40);
 }
 
 }  // namespace
