@@ -7,6 +7,7 @@
 #include "drivers/cps1.h"
 #include "drivers/cps1_inputs.h"
 #include "drivers/cps2.h"
+#include "drivers/cps2_inputs.h"
 #include "drivers/neogeo.h"
 #include "machine/neogeo.h"
 

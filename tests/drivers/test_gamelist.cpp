@@ -99,6 +99,14 @@ TEST(GameList, UnlistedRecordsAndBios) {
     EXPECT_EQ(record("irrmaze")->input_ports, input_ports_irrmaze);
     EXPECT_EQ(record("sf2accp2")->drv, &machine_driver_sf2accp2);
     EXPECT_EQ(record("sf2tj")->input_ports, input_ports_sf2j);
+    // The CPS2 lists by control family, listed or not.
+    EXPECT_EQ(record("ssf2tb")->input_ports, input_ports_ssf2);
+    EXPECT_EQ(record("cybotsj")->input_ports, input_ports_cybots);
+    EXPECT_EQ(record("spf2xj")->input_ports, input_ports_19xx);
+    EXPECT_EQ(record("dimahoo")->input_ports, input_ports_sgemf);
+    EXPECT_EQ(record("puzloop2")->input_ports, input_ports_gwing);
+    for (int i = 0; game_records[i]; i++)
+        EXPECT_NE(game_records[i]->input_ports, nullptr) << game_records[i]->name;
 }
 
 // What each board needs of a list: its regions in their order and the
