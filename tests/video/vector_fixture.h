@@ -36,8 +36,8 @@ public:
     VectorScreen(const VectorScreen &) = delete;
     VectorScreen &operator=(const VectorScreen &) = delete;
 
-    // beam: 16.16 pixels.
-    bool start(int depth = 32, int antialias = 0, int beam = 0x10000, int orientation = 0, int size = SIZE)
+    // The machine and options the display starts on; beam: 16.16 pixels.
+    bool configure(int depth = 32, int antialias = 0, int beam = 0x10000, int orientation = 0, int size = SIZE)
     {
         Machine->color_depth = depth;
         Machine->orientation = orientation;
@@ -51,8 +51,12 @@ public:
         vector_set_gamma(1.0f);
         vector_set_shift(16);
         bitmap = osd_alloc_bitmap(size, size, depth);
-        started = bitmap && vector_vh_start() == 0;
         std::memset(dirty_grid, 0, sizeof dirty_grid);
+        return bitmap != nullptr;
+    }
+    bool start(int depth = 32, int antialias = 0, int beam = 0x10000, int orientation = 0, int size = SIZE)
+    {
+        started = configure(depth, antialias, beam, orientation, size) && vector_vh_start() == 0;
         return started;
     }
 
