@@ -163,17 +163,40 @@ bool same_point(const VectorPoint &a, const VectorPoint &b)
     return a.x == b.x && a.y == b.y && a.col == b.col && a.intensity == b.intensity;
 }
 
+// The additive pixel writers, inlined into the line loops; the named
+// writers of the interface are the same code.
+template <class Pixel>
+inline void add_pixel(int32_t x, int32_t y, uint32_t color, int32_t mark_dirty)
+{
+    if (clipped(x, y))
+        return;
+    Pixel &p = V.bitmap->row<Pixel>(y)[x];
+    if constexpr (sizeof(Pixel) == 4) {
+        const uint32_t r = std::min<uint32_t>(((p >> 16) & 0xff) + ((color >> 16) & 0xff), 0xff);
+        const uint32_t g = std::min<uint32_t>(((p >> 8) & 0xff) + ((color >> 8) & 0xff), 0xff);
+        const uint32_t b = std::min<uint32_t>((p & 0xff) + (color & 0xff), 0xff);
+        p = r << 16 | g << 8 | b;
+    } else {
+        // 15 bits: the top five bits of each component.
+        const uint32_t r = std::min<uint32_t>(((p >> 10) & 0x1f) + ((color >> 19) & 0x1f), 0x1f);
+        const uint32_t g = std::min<uint32_t>(((p >> 5) & 0x1f) + ((color >> 11) & 0x1f), 0x1f);
+        const uint32_t b = std::min<uint32_t>((p & 0x1f) + ((color >> 3) & 0x1f), 0x1f);
+        p = Pixel(r << 10 | g << 5 | b);
+    }
+    record_pixel(x, y, mark_dirty);
+}
+
 // The anti-aliased beam along its major axis: m steps one pixel a column, n
 // (16.16) follows by the slope; each column gets a soft leading edge, the
 // beam's full rows and a soft trailing edge.
-template <bool XMajor>
+template <class Pixel, bool XMajor>
 void draw_beam(int32_t m1, int32_t n1, int32_t m2, int32_t n2, uint32_t col, int32_t mark_dirty)
 {
     const auto plot = [mark_dirty](int32_t major, int32_t minor, uint32_t c) {
         if constexpr (XMajor)
-            V.plot(major, minor, c, mark_dirty);
+            add_pixel<Pixel>(major, minor, c, mark_dirty);
         else
-            V.plot(minor, major, c, mark_dirty);
+            add_pixel<Pixel>(minor, major, c, mark_dirty);
     };
     const int32_t dm = std::abs(m1 - m2);
     const int32_t step = m1 > m2 ? -1 : 1;
@@ -205,14 +228,14 @@ void draw_beam(int32_t m1, int32_t n1, int32_t m2, int32_t n2, uint32_t col, int
 }
 
 // A Bresenham line along its major axis, both ends included.
-template <bool XMajor>
+template <class Pixel, bool XMajor>
 void draw_line(int32_t m1, int32_t n1, int32_t m2, int32_t n2, uint32_t col, int32_t mark_dirty)
 {
     const auto plot = [col, mark_dirty](int32_t major, int32_t minor) {
         if constexpr (XMajor)
-            V.plot(major, minor, col, mark_dirty);
+            add_pixel<Pixel>(major, minor, col, mark_dirty);
         else
-            V.plot(minor, major, col, mark_dirty);
+            add_pixel<Pixel>(minor, major, col, mark_dirty);
     };
     const int32_t dm = std::abs(m1 - m2), dn = std::abs(n1 - n2);
     const int32_t sm = m1 > m2 ? -1 : 1, sn = n1 > n2 ? -1 : 1;
@@ -226,6 +249,23 @@ void draw_line(int32_t m1, int32_t n1, int32_t m2, int32_t n2, uint32_t col, int
             error += dm;
         }
         plot(m1, n1);
+    }
+}
+
+// A line or beam from (x1, y1) to (x2, y2) along its major axis.
+template <class Pixel>
+void draw_between(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint32_t col, int32_t mark_dirty)
+{
+    const bool x_major = std::abs(x1 - x2) >= std::abs(y1 - y2);
+    if (V.antialias) {
+        if (x_major)
+            draw_beam<Pixel, true>(x1, y1, x2, y2, col, mark_dirty);
+        else
+            draw_beam<Pixel, false>(y1, x1, y2, x2, col, mark_dirty);
+    } else if (x_major) {
+        draw_line<Pixel, true>(x1, y1, x2, y2, col, mark_dirty);
+    } else {
+        draw_line<Pixel, false>(y1, x1, y2, x2, col, mark_dirty);
     }
 }
 
@@ -390,17 +430,10 @@ void vector_draw_to(int32_t x, int32_t y, uint32_t color, int32_t intensity, int
     if (intensity != 0) {
         const uint32_t col = scale_color(color, intensity);
         const int32_t x1 = V.beam_x, y1 = V.beam_y;
-        const bool x_major = std::abs(x1 - x2) >= std::abs(y1 - y2);
-        if (V.antialias) {
-            if (x_major)
-                draw_beam<true>(x1, y1, x2, y2, col, mark_dirty);
-            else
-                draw_beam<false>(y1, x1, y2, x2, col, mark_dirty);
-        } else if (x_major) {
-            draw_line<true>(x1, y1, x2, y2, col, mark_dirty);
-        } else {
-            draw_line<false>(y1, x1, y2, x2, col, mark_dirty);
-        }
+        if (V.plot == vector_plot_pixel_32)
+            draw_between<uint32_t>(x1, y1, x2, y2, col, mark_dirty);
+        else
+            draw_between<uint16_t>(x1, y1, x2, y2, col, mark_dirty);
     }
     V.beam_x = x2;
     V.beam_y = y2;
@@ -408,26 +441,12 @@ void vector_draw_to(int32_t x, int32_t y, uint32_t color, int32_t intensity, int
 
 void vector_plot_pixel_15(int32_t x, int32_t y, uint32_t color, int32_t mark_dirty)
 {
-    if (clipped(x, y))
-        return;
-    uint16_t &p = V.bitmap->row<uint16_t>(y)[x];
-    const uint32_t r = std::min<uint32_t>(((p >> 10) & 0x1f) + ((color >> 19) & 0x1f), 0x1f);
-    const uint32_t g = std::min<uint32_t>(((p >> 5) & 0x1f) + ((color >> 11) & 0x1f), 0x1f);
-    const uint32_t b = std::min<uint32_t>((p & 0x1f) + ((color >> 3) & 0x1f), 0x1f);
-    p = uint16_t(r << 10 | g << 5 | b);
-    record_pixel(x, y, mark_dirty);
+    add_pixel<uint16_t>(x, y, color, mark_dirty);
 }
 
 void vector_plot_pixel_32(int32_t x, int32_t y, uint32_t color, int32_t mark_dirty)
 {
-    if (clipped(x, y))
-        return;
-    uint32_t &p = V.bitmap->row<uint32_t>(y)[x];
-    const uint32_t r = std::min<uint32_t>(((p >> 16) & 0xff) + ((color >> 16) & 0xff), 0xff);
-    const uint32_t g = std::min<uint32_t>(((p >> 8) & 0xff) + ((color >> 8) & 0xff), 0xff);
-    const uint32_t b = std::min<uint32_t>((p & 0xff) + (color & 0xff), 0xff);
-    p = r << 16 | g << 8 | b;
-    record_pixel(x, y, mark_dirty);
+    add_pixel<uint32_t>(x, y, color, mark_dirty);
 }
 
 void vector_mark_stale_pixels()

@@ -2,7 +2,6 @@
 // visible area and bitmap of 256 x 256 pixels, so that one vector unit (16
 // fraction bits) is one pixel, the display started on the options given.
 #pragma once
-#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstring>
