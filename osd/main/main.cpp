@@ -28,6 +28,7 @@
 #endif
 #include "osd/osdepend.h"
 #include "sound/sndintrf.h"
+#include "video/avgdvg.h"
 
 namespace {
 
@@ -67,6 +68,7 @@ int main(int argc, char **argv)
     settings_mixer_read_config = mixer_read_config;
     settings_mixer_write_config = mixer_write_config;
     flip_screen_tilemaps = [](int attributes) { tilemap_set_flip(ALL_TILEMAPS, attributes); };
+    avg_backdrop_load = backdrop_load;
 
     lifecycle_services = LifecycleServices{
         .set_pixel_functions = set_pixel_functions,
