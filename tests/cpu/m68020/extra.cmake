@@ -47,10 +47,13 @@ cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]]
 # The C programs of the 68000 core's conformance test, as cross-compiled for
 # the 68000 there, run on this core's 68000 model; the host side is the same
 # sources compiled natively.
+# The lockstep test runs the same images on both 68000-family cores.
 if(TARGET m68020_test_programs AND TARGET m68000_programs)
   file(GLOB m68020_host_c CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cpu/m68000/programs/*.c)
   target_sources(m68020_test_programs PRIVATE ${m68020_host_c})
   target_include_directories(m68020_test_programs PRIVATE ${CMAKE_SOURCE_DIR}/tests/cpu/m68000/programs/runtime)
-  add_dependencies(m68020_test_programs m68000_programs)
-  target_compile_definitions(m68020_test_programs PRIVATE M68K_PROGRAM_DIR="${CMAKE_CURRENT_BINARY_DIR}/m68000_programs")
+  foreach(t m68020_test_programs m68020_test_lockstep)
+    add_dependencies(${t} m68000_programs)
+    target_compile_definitions(${t} PRIVATE M68K_PROGRAM_DIR="${CMAKE_CURRENT_BINARY_DIR}/m68000_programs")
+  endforeach()
 endif()
