@@ -52,9 +52,9 @@ std::vector<uint8_t> bios_image(const Mach64Clock &clock)
 
 }  // namespace
 
-CardProfile mach64_card_profile()
+SvgaCardProfile mach64_card_profile()
 {
-    CardProfile p{};
+    SvgaCardProfile p{};
     p.mach64_bios = true;
     p.mach64_chip = true;
     p.block_io = true;
@@ -76,17 +76,17 @@ CardProfile mach64_card_profile()
     return p;
 }
 
-CardProfile plain_vga_card_profile()
+SvgaCardProfile plain_vga_card_profile()
 {
-    CardProfile p = mach64_card_profile();
+    SvgaCardProfile p = mach64_card_profile();
     p.mach64_bios = false;
     p.mach64_chip = false;
     return p;
 }
 
-CardModel *CardModel::current_ = nullptr;
+SvgaCardModel *SvgaCardModel::current_ = nullptr;
 
-CardModel::CardModel(const CardProfile &profile) : profile_(profile), bios_(bios_image(profile.clock))
+SvgaCardModel::SvgaCardModel(const SvgaCardProfile &profile) : profile_(profile), bios_(bios_image(profile.clock))
 {
     regs_[MACH64_CHIP_ID] = profile.chip_id;
     regs_[MACH64_MEM_CNTL] = profile.mem_ctrl;
@@ -120,13 +120,13 @@ CardModel::CardModel(const CardProfile &profile) : profile_(profile), bios_(bios
     pc_io = &io_;
 }
 
-CardModel::~CardModel()
+SvgaCardModel::~SvgaCardModel()
 {
     pc_io = nullptr;
     current_ = nullptr;
 }
 
-int CardModel::block_of(int port, int *byte) const
+int SvgaCardModel::block_of(int port, int *byte) const
 {
     if (!profile_.mach64_bios)
         return -1;
@@ -147,7 +147,7 @@ int CardModel::block_of(int port, int *byte) const
     return -1;
 }
 
-uint32_t CardModel::in(int port, int width)
+uint32_t SvgaCardModel::in(int port, int width)
 {
     const uint32_t mask = width == 4 ? 0xffffffffu : (1u << 8 * width) - 1;
     if (port == CRTC_DATA)
@@ -167,13 +167,13 @@ uint32_t CardModel::in(int port, int width)
     return regs_[block] >> 8 * byte & mask;
 }
 
-void CardModel::write(int port, uint32_t value, int width)
+void SvgaCardModel::write(int port, uint32_t value, int width)
 {
     trace_.push_back({port, value, width});
     out(port, value, width);
 }
 
-void CardModel::out(int port, uint32_t value, int width)
+void SvgaCardModel::out(int port, uint32_t value, int width)
 {
     if (port == CRTC_INDEX) {
         crtc_index_ = int(value & 0xff);
@@ -200,7 +200,7 @@ void CardModel::out(int port, uint32_t value, int width)
         pll_[regs_[block] >> 10 & 0x3f] = uint8_t(regs_[block] >> 16);
 }
 
-void CardModel::int10(PcRegisters *regs)
+void SvgaCardModel::int10(PcRegisters *regs)
 {
     if (regs->ax == 0xa012) {
         if (!profile_.mach64_bios)
