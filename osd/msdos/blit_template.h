@@ -68,6 +68,8 @@ struct Window {
 template <int F, int X>
 inline Window window_of(const osd_bitmap *bitmap, int page_x)
 {
+    if (blit_screen->prepare)
+        blit_screen->prepare(blit_screen);
     Window w;
     w.pitch = int(bitmap->line[1] - bitmap->line[0]);
     w.source = bitmap->line[skiplines] + skipcolumns * pixel_bytes<F>;

@@ -100,11 +100,23 @@ SvgaCardModel::SvgaCardModel(const SvgaCardProfile &profile) : profile_(profile)
     std::memcpy(crtc_, profile.crtc, sizeof crtc_);
     line_pixels_ = profile.line_pixels;
     io_ = {};
+    // The bus carries bytes: words and long words go as their bytes, low first.
     io_.inportb = [](int port) { return int(current_->in(port, 1)); };
     io_.outportb = [](int port, int value) { current_->write(port, uint32_t(value) & 0xff, 1); };
-    io_.outportw = [](int port, int value) { current_->write(port, uint32_t(value) & 0xffff, 2); };
-    io_.inportl = [](int port) { return current_->in(port, 4); };
-    io_.outportl = [](int port, uint32_t value) { current_->write(port, value, 4); };
+    io_.outportw = [](int port, int value) {
+        for (int k = 0; k < 2; k++)
+            current_->write(port + k, uint32_t(value) >> 8 * k & 0xff, 1);
+    };
+    io_.inportl = [](int port) {
+        uint32_t value = 0;
+        for (int k = 0; k < 4; k++)
+            value |= current_->in(port + k, 1) << 8 * k;
+        return value;
+    };
+    io_.outportl = [](int port, uint32_t value) {
+        for (int k = 0; k < 4; k++)
+            current_->write(port + k, value >> 8 * k & 0xff, 1);
+    };
     io_.memory_write = [](uint32_t, const uint8_t *, int) {};
     io_.memory_read = [](uint32_t address, uint8_t *bytes, int count) {
         for (int i = 0; i < count; i++) {
@@ -117,12 +129,13 @@ SvgaCardModel::SvgaCardModel(const SvgaCardProfile &profile) : profile_(profile)
     io_.disable_interrupts = [] {};
     io_.enable_interrupts = [] {};
     current_ = this;
+    saved_ = pc_io;
     pc_io = &io_;
 }
 
 SvgaCardModel::~SvgaCardModel()
 {
-    pc_io = nullptr;
+    pc_io = saved_;
     current_ = nullptr;
 }
 

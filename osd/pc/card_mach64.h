@@ -43,10 +43,11 @@ enum Mach64Register {
     MACH64_CONFIG_STAT0 = 0x39, MACH64_BLOCKS = 0x40
 };
 
+// One byte written to a port.
 struct PortWrite {
     int port;
     uint32_t value;
-    int width;   // 1, 2 or 4 bytes
+    int width;   // 1 here: the bus carries bytes
     bool operator==(const PortWrite &) const = default;
 };
 
@@ -78,6 +79,7 @@ private:
     static SvgaCardModel *current_;
     SvgaCardProfile profile_;
     PcIo io_;
+    PcIo *saved_;
     std::vector<PortWrite> trace_;
     std::vector<uint8_t> bios_;
     uint32_t regs_[MACH64_BLOCKS] = {};

@@ -117,6 +117,7 @@ TEST_F(VesaBlit, EveryCellMatchesTheReferenceOnEveryPath)
                 std::memset(dirty_grid, 1, sizeof dirty_grid);
                 TestScreen screen(screen_width, screen_height, bytes_of(t), true);
                 member(bitmap);
+                EXPECT_EQ(screen.prepares(), 1);
                 EXPECT_TRUE(screen.memory() ==
                             reference_picture(screen, bitmap, t, cell.x, cell.y, cell.written, 0, everything));
                 continue;
@@ -137,6 +138,7 @@ TEST_F(VesaBlit, EveryCellMatchesTheReferenceOnEveryPath)
                 use_mmx_copy = path.mmx;
                 TestScreen screen(screen_width, screen_height, bytes_of(t), path.linear);
                 member(bitmap);
+                EXPECT_EQ(screen.prepares(), 1);
                 EXPECT_EQ(screen.line_calls(), path.line_calls);
                 EXPECT_TRUE(screen.memory() ==
                             reference_picture(screen, bitmap, t, cell.x, cell.y, cell.written, 0, everything));

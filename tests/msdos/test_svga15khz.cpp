@@ -202,17 +202,26 @@ TEST_F(Svga15KHz, GenericWritesItsCrtcListAndDoublesTheLineLength)
         profile.line_pixels = line_pixels;   // 0: the card lacks the VESA line-length call
         SvgaCardModel card(profile);
         ASSERT_EQ(generic_15khz_setmode(0, 640, 480), 1);
-        // The list in its order, after the miscellaneous output.
+        // The CRTC data writes end with the list in its order (the unlock
+        // may come first), and the miscellaneous output comes before them.
         std::vector<int> written;
-        bool misc = false;
-        for (const PortWrite &w : card.trace()) {
-            if (w.port == 0x3c2)
-                misc = w.value == 0xe3 && written.empty();
-            if (w.port == 0x3d4 && w.width == 2)
-                written.push_back(int(w.value & 0xff));
+        std::vector<size_t> at;
+        size_t misc = card.trace().size();
+        int index = -1;
+        for (size_t n = 0; n < card.trace().size(); n++) {
+            const PortWrite &w = card.trace()[n];
+            if (w.port == 0x3c2 && w.value == 0xe3)
+                misc = n;
+            if (w.port == 0x3d4)
+                index = int(w.value);
+            if (w.port == 0x3d5) {
+                written.push_back(index);
+                at.push_back(n);
+            }
         }
-        EXPECT_TRUE(misc);
-        EXPECT_EQ(written, indexes);
+        ASSERT_GE(written.size(), indexes.size());
+        EXPECT_EQ(std::vector<int>(written.end() - indexes.size(), written.end()), indexes);
+        EXPECT_LT(misc, at[written.size() - indexes.size()]);
         EXPECT_EQ(card.crtc(0x00), 193);
         EXPECT_EQ(card.crtc(0x06), 9);
         // Consecutive displayed lines lie two frame-buffer lines apart, by the
