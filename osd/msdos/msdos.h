@@ -170,16 +170,31 @@ extern int unchained_page;
 Svga15KHzDriver *find_15khz_driver();
 void wait_interlace();
 
-// ---- frame output (the frame-output part) -----------------------------------------------
+// ---- frame output (msdos/frameout.cpp) --------------------------------------------------
 extern int throttle_enabled;
 extern int frameskip_level;
+extern int frameskip_phase;
 extern int auto_frameskip;
 extern int leds_refresh;
 extern int frames_shown;
 extern TICKER fps_start_time, fps_end_time;
+extern int speed_percent;
+extern int vector_update_count;
+int osd_skip_this_frame();
+void osd_save_snapshot(osd_bitmap *bitmap);
 
-// ---- sound output and input (the sound and input parts) ---------------------------------
+// ---- sound output (msdos/sound.cpp) -----------------------------------------------------
+int msdos_init_seal();
+int msdos_init_sound();
+void msdos_shutdown_sound();
 // Copies the frame's sound into the ring; nonzero when it was copied in step
 // with the card.
 int msdos_update_audio();
+void osd_opl_control(int chip, int reg);
+void osd_opl_write(int chip, int data);
+extern int opl_chips_used;
+
+// ---- input (msdos/input.cpp) ------------------------------------------------------------
+int msdos_init_input();
+void msdos_shutdown_input();
 void msdos_poll_input();
