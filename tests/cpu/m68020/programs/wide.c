@@ -64,9 +64,9 @@ void wide_run(uint32_t *out)
         int32_t x = (int32_t)(lcg_next(&seed) << 9 ^ lcg_next(&seed));
         int32_t y = (int32_t)(lcg_next(&seed) >> (i % 23)) - 0x2000;
         uint32_t ux = (uint32_t)x, uy = (uint32_t)y | 1u;
-        if (y == 0)
-            y = 7;
-        h = mix(h, (uint32_t)(x * y));
+        if (y == 0 || y == -1)
+            y = 7;  /* no zero divisor, no quotient out of range */
+        h = mix(h, (uint32_t)x * (uint32_t)y);
         h = mix(h, (uint32_t)(x / y));
         h = mix(h, (uint32_t)(x % y));
         h = mix(h, ux / uy);
