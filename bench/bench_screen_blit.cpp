@@ -7,8 +7,12 @@
 #include <cstring>
 #include <vector>
 
+#include "core/driver.h"
 #include "osd/msdos/blit.h"
 #include "osd/osdepend.h"
+
+// The program of this benchmark has no games: its list is empty.
+const GameDriver *const drivers[] = {nullptr};
 
 namespace {
 

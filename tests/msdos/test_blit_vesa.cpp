@@ -8,10 +8,14 @@
 #include <string>
 
 #include "blit_fixture.h"
+#include "core/driver.h"
 #include "frontend/config.h"
 #include "osd/osdepend.h"
 
 using namespace blit_test;
+
+// The program of this test has no games: its list is empty.
+const GameDriver *const drivers[] = {nullptr};
 
 namespace {
 

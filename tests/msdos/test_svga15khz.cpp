@@ -7,10 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "core/driver.h"
 #include "frontend/config.h"
 #include "osd/msdos/svga15khz.h"
 #include "osd/pc/card_mach64.h"
 #include "support/capture.h"
+
+// The program of this test has no games: its list is empty.
+const GameDriver *const drivers[] = {nullptr};
 
 namespace {
 
