@@ -24,6 +24,9 @@
 #include "osd/pc/input_device.h"
 #include "support/capture.h"
 
+// The program of this test has no games: its list is empty.
+const GameDriver *const drivers[] = {nullptr};
+
 namespace {
 
 TEST(FrameskipTables, RowsSkipTheirLevelAndWaitForWhatTheySkipped)

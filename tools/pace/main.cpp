@@ -23,6 +23,9 @@
 #include "osd/pc/input_device.h"
 #include "support/tone.h"
 
+// The program has no games: its list is empty.
+const GameDriver *const drivers[] = {nullptr};
+
 int main(int argc, char **argv)
 {
     int frames = 600, device = SEAL_DEVICE_NULL;
