@@ -9,5 +9,6 @@ if(KIZO_XVFB_RUN)
   # Allegro's ALSA driver leaves a few bytes of ALSA's own behind at exit
   # (its output handle, and a block of its plugin, unloaded by then): the leak
   # check is off for this run only.
-  set_tests_properties(pc.allegro_audio_on_alsa PROPERTIES LABELS pc ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
+  set_tests_properties(pc.allegro_audio_on_alsa PROPERTIES LABELS pc RESOURCE_LOCK xvfb
+                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
