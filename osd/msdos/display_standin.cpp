@@ -1,11 +1,7 @@
 // STAND-IN for the display until it lands on main: a display that accepts
-// any mode, keeps pens in memory and shows nothing; the retrace is one
-// 60 Hz period on the clock.
-#include "osd/msdos/display_standin.h"
-
+// any mode, keeps pens in memory and shows nothing.
 #include <cstring>
 
-#include "base/ticker.h"
 #include "frontend/config.h"
 #include "osd/msdos/msdos.h"
 #include "osd/osdepend.h"
@@ -36,13 +32,6 @@ void apply_visible_area(int min_x, int max_x, int min_y, int max_y, int)
 
 void osd_debugger_focus(int focus) { debugger_has_focus = focus; }
 void update_display_pens(const osd_bitmap *) {}
-
-void display_wait_retrace()
-{
-    const TICKER until = ticker() + ticks_per_sec / 60;
-    while (ticker() < until) {
-    }
-}
 
 int osd_create_display(int width, int height, int, int fps, int, int)
 {
