@@ -161,8 +161,9 @@ void osd_debugger_focus(int flag);
 // ---- screen blitters (the VESA and VGA blitter part) ------------------------------------
 inline constexpr int UPDATE_SCREEN_CELLS = 48;
 enum { BLIT_TABLE_VESA8, BLIT_TABLE_VESA16, BLIT_TABLE_VESA16PAL, BLIT_TABLE_VESA32, BLIT_TABLE_COUNT };
-// Built at compile time from one template; cell (X - 1) x 12 + (Y - 1) x 4 + scanlines x 2 + dirty.
-extern const std::array<std::array<ScreenBlitter, UPDATE_SCREEN_CELLS>, BLIT_TABLE_COUNT> update_screen_tables;
+// Filled at compile time from one template; cell (X - 1) x 12 + (Y - 1) x 4 + scanlines x 2 +
+// dirty. Writable, so that a test may put markers in the cells.
+extern std::array<std::array<ScreenBlitter, UPDATE_SCREEN_CELLS>, BLIT_TABLE_COUNT> update_screen_tables;
 void blitscreen_dirty1_unchained_vga(osd_bitmap *bitmap);
 void blitscreen_dirty1_vga(osd_bitmap *bitmap);
 void blitscreen_dirty0_unchained_vga(osd_bitmap *bitmap);
@@ -181,13 +182,28 @@ void wait_interlace();
 // (osd/pc/present.h) right after the blit, so the window shows the frame.
 extern int throttle_enabled;
 extern int frameskip_level;
+extern int frameskip_phase;
 extern int auto_frameskip;
 extern int leds_refresh;
 extern int frames_shown;
 extern TICKER fps_start_time, fps_end_time;
+extern int speed_percent;
+extern int vector_update_count;
+int osd_skip_this_frame();
+void osd_save_snapshot(osd_bitmap *bitmap);
 
-// ---- sound output and input (the sound and input parts) ---------------------------------
+// ---- sound output (msdos/sound.cpp) -----------------------------------------------------
+int msdos_init_seal();
+int msdos_init_sound();
+void msdos_shutdown_sound();
 // Copies the frame's sound into the ring; nonzero when it was copied in step
 // with the card.
 int msdos_update_audio();
+void osd_opl_control(int chip, int reg);
+void osd_opl_write(int chip, int data);
+extern int opl_chips_used;
+
+// ---- input (msdos/input.cpp) ------------------------------------------------------------
+int msdos_init_input();
+void msdos_shutdown_input();
 void msdos_poll_input();

@@ -10,9 +10,13 @@
 #include <random>
 #include <vector>
 
+#include "core/driver.h"
 #include "osd/msdos/blit.h"
 #include "osd/pc/pc_io.h"
 #include "osd/osdepend.h"
+
+// The program of this test has no games: its list is empty.
+const GameDriver *const drivers[] = {nullptr};
 
 namespace {
 
@@ -48,13 +52,15 @@ struct SmallVga {
         io.disable_interrupts = [] { vga->interrupts_off = true; };
         io.enable_interrupts = [] { vga->interrupts_off = false; };
         vga = this;
+        saved = pc_io;
         pc_io = &io;
     }
     ~SmallVga()
     {
-        pc_io = nullptr;
+        pc_io = saved;
         vga = nullptr;
     }
+    PcIo *saved;
     void write(uint32_t address, const uint8_t *bytes, int count)
     {
         ASSERT_GE(address, 0xa0000u);
