@@ -248,10 +248,10 @@ TEST_F(Svga15KHz, GenericDeclinesAnOffsetTheRegisterCannotHoldDoubled)
     // A 16-bit 640 x 480 mode (offset 0xa0) on a card without the VESA
     // line-length call: doubling in the list would wrap to 0x40.
     for (const int offset : {0x7f, 0xa0}) {
-        CardProfile profile = plain_vga_card_profile();
+        SvgaCardProfile profile = plain_vga_card_profile();
         profile.line_pixels = 0;
         profile.crtc[0x13] = uint8_t(offset);
-        CardModel card(profile);
+        SvgaCardModel card(profile);
         log_.clear();
         EXPECT_EQ(generic_15khz_setmode(0, 640, 480), offset == 0x7f ? 1 : 0) << offset;
         if (offset == 0x7f) {
