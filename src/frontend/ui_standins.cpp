@@ -60,7 +60,3 @@ void ui_adjuster_list_init()
 
 // STAND-IN for the graphics viewer: left at once.
 void ui_show_gfx(osd_bitmap *) {}
-
-// STAND-INS for the cheats' per-frame work.
-void cheat_update(osd_bitmap *) {}
-void cheat_display_watches() {}

@@ -1,7 +1,6 @@
 // Stand-ins for what the user interface calls and later work builds: the
-// setup menus, the on-screen adjusters, the graphics viewer and the cheats'
-// per-frame work. Each is marked
-// where it is defined.
+// setup menus, the on-screen adjusters and the graphics viewer. Each is
+// marked where it is defined.
 #pragma once
 
 struct osd_bitmap;
@@ -19,5 +18,3 @@ extern int ui_adjuster_count;
 void ui_adjuster_list_init();
 
 void ui_show_gfx(osd_bitmap *bitmap);
-void cheat_update(osd_bitmap *bitmap);
-void cheat_display_watches();
