@@ -14,19 +14,6 @@
 #include "frontend/ui_text.h"
 #include "osd/osdepend.h"
 
-// STAND-IN for the setup menus: one item, "Return to Game", left with UI
-// Select, UI Cancel or the menu key.
-void ui_setup_menu_init() {}
-
-int ui_setup_menu(osd_bitmap *bitmap, int state)
-{
-    const char *items[] = {ui_getstring(58), nullptr};
-    ui_display_menu(bitmap, items, nullptr, nullptr, 0, 0);
-    if (input_ui_pressed(IPT_UI_SELECT) || input_ui_pressed(IPT_UI_CANCEL) || input_ui_pressed(IPT_UI_CONFIGURE))
-        return 0;
-    return state == -1 ? 1 : state;
-}
-
 namespace {
 
 // STAND-IN for the adjuster list: the master volume only, in steps of one

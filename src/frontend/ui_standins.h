@@ -1,12 +1,9 @@
 // Stand-ins for what the user interface calls and later work builds: the
-// setup menus, the on-screen adjusters and the graphics viewer. Each is
-// marked where it is defined.
+// on-screen adjusters and the graphics viewer. Each is marked where it is
+// defined.
 #pragma once
 
 struct osd_bitmap;
-
-void ui_setup_menu_init();
-int ui_setup_menu(osd_bitmap *bitmap, int state);
 
 // An on-screen adjuster draws itself and applies the increment (-1, 0, +1).
 struct UiAdjuster {
