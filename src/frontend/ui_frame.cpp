@@ -18,6 +18,7 @@
 #include "core/scheduling/cpuexec.h"
 #include "frontend/cheat.h"
 #include "frontend/profiler.h"
+#include "frontend/ui_adjust.h"
 #include "frontend/ui_setup.h"
 #include "frontend/ui_standins.h"
 #include "frontend/ui_strings.h"
