@@ -20,7 +20,7 @@
 #include "frontend/profiler.h"
 #include "frontend/ui_adjust.h"
 #include "frontend/ui_setup.h"
-#include "frontend/ui_standins.h"
+#include "frontend/ui_gfx.h"
 #include "frontend/ui_strings.h"
 #include "frontend/ui_text.h"
 #include "graphics/drawgfx.h"
