@@ -137,7 +137,9 @@ void resolve_conflicts(int index)
         }
 }
 
-void add_watch(int owner, uint32_t address, int cpu)
+}  // namespace
+
+void cheat_add_watch(int owner, uint32_t address, int cpu)
 {
     const int slot = cheat_find_free_watch();
     if (slot < 0)
@@ -151,8 +153,6 @@ void add_watch(int owner, uint32_t address, int cpu)
     w.label_type = 0;
     watches_in_use = true;
 }
-
-}  // namespace
 
 int cheat_address_digits(int cpu) { return int(cpunum_address_bits(cpu) + 3) / 4; }
 
@@ -261,7 +261,7 @@ void cheat_activate(int index, int on)
             sub.remembered = 0;
             sub.flags &= ~(SUB_DONE | SUB_WAITING);
             if (sub.flags & SUB_WATCH)
-                add_watch(index, sub.address, sub.cpu);
+                cheat_add_watch(index, sub.address, sub.cpu);
             if (is_direct(sub.type))
                 sub.backup = uint8_t(cheat_read_byte(sub));
         }
@@ -351,7 +351,7 @@ void cheat_add_watches(int index)
         return;
     for (const SubCheat &sub : cheat_table[index].subs)
         if (sub.flags & (SUB_BIT_OP | SUB_PLAIN))
-            add_watch(-1, sub.address, sub.cpu);
+            cheat_add_watch(-1, sub.address, sub.cpu);
 }
 
 int cheat_find_free_watch()

@@ -95,6 +95,9 @@ void subcheat_delete(int cheat, int position);
 void cheat_add_address(uint32_t address, int value, int cpu);
 void cheat_add_watches(int cheat);
 int cheat_find_free_watch();
+// A watch of one byte in hexadecimal without label in the first free slot
+// (none when all 20 are in use); the watches count as in use.
+void cheat_add_watch(int owner, uint32_t address, int cpu);
 void cheat_free_watch(int slot);
 
 // The hexadecimal digits an address of the CPU takes (6 for 24 bits).

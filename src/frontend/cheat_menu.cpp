@@ -355,6 +355,26 @@ void end_text_entry()
     text_entry = false;
 }
 
+// A menu's result; leaving it ends any text entry.
+int result_ending_entry(int selected)
+{
+    const int r = menu_result(selected);
+    if (r <= 0)
+        end_text_entry();
+    return r;
+}
+
+// Passes the frame to an open child menu (a nonzero state); true while one
+// is open, and the child's state 0 once it has closed.
+bool child_step(int &child, int (*menu)(osd_bitmap *, int), osd_bitmap *bitmap)
+{
+    if (!child)
+        return false;
+    const int r = menu(bitmap, child);
+    child = r > 0 ? r : 0;
+    return true;
+}
+
 // Printable characters typed go to the text, backspace takes the last away.
 void type_into(std::string &text, size_t limit)
 {
@@ -488,10 +508,7 @@ int cheat_edit_menu(osd_bitmap *bitmap, int state)
     lines.draw(bitmap, sel, 3);
     if (text_entry && sel == 2)
         return sel + 1;
-    const int r = menu_result(sel);
-    if (r <= 0)
-        end_text_entry();
-    return r;
+    return result_ending_entry(sel);
 }
 
 namespace {
@@ -502,11 +519,8 @@ int edit_list_child;
 
 int cheat_edit_list_menu(osd_bitmap *bitmap, int state)
 {
-    if (edit_list_child) {
-        const int r = cheat_edit_menu(bitmap, edit_list_child);
-        edit_list_child = r > 0 ? r : 0;
+    if (child_step(edit_list_child, cheat_edit_menu, bitmap))
         return state;
-    }
     const int count = int(cheat_table.size());
     const int total = count + 1;
     int sel = clamp_selection(state, total);
@@ -610,20 +624,6 @@ int cheat_search_continue_menu(osd_bitmap *bitmap, int state) { return search_me
 
 namespace {
 
-void add_watch_of(uint32_t address, int cpu)
-{
-    const int slot = cheat_find_free_watch();
-    if (slot < 0)
-        return;
-    CheatWatch &w = cheat_watches[slot];
-    w.owner = -1;
-    w.address = address;
-    w.cpu = int16_t(cpu);
-    w.bytes = 1;
-    w.display = 0;
-    w.label_type = 0;
-    watches_in_use = true;
-}
 
 }  // namespace
 
@@ -638,7 +638,7 @@ int cheat_search_results_menu(osd_bitmap *bitmap, int state)
         sel = (sel + 1) % total;
     if (sel < int(found.size())) {
         if (pressed(IPT_UI_WATCH_VALUE, 8, 80))
-            add_watch_of(found[sel].address, cheat_search.cpu);
+            cheat_add_watch(-1, found[sel].address, cheat_search.cpu);
         if (pressed(IPT_UI_ADD_CHEAT, 8, 80))
             cheat_add_search_result(found[sel]);
         if (pressed(IPT_UI_DELETE_CHEAT, 6, 60)) {
@@ -752,10 +752,7 @@ int cheat_watch_menu(osd_bitmap *bitmap, int state)
     lines.add(return_text());
     lines.draw(bitmap, sel, 3);
     note_watches_in_use();
-    const int r = menu_result(sel);
-    if (r <= 0)
-        end_text_entry();
-    return r;
+    return result_ending_entry(sel);
 }
 
 namespace {
@@ -766,11 +763,8 @@ int watches_child;
 
 int cheat_watches_menu(osd_bitmap *bitmap, int state)
 {
-    if (watches_child) {
-        const int r = cheat_watch_menu(bitmap, watches_child);
-        watches_child = r > 0 ? r : 0;
+    if (child_step(watches_child, cheat_watch_menu, bitmap))
         return state;
-    }
     constexpr int total = MAX_WATCHES + 1;
     int sel = clamp_selection(state, total);
     if (up())
@@ -866,11 +860,8 @@ int options_child;
 
 int cheat_options_menu(osd_bitmap *bitmap, int state)
 {
-    if (options_child) {
-        const int r = cheat_memory_areas_menu(bitmap, options_child);
-        options_child = r > 0 ? r : 0;
+    if (child_step(options_child, cheat_memory_areas_menu, bitmap))
         return state;
-    }
     constexpr int total = 4;
     int sel = clamp_selection(state, total);
     if (up())

@@ -14,6 +14,9 @@
 #include "frontend/cheat.h"
 #include "support/test_cpu.h"
 
+// The front end without games: an empty game list.
+const GameDriver *const drivers[] = {nullptr};
+
 namespace {
 
 uint8_t *row_memory;

@@ -15,6 +15,9 @@
 
 using namespace cheat_test;
 
+// The front end without games: an empty game list.
+const GameDriver *const drivers[] = {nullptr};
+
 namespace {
 
 class Cheats : public ::testing::Test {

@@ -13,6 +13,9 @@
 
 using namespace cheat_test;
 
+// The front end without games: an empty game list.
+const GameDriver *const drivers[] = {nullptr};
+
 namespace {
 
 class Search : public ::testing::Test {

@@ -13,6 +13,9 @@
 #include "osd/headless/null_platform.h"
 #include "sound/mixer.h"
 
+// The front end without games: an empty game list.
+const GameDriver *const drivers[] = {nullptr};
+
 namespace {
 
 class Adjusters : public ::testing::Test {

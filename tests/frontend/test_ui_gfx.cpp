@@ -14,6 +14,9 @@
 #include "support/key_script.h"
 #include "support/png_picture.h"
 
+// The front end without games: an empty game list.
+const GameDriver *const drivers[] = {nullptr};
+
 namespace {
 
 class Viewer : public ::testing::Test {
