@@ -568,6 +568,8 @@ const char *ui_setup_item_text(int i) { return ui_getstring(setup_items[size_t(i
 
 int ui_setup_menu(osd_bitmap *bitmap, int state)
 {
+    if (setup_items.empty())
+        ui_setup_menu_init();
     if (state == -1)
         state = (remembered_item + 1) | (remembered_state << 12);
     const int total = int(setup_items.size());
