@@ -10,9 +10,13 @@
 #include <random>
 #include <vector>
 
+#include "core/driver.h"
 #include "osd/msdos/blit.h"
 #include "osd/pc/pc_io.h"
 #include "osd/osdepend.h"
+
+// The program of this test has no games: its list is empty.
+const GameDriver *const drivers[] = {nullptr};
 
 namespace {
 
