@@ -12,6 +12,7 @@
 
 #include "base/png.h"
 #include "core/driver.h"
+#include "osd/environment.h"
 #include "osd/osdepend.h"
 
 NullPlatform null_platform;
@@ -229,19 +230,13 @@ void osd_frame_output(osd_bitmap *bitmap, osd_bitmap *, int)
 int null_platform_read_environment()
 {
     NullPlatform &p = null_platform;
-    p.throttle = 1;
-    if (const char *t = std::getenv("KIZO_THROTTLE"))
-        p.throttle = std::strcmp(t, "0") != 0;
-    if (const char *f = std::getenv("KIZO_FRAMES"))
-        p.quit_after_frames = std::atoi(f);
-    if (const char *s = std::getenv("KIZO_SNAPSHOT"))
-        std::snprintf(p.snapshot_path, sizeof p.snapshot_path, "%s", s);
-    const char *display = std::getenv("DISPLAY");
-    const bool have_display = display && display[0];
-    const char *video = std::getenv("KIZO_VIDEO");
-    const bool window = video ? std::strcmp(video, "window") == 0 : have_display;
+    const PlatformEnvironment env = platform_environment_read();
+    p.throttle = env.throttle;
+    p.quit_after_frames = env.quit_after_frames;
+    static_assert(sizeof p.snapshot_path == sizeof env.snapshot_path);
+    std::memcpy(p.snapshot_path, env.snapshot_path, sizeof p.snapshot_path);
     // STAND-IN: no window display exists yet; a window run draws headless too.
-    return window && have_display ? 1 : 0;
+    return env.window;
 }
 
 int null_platform_write_ppm(const char *path, const osd_bitmap *bitmap)

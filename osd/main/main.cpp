@@ -45,6 +45,8 @@ int end_of_frame()
 int main(int argc, char **argv)
 {
     cpuintrf_install_cores();
+    run_game_list = drivers;
+    startup_known_records = game_records;
     rom_file_access = RomFileAccess{osd_fopen, osd_fread, osd_fseek, osd_fsize, osd_fcrc, osd_fclose,
                                     osd_display_loading_rom_message, osd_wait_for_key, osd_fopen_rom};
     state_file_ops = StateFileOps{osd_fopen, osd_fread, osd_fwrite, osd_fsize, osd_fclose};

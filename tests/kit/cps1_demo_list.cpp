@@ -2,10 +2,7 @@
 // demo sets in place of the real games.
 #include "kit/cps1_demo_games.h"
 
-const GameDriver *const drivers[] = {
-    &driver_cps1demo,
-    &driver_cps1dems,
-    &driver_cps1demz,
-    &driver_cps1qdem,
-    nullptr,
-};
+#define DEMO_GAMES &driver_cps1demo, &driver_cps1dems, &driver_cps1demz, &driver_cps1qdem
+const GameDriver *const drivers[] = {DEMO_GAMES, nullptr};
+// Every record is listed.
+const GameDriver *const game_records[] = {DEMO_GAMES, nullptr};

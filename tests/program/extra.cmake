@@ -40,5 +40,6 @@ foreach(src ${tg_tests})
   target_link_libraries(program_${name} PRIVATE testgames_run)
   target_compile_definitions(program_${name} PRIVATE
     KIZO_TESTGAMES="$<TARGET_FILE:kizo_testgames>" KIZO_PROGRAM="$<TARGET_FILE:kizo>"
-    KIZO_TESTGAMES_ROMS="${tg_out}/roms" KIZO_GOLDEN="${tg_src}/golden")
+    KIZO_TESTGAMES_ROMS="${tg_out}/roms" KIZO_GOLDEN="${tg_src}/golden"
+    KIZO_ROMDATA_DIR="${KIZO_ROMDATA_DIR}" KIZO_GAMELIST_CHOICES="${CMAKE_SOURCE_DIR}/src/drivers/gamelist_sets.tsv")
 endforeach()
