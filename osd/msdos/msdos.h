@@ -21,9 +21,11 @@ struct VgaRegister {
 
 inline constexpr int VGA_REGISTER_COUNT = 21;   // entries of every list
 inline constexpr int VGA_LIST_COUNT = 25;       // L0 .. L24
-extern VgaRegister vga_lists[VGA_LIST_COUNT][VGA_REGISTER_COUNT];
+extern VgaRegister (&vga_lists)[VGA_LIST_COUNT][VGA_REGISTER_COUNT];
+// Puts every list back to its built-in values (the set-up adjusts the chosen one in place).
+void vga_tables_reset();
 
-struct TweakedMode {
+struct VgaTweakedMode {
     int width, height;
     VgaRegister *registers;
     int register_count;
@@ -42,7 +44,7 @@ struct Khz15Mode {
     int widest_game;
 };
 // Each ends with a row of zeros.
-extern TweakedMode tweaked_modes[13];
+extern VgaTweakedMode tweaked_modes[13];
 extern Khz15Mode khz15_modes[17];
 
 // Centring rows: values written over entry 1 (horizontal total) and entry 7
@@ -99,7 +101,10 @@ int set_display(int width, int height, int depth, int attributes, int orientatio
 void write_vga_registers(const VgaRegister *list, int count);
 void write_vga_register(uint32_t port, int index_value);
 void unlock_crtc();
-void center_mode(VgaRegister *list);
+// Centres the picture by the "centerx" and "centery" options and rewrites the
+// blank and retrace registers from the totals; the registers are found in the
+// list by port and index, so shorter lists of another order work too.
+void center_mode(VgaRegister *list, int count = VGA_REGISTER_COUNT);
 void make_unchained(VgaRegister *list);
 VgaRegister *make_scanline_mode(VgaRegister *list, int count);
 void reset_page_counter();
@@ -156,8 +161,9 @@ void osd_debugger_focus(int flag);
 // ---- screen blitters (the VESA and VGA blitter part) ------------------------------------
 inline constexpr int UPDATE_SCREEN_CELLS = 48;
 enum { BLIT_TABLE_VESA8, BLIT_TABLE_VESA16, BLIT_TABLE_VESA16PAL, BLIT_TABLE_VESA32, BLIT_TABLE_COUNT };
-// Built at compile time from one template; cell (X - 1) x 12 + (Y - 1) x 4 + scanlines x 2 + dirty.
-extern const std::array<std::array<ScreenBlitter, UPDATE_SCREEN_CELLS>, BLIT_TABLE_COUNT> update_screen_tables;
+// Filled at compile time from one template; cell (X - 1) x 12 + (Y - 1) x 4 + scanlines x 2 +
+// dirty. Writable, so that a test may put markers in the cells.
+extern std::array<std::array<ScreenBlitter, UPDATE_SCREEN_CELLS>, BLIT_TABLE_COUNT> update_screen_tables;
 void blitscreen_dirty1_unchained_vga(osd_bitmap *bitmap);
 void blitscreen_dirty1_vga(osd_bitmap *bitmap);
 void blitscreen_dirty0_unchained_vga(osd_bitmap *bitmap);
@@ -169,7 +175,11 @@ extern int unchained_page;
 Svga15KHzDriver *find_15khz_driver();
 void wait_interlace();
 
-// ---- frame output (msdos/frameout.cpp) --------------------------------------------------
+// ---- frame output (the frame-output part) -----------------------------------------------
+// The display side asks three things of the platform's start, end and frame
+// output (osd/msdos/platform.h): osd_init calls msdos_display_init(), osd_exit
+// calls msdos_display_exit(), and osd_frame_output calls present_frame()
+// (osd/pc/present.h) right after the blit, so the window shows the frame.
 extern int throttle_enabled;
 extern int frameskip_level;
 extern int frameskip_phase;
