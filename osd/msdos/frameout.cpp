@@ -12,7 +12,8 @@
 #include "core/common.h"
 #include "frontend/config.h"
 #include "frontend/ui_text.h"
-#include "osd/msdos/display_standin.h"
+#include "osd/pc/display_vga.h"
+#include "osd/pc/present.h"
 #include "osd/msdos/msdos.h"
 #include "osd/osdepend.h"
 #include "osd/pc/input_device.h"
@@ -103,14 +104,14 @@ void wait_for_frame(int phase, int synced, TICKER *now)
 {
     if (cfg_vsync) {
         do {
-            display_wait_retrace();
+            vga_wait_retrace();
             *now = frame_clock();
         } while (*now <= last_vsync_time || ticks_per_sec / (*now - last_vsync_time) > fps() * 11 / 10);
         last_vsync_time = *now;
         return;
     }
     if (cfg_waitvsync)
-        display_wait_retrace();
+        vga_wait_retrace();
     *now = frame_clock();
     if (!synced)
         while (*now < cycle_base_time + periods(phase))
@@ -321,6 +322,7 @@ void osd_frame_output(osd_bitmap *bitmap, osd_bitmap *debug_bitmap, int leds_sta
             update_screen_debug(shown);
         else
             update_screen(shown);
+        present_frame();
         wait_interlace();
         if (use_dirty)
             std::memset(dirty_grid, 0, sizeof dirty_grid);
