@@ -1,9 +1,9 @@
-// Register models of the display cards the 15.75 kHz drivers reprogram: the
-// VGA CRTC every card has, the VESA scan-line length call, and an ATI Mach64
-// with its video BIOS (the I/O-base function, the clock table), its 32-bit
-// registers in the sparse or block I/O map and its PLL behind the clock
-// control register. A profile says what kind of card it is; every port write
-// is traced.
+// Register models of the display cards the 15.75 kHz drivers reprogram, on
+// the port bus: the VGA CRTC every card has, the VESA scan-line length call,
+// and an ATI Mach64 with its video BIOS (the I/O-base function, the clock
+// table), its 32-bit registers in the sparse or block I/O map and its PLL
+// behind the clock control register. A profile says what kind of card it is;
+// every port write that reaches it is traced.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -58,7 +58,8 @@ public:
     SvgaCardModel(const SvgaCardModel &) = delete;
     SvgaCardModel &operator=(const SvgaCardModel &) = delete;
 
-    // pc_io points at this card while it lives.
+    // While the card lives it claims its ports on the bus, and pc_io reaches
+    // the bus, this card's video BIOS and its retrace.
     PcIo &io() { return io_; }
 
     const std::vector<PortWrite> &trace() const { return trace_; }
