@@ -44,11 +44,11 @@ enum Mach64Register {
 };
 
 // One byte written to a port.
-struct PortWrite {
+struct CardPortWrite {
     int port;
     uint32_t value;
     int width;   // 1 here: the bus carries bytes
-    bool operator==(const PortWrite &) const = default;
+    bool operator==(const CardPortWrite &) const = default;
 };
 
 class SvgaCardModel {
@@ -62,7 +62,7 @@ public:
     // the bus, this card's video BIOS and its retrace.
     PcIo &io() { return io_; }
 
-    const std::vector<PortWrite> &trace() const { return trace_; }
+    const std::vector<CardPortWrite> &trace() const { return trace_; }
     uint32_t reg(int block) const { return regs_[block]; }
     uint8_t pll(int index) const { return pll_[index & 0x3f]; }
     uint8_t crtc(int index) const { return crtc_[index]; }
@@ -81,7 +81,7 @@ private:
     SvgaCardProfile profile_;
     PcIo io_;
     PcIo *saved_;
-    std::vector<PortWrite> trace_;
+    std::vector<CardPortWrite> trace_;
     std::vector<uint8_t> bios_;
     uint32_t regs_[MACH64_BLOCKS] = {};
     uint8_t pll_[64] = {};
