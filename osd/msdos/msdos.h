@@ -21,9 +21,11 @@ struct VgaRegister {
 
 inline constexpr int VGA_REGISTER_COUNT = 21;   // entries of every list
 inline constexpr int VGA_LIST_COUNT = 25;       // L0 .. L24
-extern VgaRegister vga_lists[VGA_LIST_COUNT][VGA_REGISTER_COUNT];
+extern VgaRegister (&vga_lists)[VGA_LIST_COUNT][VGA_REGISTER_COUNT];
+// Puts every list back to its built-in values (the set-up adjusts the chosen one in place).
+void vga_tables_reset();
 
-struct TweakedMode {
+struct VgaTweakedMode {
     int width, height;
     VgaRegister *registers;
     int register_count;
@@ -42,7 +44,7 @@ struct Khz15Mode {
     int widest_game;
 };
 // Each ends with a row of zeros.
-extern TweakedMode tweaked_modes[13];
+extern VgaTweakedMode tweaked_modes[13];
 extern Khz15Mode khz15_modes[17];
 
 // Centring rows: values written over entry 1 (horizontal total) and entry 7
@@ -99,7 +101,10 @@ int set_display(int width, int height, int depth, int attributes, int orientatio
 void write_vga_registers(const VgaRegister *list, int count);
 void write_vga_register(uint32_t port, int index_value);
 void unlock_crtc();
-void center_mode(VgaRegister *list);
+// Centres the picture by the "centerx" and "centery" options and rewrites the
+// blank and retrace registers from the totals; the registers are found in the
+// list by port and index, so shorter lists of another order work too.
+void center_mode(VgaRegister *list, int count = VGA_REGISTER_COUNT);
 void make_unchained(VgaRegister *list);
 VgaRegister *make_scanline_mode(VgaRegister *list, int count);
 void reset_page_counter();
@@ -169,7 +174,11 @@ extern int unchained_page;
 Svga15KHzDriver *find_15khz_driver();
 void wait_interlace();
 
-// ---- frame output (msdos/frameout.cpp) --------------------------------------------------
+// ---- frame output (the frame-output part) -----------------------------------------------
+// The display side asks three things of the platform's start, end and frame
+// output (osd/msdos/platform.h): osd_init calls msdos_display_init(), osd_exit
+// calls msdos_display_exit(), and osd_frame_output calls present_frame()
+// (osd/pc/present.h) right after the blit, so the window shows the frame.
 extern int throttle_enabled;
 extern int frameskip_level;
 extern int frameskip_phase;

@@ -291,7 +291,7 @@ int generic_15khz_setmode(int, int width, int height)
     // the line length below, or the list does.
     list[14].value = uint8_t(line_pixels ? offset : 2 * offset);
     set_interlace(0);
-    center_mode(list);
+    center_mode(list, 17);
     write_vga_registers(list, 17);
     if (line_pixels) {
         regs = {};

@@ -207,12 +207,16 @@ TEST_F(Svga15KHz, GenericWritesItsCrtcListAndDoublesTheLineLength)
         CardModel card(profile);
         ASSERT_EQ(generic_15khz_setmode(0, 640, 480), 1);
         // The list in its order, after the miscellaneous output.
+        // Each CRTC entry is its index written to 0x3d4, then its value to
+        // 0x3d5; the unlock before the list writes 0x3d4 too.
         std::vector<int> written;
-        bool misc = false;
+        bool misc = false, after_misc = false;
         for (const PortWrite &w : card.trace()) {
-            if (w.port == 0x3c2)
+            if (w.port == 0x3c2) {
                 misc = w.value == 0xe3 && written.empty();
-            if (w.port == 0x3d4 && w.width == 2)
+                after_misc = true;
+            }
+            if (w.port == 0x3d4 && after_misc)
                 written.push_back(int(w.value & 0xff));
         }
         EXPECT_TRUE(misc);

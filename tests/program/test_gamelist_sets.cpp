@@ -65,7 +65,9 @@ TEST_P(GeneratedSet, GetsPastLoadingAndDecodingAndRunsItsFrames)
     for (const ListedFile &file : files)
         if (file.dump_known || !c.without_opcode_files)
             std::ofstream(set / file.name, std::ios::binary) << std::string(file.size, '\0');
-    const ProgramResult r = f.run(KIZO_PROGRAM, {c.game}, {{"KIZO_FRAMES", "3"}, {"KIZO_SNAPSHOT", "shot.png"}});
+    // Sound on the timed null device: with no sound the sound ROMs are not loaded.
+    const ProgramResult r =
+        f.run(KIZO_PROGRAM, {c.game, "-soundcard", "2"}, {{"KIZO_FRAMES", "3"}, {"KIZO_SNAPSHOT", "shot.png"}});
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, c.line)) << r.out;
     EXPECT_TRUE(contains(r.out, "WARNING: the game might not run correctly.\n")) << r.out;
