@@ -22,6 +22,7 @@
 #include "osd/osdepend.h"
 #include "osd/pc/audio_seal.h"
 #include "osd/pc/input_device.h"
+#include "osd/pc/pc_io.h"
 #include "support/capture.h"
 
 // The program of this test has no games: its list is empty.
@@ -268,6 +269,30 @@ TEST_F(FrameOutput, FallingBehindHandsTheSoundOverWithoutWaiting)
         EXPECT_EQ(throttle_enabled, 1);
     }
     EXPECT_EQ(log.text().find("stands still"), std::string::npos);
+}
+
+// "vsync" with a 120 Hz monitor for a 60 Hz game: a frame that took less
+// than one refresh waits for two retraces (after one the rate is 120, above
+// 66).
+TEST_F(FrameOutput, VsyncWaitsForEnoughRetraces)
+{
+    static int retraces;
+    static TICKER refresh;
+    retraces = 0;
+    refresh = ticks_per_sec / 120;
+    PcIo io{};
+    io.vsync = [] { retraces++, now += refresh; };
+    pc_io = &io;
+    cfg_vsync = 1;
+    osd_frame_output(&bitmap_, nullptr, 0);  // the first frame settles on a retrace
+    retraces = 0;
+    for (int f = 0; f < 10; f++) {
+        now += refresh / 4;  // the frame's work
+        osd_frame_output(&bitmap_, nullptr, 0);
+    }
+    EXPECT_EQ(retraces, 20);
+    cfg_vsync = 0;
+    pc_io = nullptr;
 }
 
 TEST_F(FrameOutput, LedsAreSentWhenTheyChange)
