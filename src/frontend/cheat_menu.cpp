@@ -139,6 +139,16 @@ std::string format(const char *fmt, auto... args)
 
 int clamp_selection(int state, int total) { return std::clamp(state - 1, 0, std::max(total - 1, 0)); }
 
+// UI Up and Down, cyclic.
+int step_selection(int sel, int total)
+{
+    if (up())
+        sel = (sel + total - 1) % total;
+    if (down())
+        sel = (sel + 1) % total;
+    return sel;
+}
+
 // The next CPU in the direction, skipping sound CPUs while sound runs.
 int step_cpu(int cpu, int direction)
 {
@@ -431,10 +441,7 @@ int cheat_edit_menu(osd_bitmap *bitmap, int state)
                 end_text_entry();
         }
     } else {
-        if (up())
-            sel = (sel + total - 1) % total;
-        if (down())
-            sel = (sel + 1) % total;
+        sel = step_selection(sel, total);
         const int s = sel >= 3 && sel < total - 1 ? (sel - 3) / 4 : -1;
         const int f = s >= 0 ? (sel - 3) % 4 : -1;
         const int direction = right() ? 1 : left() ? -1 : 0;
@@ -524,10 +531,7 @@ int cheat_edit_list_menu(osd_bitmap *bitmap, int state)
     const int count = int(cheat_table.size());
     const int total = count + 1;
     int sel = clamp_selection(state, total);
-    if (up())
-        sel = (sel + total - 1) % total;
-    if (down())
-        sel = (sel + 1) % total;
+    sel = step_selection(sel, total);
     if (pressed(IPT_UI_ADD_CHEAT, 8, 80))
         cheat_insert_new(sel);
     if (pressed(IPT_UI_DELETE_CHEAT, 4, 40) && sel < count)
@@ -579,10 +583,7 @@ int search_menu(osd_bitmap *bitmap, int state, bool continuing)
 {
     constexpr int total = 7;
     int sel = clamp_selection(state, total);
-    if (up())
-        sel = (sel + total - 1) % total;
-    if (down())
-        sel = (sel + 1) % total;
+    sel = step_selection(sel, total);
     const int direction = right() ? 1 : left() ? -1 : 0;
     CheatSearch &s = cheat_search;
     if (direction) {
@@ -632,10 +633,7 @@ int cheat_search_results_menu(osd_bitmap *bitmap, int state)
     std::vector<CheatCandidate> found = cheat_search_candidates(MAX_SEARCH_RESULTS);
     const int total = int(found.size()) + 1;
     int sel = clamp_selection(state, total);
-    if (up())
-        sel = (sel + total - 1) % total;
-    if (down())
-        sel = (sel + 1) % total;
+    sel = step_selection(sel, total);
     if (sel < int(found.size())) {
         if (pressed(IPT_UI_WATCH_VALUE, 8, 80))
             cheat_add_watch(-1, found[sel].address, cheat_search.cpu);
@@ -706,10 +704,7 @@ int cheat_watch_menu(osd_bitmap *bitmap, int state)
         if (input_ui_pressed(IPT_UI_SELECT))
             end_text_entry();
     } else {
-        if (up())
-            sel = (sel + total - 1) % total;
-        if (down())
-            sel = (sel + 1) % total;
+        sel = step_selection(sel, total);
         const int d = right() ? 1 : left() ? -1 : 0;
         auto wrap = [](int v, int n) { return n > 0 ? (v % n + n) % n : 0; };
         if (d) {
@@ -767,10 +762,7 @@ int cheat_watches_menu(osd_bitmap *bitmap, int state)
         return state;
     constexpr int total = MAX_WATCHES + 1;
     int sel = clamp_selection(state, total);
-    if (up())
-        sel = (sel + total - 1) % total;
-    if (down())
-        sel = (sel + 1) % total;
+    sel = step_selection(sel, total);
     if (sel < MAX_WATCHES)
         watch_keys(sel, shift_held());
     if (input_ui_pressed(IPT_UI_SELECT)) {
@@ -831,10 +823,7 @@ int cheat_memory_areas_menu(osd_bitmap *bitmap, int state)
         }
     const int total = int(areas.size()) + 1;
     int sel = clamp_selection(state, total);
-    if (up())
-        sel = (sel + total - 1) % total;
-    if (down())
-        sel = (sel + 1) % total;
+    sel = step_selection(sel, total);
     if (sel < int(areas.size()) && (left() || right()))
         cheat_search.area[sel] = !cheat_search.area[sel];
     if (input_ui_pressed(IPT_UI_SELECT) && sel == total - 1)
@@ -864,10 +853,7 @@ int cheat_options_menu(osd_bitmap *bitmap, int state)
         return state;
     constexpr int total = 4;
     int sel = clamp_selection(state, total);
-    if (up())
-        sel = (sel + total - 1) % total;
-    if (down())
-        sel = (sel + 1) % total;
+    sel = step_selection(sel, total);
     if (sel == 1) {
         const int d = right() ? 1 : left() ? -1 : 0;
         if (d) {
@@ -949,10 +935,7 @@ int cheat_menu(osd_bitmap *bitmap, int state)
     }
     constexpr int total = 10;
     int sel = clamp_selection(state, total);
-    if (up())
-        sel = (sel + total - 1) % total;
-    if (down())
-        sel = (sel + 1) % total;
+    sel = step_selection(sel, total);
     if (input_ui_pressed(IPT_UI_SELECT)) {
         if (sel == total - 1)
             return closed();
