@@ -243,6 +243,25 @@ TEST_F(Svga15KHz, GenericWritesItsCrtcListAndDoublesTheLineLength)
     EXPECT_TRUE(card.trace().size() <= 1);   // only the CRTC index of the read
 }
 
+TEST_F(Svga15KHz, GenericDeclinesAnOffsetTheRegisterCannotHoldDoubled)
+{
+    // A 16-bit 640 x 480 mode (offset 0xa0) on a card without the VESA
+    // line-length call: doubling in the list would wrap to 0x40.
+    for (const int offset : {0x7f, 0xa0}) {
+        SvgaCardProfile profile = plain_vga_card_profile();
+        profile.line_pixels = 0;
+        profile.crtc[0x13] = uint8_t(offset);
+        SvgaCardModel card(profile);
+        log_.clear();
+        EXPECT_EQ(generic_15khz_setmode(0, 640, 480), offset == 0x7f ? 1 : 0) << offset;
+        if (offset == 0x7f) {
+            EXPECT_EQ(card.crtc(0x13), 0xfe);
+        } else {
+            EXPECT_TRUE(logged("15.75KHz: Unsupported 640x480 mode (offset 160 cannot be doubled)\n")) << log_.text();
+        }
+    }
+}
+
 TEST_F(Svga15KHz, OnlyTheVesa640x480ModeIsRetimed)
 {
     SvgaCardModel card(mach64_card_profile());
