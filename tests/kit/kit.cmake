@@ -31,12 +31,13 @@ add_custom_command(OUTPUT ${kit_out}/cps1qdem.z80
   COMMAND ${Z80ASM} -o ${kit_out}/cps1qdem.z80 ${kit_qsound_src}/qsound_ping.asm
   DEPENDS ${kit_qsound_src}/qsound_ping.asm VERBATIM)
 
-# The CPS2 demo's programs.
+# The CPS2 demo's programs; the 68000's takes the EEPROM write of the board tests' programs.
 add_custom_command(OUTPUT ${kit_out}/cps2demo.68k
-  COMMAND ${M68K_AS} -m68000 -o ${kit_out}/cps2demo.o ${kit_src}/programs/cps2demo.s
+  COMMAND ${M68K_AS} -m68000 -I ${CMAKE_SOURCE_DIR}/tests/drivers/programs -o ${kit_out}/cps2demo.o
+          ${kit_src}/programs/cps2demo.s
   COMMAND ${M68K_LD} -e 0 -Ttext=0 -o ${kit_out}/cps2demo.elf ${kit_out}/cps2demo.o
   COMMAND ${M68K_OBJCOPY} -O binary ${kit_out}/cps2demo.elf ${kit_out}/cps2demo.68k
-  DEPENDS ${kit_src}/programs/cps2demo.s VERBATIM)
+  DEPENDS ${kit_src}/programs/cps2demo.s ${CMAKE_SOURCE_DIR}/tests/drivers/programs/cps2_eeprom.inc VERBATIM)
 add_custom_command(OUTPUT ${kit_out}/cps2demo.z80
   COMMAND ${Z80ASM} -o ${kit_out}/cps2demo.z80 ${kit_src}/programs/cps2demo.asm
   DEPENDS ${kit_src}/programs/cps2demo.asm VERBATIM)

@@ -7,6 +7,7 @@
 | counts the frame and flips the object-RAM bank.
 | Work RAM: ff0100 frames, ff0102 the data word, ff0104 the bank last
 | written, ff0106 1 once the set-up is done, ff0200 the data table's marker.
+        .include "cps2_eeprom.inc"
         .text
         .org 0
         .long 0x01000000                | stack: the top of work RAM
@@ -31,19 +32,7 @@ start:  move.w #0,0x8040e0              | bank 0: 0x700000 the first buffer
         move.l 0x1004.l,0xff0204
         move.w 0x1000.l,%d0
         move.w %d0,0xff0102
-        move.l #0x1400000,%d1           | 0101, address 0, then the data word
-        move.w %d0,%d1
-        moveq #26-1,%d2
-bit:    moveq #0,%d3
-        btst %d2,%d1
-        beq.s 1f
-        move.w #0x1000,%d3              | data in bit 12
-1:      or.w #0x4000,%d3                | selected, clock low
-        move.w %d3,0x804040
-        or.w #0x2000,%d3                | clock high: the bit goes in
-        move.w %d3,0x804040
-        dbra %d2,bit
-        move.w #0,0x804040              | deselected
+        cps2_eeprom_write_cell0
 
         move.w #1,0x618000              | the Z80's command byte at c000: the tone
         move.w #1,0xff0106
