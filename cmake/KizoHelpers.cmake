@@ -24,16 +24,20 @@ function(kizo_library target dir)
   endif()
 endfunction()
 
-# kizo_test_dir(<label> <dir> LIBS <libs...>)
-# Every <dir>/test_*.cpp becomes one test executable labelled <label>.
+# kizo_test_dir(<label> <dir> LIBS <libs...> [PLATFORM <target>])
+# Every <dir>/test_*.cpp becomes one test executable labelled <label>, on the
+# headless platform unless another is named.
 function(kizo_test_dir label dir)
-  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PLATFORM" "LIBS" ${ARGN})
+  if(NOT ARG_PLATFORM)
+    set(ARG_PLATFORM kizo_osd_headless kizo_testsupport_headless)
+  endif()
   file(GLOB tests CONFIGURE_DEPENDS ${dir}/test_*.cpp)
   foreach(src ${tests})
     get_filename_component(name ${src} NAME_WE)
     set(exe ${label}_${name})
     add_executable(${exe} ${src})
-    target_link_libraries(${exe} PRIVATE ${ARG_LIBS} kizo_testsupport kizo_osd_headless GTest::gtest GTest::gtest_main)
+    target_link_libraries(${exe} PRIVATE ${ARG_LIBS} kizo_testsupport ${ARG_PLATFORM} GTest::gtest GTest::gtest_main)
     target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     # Parameterised tests are named by their generator or their index: the
     # printed parameter value (raw bytes of a record, pointers) would differ

@@ -2,59 +2,20 @@
 #include "osd/headless/null_platform.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <strings.h>
-#include <thread>
 #include <vector>
 
 #include "base/png.h"
 #include "core/driver.h"
 #include "osd/osdepend.h"
+#include "osd/platform_settings.h"
 
 NullPlatform null_platform;
 
 namespace {
-
-// Keyboard list in the platform's order: codes 0-101 are also the standard
-// codes; the Windows keys have none.
-constexpr const char *key_names[] = {
-    "A", "B", "C", "D", "E", "F", "G", "H", "I", "J", "K", "L", "M",
-    "N", "O", "P", "Q", "R", "S", "T", "U", "V", "W", "X", "Y", "Z",
-    "0", "1", "2", "3", "4", "5", "6", "7", "8", "9",
-    "0 PAD", "1 PAD", "2 PAD", "3 PAD", "4 PAD", "5 PAD", "6 PAD", "7 PAD", "8 PAD", "9 PAD",
-    "F1", "F2", "F3", "F4", "F5", "F6", "F7", "F8", "F9", "F10", "F11", "F12",
-    "ESC", "~", "-", "=", "BKSPACE", "TAB", "[", "]", "ENTER", ";", ":", "\\", "<", ",", ".", "/",
-    "SPACE", "INS", "DEL", "HOME", "END", "PGUP", "PGDN", "LEFT", "RIGHT", "UP", "DOWN",
-    "/ PAD", "* PAD", "- PAD", "+ PAD", ". PAD", "ENTER PAD", "PRTSCR", "PAUSE",
-    "LSHIFT", "RSHIFT", "LCTRL", "RCTRL", "ALT", "ALTGR", "SCRLOCK", "NUMLOCK", "CAPSLOCK",
-    "LWIN", "RWIN", "MENU",
-};
-constexpr int key_count = int(sizeof key_names / sizeof key_names[0]);
-static_assert(key_count == 105);
-
-KeyboardInfo key_list[key_count + 1];
-
-// Joystick list: joysticks 1-4, each left, right, up, down and buttons 1-6,
-// standard codes 105-144.
-constexpr int joy_count = 40;
-JoystickInfo joy_list[joy_count + 1];
-char joy_names[joy_count][16];
-
-void build_lists()
-{
-    for (int i = 0; i < key_count; i++)
-        key_list[i] = {key_names[i], uint32_t(i), i < 102 ? uint32_t(i) : CODE_OTHER};
-    key_list[key_count] = {nullptr, 0, 0};
-    static const char *const parts[10] = {"Left", "Right", "Up", "Down", "B1", "B2", "B3", "B4", "B5", "B6"};
-    for (int i = 0; i < joy_count; i++) {
-        std::snprintf(joy_names[i], sizeof joy_names[i], "J%d %s", i / 10 + 1, parts[i % 10]);
-        joy_list[i] = {joy_names[i], uint32_t(i), uint32_t(105 + i)};
-    }
-    joy_list[joy_count] = {nullptr, 0, 0};
-}
 
 }  // namespace
 
@@ -63,13 +24,7 @@ void null_platform_reset()
     std::memset(&null_platform, 0, sizeof null_platform);
 }
 
-int null_platform_key_code(const char *name)
-{
-    for (int i = 0; i < key_count; i++)
-        if (std::strcmp(key_names[i], name) == 0)
-            return i;
-    return -1;
-}
+int null_platform_key_code(const char *name) { return platform_key_code(name); }
 
 void null_platform_press(const char *keyname, bool down)
 {
@@ -193,33 +148,15 @@ int osd_skip_this_frame()
     return 0;
 }
 
-namespace {
-
-// Frame pacing at the board's rate while throttling is on.
-void throttle_frame()
-{
-    using clock = std::chrono::steady_clock;
-    static clock::time_point next;
-    const BoardSpec *drv = Machine->drv;
-    const double fps = drv && drv->frames_per_second > 0 ? drv->frames_per_second : 60.0;
-    const auto period = std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
-    const clock::time_point now = clock::now();
-    // After a stall (or at the first frame) the pace starts again from now.
-    if (next < now - 4 * period || next > now + 4 * period)
-        next = now;
-    next += period;
-    std::this_thread::sleep_until(next);
-}
-
-}  // namespace
-
 void osd_frame_output(osd_bitmap *bitmap, osd_bitmap *, int)
 {
     NullPlatform &p = null_platform;
     p.frames++;
     p.last_frame = bitmap;
-    if (p.throttle)
-        throttle_frame();
+    if (p.throttle) {
+        const BoardSpec *drv = Machine->drv;
+        platform_throttle_frame(drv && drv->frames_per_second > 0 ? drv->frames_per_second : 60.0);
+    }
     if (p.quit_after_frames > 0 && p.frames >= p.quit_after_frames)
         null_platform_press("ESC");
     if (p.frame_output_hook)
@@ -228,20 +165,14 @@ void osd_frame_output(osd_bitmap *bitmap, osd_bitmap *, int)
 
 int null_platform_read_environment()
 {
+    PlatformSettings settings;
+    platform_read_environment(&settings);
     NullPlatform &p = null_platform;
-    p.throttle = 1;
-    if (const char *t = std::getenv("KIZO_THROTTLE"))
-        p.throttle = std::strcmp(t, "0") != 0;
-    if (const char *f = std::getenv("KIZO_FRAMES"))
-        p.quit_after_frames = std::atoi(f);
-    if (const char *s = std::getenv("KIZO_SNAPSHOT"))
-        std::snprintf(p.snapshot_path, sizeof p.snapshot_path, "%s", s);
-    const char *display = std::getenv("DISPLAY");
-    const bool have_display = display && display[0];
-    const char *video = std::getenv("KIZO_VIDEO");
-    const bool window = video ? std::strcmp(video, "window") == 0 : have_display;
-    // STAND-IN: no window display exists yet; a window run draws headless too.
-    return window && have_display ? 1 : 0;
+    p.throttle = settings.throttle;
+    p.quit_after_frames = settings.quit_after_frames;
+    std::snprintf(p.snapshot_path, sizeof p.snapshot_path, "%s", settings.snapshot_path);
+    // The headless platform draws no window: a window run draws headless too.
+    return settings.window;
 }
 
 int null_platform_write_ppm(const char *path, const osd_bitmap *bitmap)
@@ -328,19 +259,8 @@ void osd_set_mastervolume(int attenuation) { master_volume = attenuation; }
 int osd_get_mastervolume() { return master_volume; }
 void osd_sound_enable(int) {}
 
-const KeyboardInfo *osd_get_key_list()
-{
-    if (!key_list[0].name)
-        build_lists();
-    return key_list;
-}
-
-const JoystickInfo *osd_get_joy_list()
-{
-    if (!joy_list[0].name)
-        build_lists();
-    return joy_list;
-}
+const KeyboardInfo *osd_get_key_list() { return platform_key_list(); }
+const JoystickInfo *osd_get_joy_list() { return platform_joy_list(); }
 
 int osd_is_key_pressed(int keycode)
 {

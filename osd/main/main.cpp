@@ -20,9 +20,15 @@
 #include "graphics/drawgfx.h"
 #include "graphics/gfxsets.h"
 #include "graphics/tilemap.h"
+#ifdef KIZO_PLATFORM_MSDOS
+#include "osd/msdos/msdos.h"
+#include "osd/msdos/platform.h"
+#else
 #include "osd/headless/null_platform.h"
+#endif
 #include "osd/osdepend.h"
 #include "sound/sndintrf.h"
+#include "video/avgdvg.h"
 
 namespace {
 
@@ -44,6 +50,8 @@ int end_of_frame()
 int main(int argc, char **argv)
 {
     cpuintrf_install_cores();
+    run_game_list = drivers;
+    startup_known_records = game_records;
     rom_file_access = RomFileAccess{osd_fopen, osd_fread, osd_fseek, osd_fsize, osd_fcrc, osd_fclose,
                                     osd_display_loading_rom_message, osd_wait_for_key, osd_fopen_rom};
     state_file_ops = StateFileOps{osd_fopen, osd_fread, osd_fwrite, osd_fsize, osd_fclose};
@@ -60,6 +68,7 @@ int main(int argc, char **argv)
     settings_mixer_read_config = mixer_read_config;
     settings_mixer_write_config = mixer_write_config;
     flip_screen_tilemaps = [](int attributes) { tilemap_set_flip(ALL_TILEMAPS, attributes); };
+    avg_backdrop_load = backdrop_load;
 
     lifecycle_services = LifecycleServices{
         .set_pixel_functions = set_pixel_functions,
@@ -91,10 +100,18 @@ int main(int argc, char **argv)
         .artwork_kill = artwork_kill,
     };
 
-    // STAND-IN for the display and audio start-up: the headless platform.
+#ifdef KIZO_PLATFORM_MSDOS
+    // The PC platform: its settings from the environment; a window needs the
+    // library's display driver.
+    msdos_read_settings();
+    startup_platform.want_display = msdos_settings.window;
+    startup_platform.audio_library_start = msdos_init_seal;
+#else
+    // The headless platform (the demo and test builds of the program).
     startup_platform.want_display = null_platform_read_environment();
     null_platform.visible_area_changed = ui_set_visible_area;
     null_platform.ui_pens = ui_font_pens;
     startup_platform.audio_library_start = audio_library_start;
+#endif
     return kizo_start(argc, argv);
 }

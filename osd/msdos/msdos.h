@@ -3,6 +3,7 @@
 // Every variable is defined once, in the file of the part that owns it; the
 // blocks below say which.
 #pragma once
+#include <array>
 #include <cstdint>
 
 #include "base/ticker.h"
@@ -20,9 +21,11 @@ struct VgaRegister {
 
 inline constexpr int VGA_REGISTER_COUNT = 21;   // entries of every list
 inline constexpr int VGA_LIST_COUNT = 25;       // L0 .. L24
-extern VgaRegister vga_lists[VGA_LIST_COUNT][VGA_REGISTER_COUNT];
+extern VgaRegister (&vga_lists)[VGA_LIST_COUNT][VGA_REGISTER_COUNT];
+// Puts every list back to its built-in values (the set-up adjusts the chosen one in place).
+void vga_tables_reset();
 
-struct TweakedMode {
+struct VgaTweakedMode {
     int width, height;
     VgaRegister *registers;
     int register_count;
@@ -41,7 +44,7 @@ struct Khz15Mode {
     int widest_game;
 };
 // Each ends with a row of zeros.
-extern TweakedMode tweaked_modes[13];
+extern VgaTweakedMode tweaked_modes[13];
 extern Khz15Mode khz15_modes[17];
 
 // Centring rows: values written over entry 1 (horizontal total) and entry 7
@@ -98,7 +101,10 @@ int set_display(int width, int height, int depth, int attributes, int orientatio
 void write_vga_registers(const VgaRegister *list, int count);
 void write_vga_register(uint32_t port, int index_value);
 void unlock_crtc();
-void center_mode(VgaRegister *list);
+// Centres the picture by the "centerx" and "centery" options and rewrites the
+// blank and retrace registers from the totals; the registers are found in the
+// list by port and index, so shorter lists of another order work too.
+void center_mode(VgaRegister *list, int count = VGA_REGISTER_COUNT);
 void make_unchained(VgaRegister *list);
 VgaRegister *make_scanline_mode(VgaRegister *list, int count);
 void reset_page_counter();
@@ -155,7 +161,8 @@ void osd_debugger_focus(int flag);
 // ---- screen blitters (the VESA and VGA blitter part) ------------------------------------
 inline constexpr int UPDATE_SCREEN_CELLS = 48;
 enum { BLIT_TABLE_VESA8, BLIT_TABLE_VESA16, BLIT_TABLE_VESA16PAL, BLIT_TABLE_VESA32, BLIT_TABLE_COUNT };
-extern ScreenBlitter update_screen_tables[BLIT_TABLE_COUNT][UPDATE_SCREEN_CELLS];
+// Built at compile time from one template; cell (X - 1) x 12 + (Y - 1) x 4 + scanlines x 2 + dirty.
+extern const std::array<std::array<ScreenBlitter, UPDATE_SCREEN_CELLS>, BLIT_TABLE_COUNT> update_screen_tables;
 void blitscreen_dirty1_unchained_vga(osd_bitmap *bitmap);
 void blitscreen_dirty1_vga(osd_bitmap *bitmap);
 void blitscreen_dirty0_unchained_vga(osd_bitmap *bitmap);
@@ -168,15 +175,34 @@ Svga15KHzDriver *find_15khz_driver();
 void wait_interlace();
 
 // ---- frame output (the frame-output part) -----------------------------------------------
+// The display side asks three things of the platform's start, end and frame
+// output (osd/msdos/platform.h): osd_init calls msdos_display_init(), osd_exit
+// calls msdos_display_exit(), and osd_frame_output calls present_frame()
+// (osd/pc/present.h) right after the blit, so the window shows the frame.
 extern int throttle_enabled;
 extern int frameskip_level;
+extern int frameskip_phase;
 extern int auto_frameskip;
 extern int leds_refresh;
 extern int frames_shown;
 extern TICKER fps_start_time, fps_end_time;
+extern int speed_percent;
+extern int vector_update_count;
+int osd_skip_this_frame();
+void osd_save_snapshot(osd_bitmap *bitmap);
 
-// ---- sound output and input (the sound and input parts) ---------------------------------
+// ---- sound output (msdos/sound.cpp) -----------------------------------------------------
+int msdos_init_seal();
+int msdos_init_sound();
+void msdos_shutdown_sound();
 // Copies the frame's sound into the ring; nonzero when it was copied in step
 // with the card.
 int msdos_update_audio();
+void osd_opl_control(int chip, int reg);
+void osd_opl_write(int chip, int data);
+extern int opl_chips_used;
+
+// ---- input (msdos/input.cpp) ------------------------------------------------------------
+int msdos_init_input();
+void msdos_shutdown_input();
 void msdos_poll_input();

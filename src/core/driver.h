@@ -169,8 +169,14 @@ extern MachineState *Machine;
 // The root of every parent chain.
 extern const GameDriver empty_driver;
 
-// The game list, ended by a null pointer.
+// The game list, ended by a null pointer. Defined once by each program's own
+// list (the boards' list in the program, a test's games in a test) and never
+// by the core, which runs the list its program registers (run_game_list).
 extern const GameDriver *const drivers[];
+// Every record of the program, listed or not (some are reachable only as
+// another's clone-of), ended by a null pointer; defined by the program's list
+// beside `drivers` and handed on by its composition root.
+extern const GameDriver *const game_records[];
 
 // True when the record is a runnable, listed game (not empty_driver or a BIOS record).
 inline bool gamedrv_is_listed(const GameDriver *g) { return g && !(g->flags & GAMEFLAG_NOT_LISTED); }

@@ -218,6 +218,8 @@ LifecycleOrientation lifecycle_orientation(int game_orientation, int norotate, i
 
 // ---- run_game ------------------------------------------------------------------------------
 
+const GameDriver *const *run_game_list = nullptr;
+
 int run_game(int index)
 {
     begin_resource_tracking();
@@ -225,7 +227,7 @@ int run_game(int index)
     playback_file = run_options.playback;
     debugger_enabled = run_options.debug;
 
-    Machine->gamedrv = drivers[index];
+    Machine->gamedrv = run_game_list[index];
     Machine->drv = Machine->gamedrv->drv;
     // Messages over the game stay up for a number of the board's frames.
     ui_message_set_frame_rate(Machine->drv->frames_per_second);

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 struct FakeFileHandle;
+struct GameDriver;
 struct GfxSet;
 struct osd_bitmap;
 
@@ -46,8 +47,11 @@ struct LifecycleServices {
 extern LifecycleServices lifecycle_services;
 
 // ---- phases ---------------------------------------------------------------------------
-// Runs the game drivers[index]: 0 when it ran and stopped normally, 1 when a
-// start-up step failed (the first failure is printed on the console).
+// The game list run_game indexes: the program's `drivers`, registered by its
+// composition root (the core defines no list of its own).
+extern const GameDriver *const *run_game_list;
+// Runs the game run_game_list[index]: 0 when it ran and stopped normally, 1
+// when a start-up step failed (the first failure is printed on the console).
 int run_game(int index);
 int init_machine();
 int run_machine();

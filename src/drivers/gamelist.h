@@ -7,6 +7,7 @@
 #include "drivers/cps1.h"
 #include "drivers/cps1_inputs.h"
 #include "drivers/cps2.h"
+#include "drivers/cps2_inputs.h"
 #include "drivers/neogeo.h"
 #include "machine/neogeo.h"
 
@@ -14,7 +15,6 @@
 // kof99's own initialisation; a stand-in that does only the common part.
 void init_kof99();
 
-// The listed games in list order are `drivers` (core/driver.h), defined here
-// for a program that links the boards.
-// Every record of the three boards (listed or not), ended by a null pointer.
-extern const GameDriver *const game_records[];
+// The listed games in list order are `drivers` and every record of the three
+// boards (listed or not) is `game_records` (both declared in core/driver.h),
+// defined here for a program that links the boards.

@@ -275,12 +275,14 @@ namespace {
     ROM_REGION( 0x20000, REGION_USER1, ROMREGION_16BIT | ROMREGION_BE ) \
     ROM_LOAD16_WORD_SWAP( "neo-geo.rom", 0x00000, 0x20000, 0 )
 
+// The sound BIOS and the board's fix layer carry the CRCs the games' lists
+// give them; the BIOS itself is one of several variants.
 ROM_START( neogeo )
     NEOGEO_BIOS
     ROM_REGION( 0x40000, REGION_CPU2, 0 )
-    ROM_LOAD( "ng-sm1.rom", 0x00000, 0x20000, 0 )
+    ROM_LOAD( "ng-sm1.rom", 0x00000, 0x20000, 0x97cf998b )
     ROM_REGION( 0x40000, REGION_GFX1, 0 )
-    ROM_LOAD( "ng-sfix.rom", 0x20000, 0x20000, 0 )
+    ROM_LOAD( "ng-sfix.rom", 0x20000, 0x20000, 0x354029fc )
 ROM_END
 
 ROM_START( nam1975 )

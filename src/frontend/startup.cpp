@@ -75,12 +75,20 @@ GameArgument split_game_argument(const char *argument)
     return g;
 }
 
+const GameDriver *const *startup_known_records = nullptr;
+
 int choose_game(const char *name, bool *fuzzy)
 {
     *fuzzy = false;
     for (int i = 0; drivers[i]; i++)
         if (strcasecmp(drivers[i]->name, name) == 0)
             return i;
+    // A record that exists but is not listed is named on purpose: no command
+    // selects it, and no other game is run in its place.
+    for (int i = 0; startup_known_records && startup_known_records[i]; i++)
+        for (const GameDriver *g = startup_known_records[i]; g; g = g->clone_of)
+            if (g->name && *g->name && strcasecmp(g->name, name) == 0)
+                return -1;
     int best = 9999, chosen = -1;
     for (int i = 0; drivers[i]; i++) {
         const GameDriver *g = drivers[i];

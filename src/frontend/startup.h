@@ -4,6 +4,8 @@
 #pragma once
 #include <string>
 
+struct GameDriver;
+
 // ---- the start-up sequence --------------------------------------------------------------
 // What the program's main runs once it has wired the floors together: the
 // process exit status.
@@ -30,8 +32,14 @@ struct GameArgument {
 };
 GameArgument split_game_argument(const char *argument);
 
+// Every record the program has, listed or not, ended by a null pointer; set by
+// the composition root (null: only the listed games are known).
+extern const GameDriver *const *startup_known_records;
+
 // The index in drivers of the game a name chooses: an exact short name
-// without regard to case, else the best fuzzy match (*fuzzy set); -1: none.
+// without regard to case, else, unless the name is the short name of a record
+// that is not listed (or of a parent up its chain), the best fuzzy match
+// (*fuzzy set); -1: none.
 int choose_game(const char *name, bool *fuzzy);
 
 // The index of the game whose short name the recording header holds, -1 when none.

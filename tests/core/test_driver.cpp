@@ -73,26 +73,4 @@ TEST(MachineRecord, PointsAtStaticStorageFromTheStart)
         EXPECT_EQ(r.base, nullptr);
 }
 
-// Whatever games are built in: each is a listed game with a name and a
-// board, no two share a short name in any case (the game choice takes the
-// first match), and each parent chain ends at empty_driver.
-TEST(GameList, HoldsListedGamesWithUniqueNamesAndChainsThatEnd)
-{
-    std::set<std::string> names;
-    for (int i = 0; drivers[i]; i++) {
-        const GameDriver *g = drivers[i];
-        ASSERT_NE(g->name, nullptr) << "entry " << i;
-        EXPECT_TRUE(gamedrv_is_listed(g)) << g->name;
-        EXPECT_NE(g->drv, nullptr) << g->name;
-        std::string lower = g->name;
-        for (char &c : lower)
-            c = char(std::tolower(static_cast<unsigned char>(c)));
-        EXPECT_TRUE(names.insert(lower).second) << g->name << " is listed twice";
-        const GameDriver *last = g;
-        for (int depth = 0; last->clone_of && depth < 8; depth++)
-            last = last->clone_of;
-        EXPECT_EQ(last, &empty_driver) << g->name;
-    }
-}
-
 }  // namespace

@@ -189,6 +189,7 @@ protected:
     int run(std::string &console)
     {
         testing::internal::CaptureStdout();
+        run_game_list = drivers;
         const int result = run_game(0);
         console = testing::internal::GetCapturedStdout();
         const size_t progress = console.rfind('\r');

@@ -7,8 +7,10 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "drivers/gamelist.h"
+#include "video/cps1_config.h"
 
 namespace {
 
@@ -97,31 +99,154 @@ TEST(GameList, UnlistedRecordsAndBios) {
     EXPECT_EQ(record("irrmaze")->input_ports, input_ports_irrmaze);
     EXPECT_EQ(record("sf2accp2")->drv, &machine_driver_sf2accp2);
     EXPECT_EQ(record("sf2tj")->input_ports, input_ports_sf2j);
+    // The CPS2 lists by control family, listed or not.
+    EXPECT_EQ(record("ssf2tb")->input_ports, input_ports_ssf2);
+    EXPECT_EQ(record("cybotsj")->input_ports, input_ports_cybots);
+    EXPECT_EQ(record("spf2xj")->input_ports, input_ports_19xx);
+    EXPECT_EQ(record("dimahoo")->input_ports, input_ports_sgemf);
+    EXPECT_EQ(record("puzloop2")->input_ports, input_ports_gwing);
+    for (int i = 0; game_records[i]; i++)
+        EXPECT_NE(game_records[i]->input_ports, nullptr) << game_records[i]->name;
 }
 
-// The region sequence of a list and each file's extent inside its region.
-TEST(GameList, NeoGeoListsFollowTheBoardLayout) {
-    const uint32_t order[] = {REGION_CPU1, REGION_GFX1, REGION_USER1, REGION_CPU2, REGION_SOUND1, REGION_SOUND2,
-                              REGION_GFX2};
-    int with_list = 0;
+// What each board needs of a list: its regions in their order and the
+// lengths the board code reads them at.
+struct BoardLayout {
+    const char *source;
+    std::vector<uint32_t> order;
+    bool (*lengths_fit)(uint32_t region, uint32_t length);
+};
+
+const BoardLayout board_layouts[] = {
+    {"src/drivers/cps1",
+     {REGION_CPU1, REGION_GFX1, REGION_GFX2, REGION_CPU2, REGION_USER1, REGION_SOUND1},
+     [](uint32_t region, uint32_t length) {
+         switch (region) {
+         case REGION_CPU1: return length == 0x200000;
+         case REGION_GFX1: return length >= 0x200000 && length <= 0x800000 && length % 0x100000 == 0;
+         case REGION_GFX2: case REGION_USER1: return length == 0x8000;
+         case REGION_CPU2: return length == 0x18000 || length == 0x28000 || length == 0x50000;
+         default: return length >= 0x20000 && length <= 0x400000;
+         }
+     }},
+    {"src/drivers/cps2",
+     {REGION_CPU1, REGION_USER1, REGION_GFX1, REGION_CPU2, REGION_SOUND1},
+     [](uint32_t region, uint32_t length) {
+         switch (region) {
+         case REGION_CPU1: case REGION_USER1: return length == 0x400000;
+         // Whole blocks for the graphics unshuffle.
+         case REGION_GFX1: return length >= 0x800000 && length <= 0x2000000 && length % 0x200000 == 0;
+         case REGION_CPU2: return length == 0x50000;
+         default: return length == 0x400000 || length == 0x800000;
+         }
+     }},
+    {"src/drivers/neogeo",
+     {REGION_CPU1, REGION_GFX1, REGION_USER1, REGION_CPU2, REGION_SOUND1, REGION_SOUND2, REGION_GFX2, REGION_USER2},
+     [](uint32_t region, uint32_t length) {
+         switch (region) {
+         // The first megabyte and whole banks of the program window.
+         case REGION_CPU1: return length >= 0x100000 && length <= 0x900000 && length % 0x100000 == 0;
+         case REGION_GFX1: case REGION_CPU2: return length == 0x40000;
+         case REGION_USER1: return length == 0x20000;
+         case REGION_USER2: return length == 0x100000;
+         default: return length > 0;
+         }
+     }},
+};
+
+// The byte just past a chunk: its groups, each followed by the skip.
+uint64_t chunk_end(const RomModule *chunk, uint32_t flags)
+{
+    const uint64_t group = ((flags & ROM_GROUPMASK) >> 12) + 1, skip = (flags & ROM_SKIPMASK) >> 16;
+    const uint64_t groups = rom_unpack_length(chunk->length) / group;
+    return chunk->offset + groups * group + (groups - 1) * skip;
+}
+
+TEST(GameList, EveryListFollowsItsBoardsLayout) {
+    std::map<std::string, int> lists;
     for (int i = 0; game_records[i]; i++) {
         const GameDriver *g = game_records[i];
-        if (std::strcmp(g->source_file, "src/drivers/neogeo") != 0 || !g->rom)
+        if (!g->rom)
             continue;
-        with_list++;
+        const BoardLayout *board = nullptr;
+        for (const BoardLayout &b : board_layouts)
+            if (std::strcmp(b.source, g->source_file) == 0)
+                board = &b;
+        ASSERT_NE(board, nullptr) << g->name;
+        lists[board->source]++;
         size_t next = 0;
         for (const RomModule *r = rom_first_region(g); r; r = rom_next_region(r)) {
-            while (next < std::size(order) && order[next] != r->crc)
+            while (next < board->order.size() && board->order[next] != r->crc)
                 next++;
-            ASSERT_LT(next, std::size(order)) << g->name << ": region out of order";
-            for (const RomModule *f = rom_first_file(r); f; f = rom_next_file(f)) {
-                const uint64_t step = (f->length & ROM_SKIPMASK) ? 2 : 1;
-                const uint64_t end = f->offset + (rom_unpack_length(f->length) - 1) * step + 1;
-                EXPECT_LE(end, r->length) << g->name << ": " << f->name;
-            }
+            ASSERT_LT(next, board->order.size()) << g->name << ": region 0x" << std::hex << r->crc << " out of order";
+            EXPECT_TRUE(board->lengths_fit(r->crc, r->length))
+                << g->name << ": region 0x" << std::hex << r->crc << " of 0x" << r->length << " bytes";
+            for (const RomModule *f = rom_first_file(r); f; f = rom_next_file(f))
+                for (const RomModule *c = rom_first_chunk(f); c; c = rom_next_chunk(c)) {
+                    const uint32_t flags = (c->length & ROM_INHERITFLAGS) ? f->length : c->length;
+                    EXPECT_LE(chunk_end(c, flags), r->length) << g->name << ": " << f->name;
+                }
         }
     }
-    EXPECT_GT(with_list, 120);
+    // Every CPS1 game but kodb, every CPS2 record but puzloop2, every
+    // Neo-Geo game but the Home Editions: the sets the facts give.
+    EXPECT_EQ(lists["src/drivers/cps1"], 87);
+    EXPECT_EQ(lists["src/drivers/cps2"], 105);
+    EXPECT_EQ(lists["src/drivers/neogeo"], 137);
+}
+
+TEST(GameList, RecordsWithoutASetOfTheirOwnHaveNoList) {
+    std::set<std::string> without;
+    for (int i = 0; game_records[i]; i++)
+        if (!game_records[i]->rom)
+            without.insert(game_records[i]->name);
+    std::set<std::string> expected{"kodb", "puzloop2"};
+    for (int i = 0; game_records[i]; i++)
+        if (game_records[i]->driver_init == init_neogeo_home_edition)
+            expected.insert(game_records[i]->name);
+    EXPECT_EQ(expected.size(), 32u);
+    EXPECT_EQ(without, expected);
+}
+
+// A CPS1 game without a row of its own would run on the CPS2 row.
+TEST(GameList, EveryCps1GameHasItsOwnConfigurationRow) {
+    int cps1 = 0;
+    for (int i = 0; game_records[i]; i++) {
+        const GameDriver *g = game_records[i];
+        if (std::strcmp(g->source_file, "src/drivers/cps1") != 0)
+            continue;
+        cps1++;
+        const CPS1Config *row = cps1_config_lookup(g->name);
+        ASSERT_NE(row, nullptr) << g->name;
+        EXPECT_STREQ(row->name, g->name);
+    }
+    EXPECT_EQ(cps1, 88);
+}
+
+// The opcode image: a file beside each program file of the first 2 MB, named
+// with an 'x' before the dot, at the same place, with no known dump.
+TEST(GameList, Cps2OpcodeImageFilesFollowTheProgramFiles) {
+    for (int i = 0; game_records[i]; i++) {
+        const GameDriver *g = game_records[i];
+        if (std::strcmp(g->source_file, "src/drivers/cps2") != 0 || !g->rom)
+            continue;
+        const RomModule *program = rom_first_region(g), *opcodes = rom_next_region(program);
+        ASSERT_EQ(opcodes->crc, uint32_t(REGION_USER1)) << g->name;
+        const RomModule *x = rom_first_file(opcodes);
+        for (const RomModule *p = rom_first_file(program); p && p->offset < 0x200000; p = rom_next_file(p)) {
+            ASSERT_NE(x, nullptr) << g->name << ": none beside " << p->name;
+            const std::string name = p->name;
+            const size_t dot = name.rfind('.');
+            ASSERT_NE(dot, std::string::npos) << name;
+            const std::string expected = name.substr(0, dot) + "x" + name.substr(dot);
+            EXPECT_EQ(x->name, expected) << g->name;
+            EXPECT_EQ(x->offset, p->offset) << x->name;
+            EXPECT_EQ(x->length, p->length) << x->name;
+            EXPECT_EQ(x->crc, 0u) << x->name;
+            x = rom_next_file(x);
+        }
+        EXPECT_EQ(x, nullptr) << g->name << ": " << x->name << " beside no program file";
+    }
 }
 
 TEST(GameList, FactsGiveTheListedSizesAndCrcs) {

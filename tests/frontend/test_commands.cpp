@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "core/driver.h"
 #include "frontend/frontend.h"
+
+// The program of this test has no games: its list is empty.
+const GameDriver *const drivers[] = {nullptr};
 
 namespace {
 

@@ -1,12 +1,66 @@
-// The game choice of the start-up: the fuzzy distance of a typed name from a
-// description, and the game argument split into folder and name.
+// The game choice of the start-up: by short name, not for a record that is
+// not listed, else by the fuzzy distance of a typed name from a description;
+// and the game argument split into folder and name.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "core/driver.h"
 #include "frontend/startup.h"
 
 namespace {
+
+constexpr GameDriver record(const char *name, const char *description, const GameDriver *parent,
+                            uint32_t flags = 0)
+{
+    return GameDriver{.source_file = "tests/frontend", .clone_of = parent, .name = name, .description = description,
+                      .year = "2026", .manufacturer = "KIZO tests", .drv = nullptr, .input_ports = nullptr,
+                      .driver_init = nullptr, .rom = nullptr, .flags = flags};
+}
+
+// A BIOS record and a family that exist without being listed, and three listed games.
+constexpr GameDriver bios = record("bios", "Board BIOS", &empty_driver, GAMEFLAG_NOT_LISTED);
+constexpr GameDriver hidden = record("hidpar", "Hidden Game", &empty_driver, GAMEFLAG_NOT_WORKING);
+constexpr GameDriver hidden_clone = record("hidclone", "Hidden Game (Japan)", &hidden, GAMEFLAG_NOT_WORKING);
+constexpr GameDriver alpha = record("alpha", "Alpha Game", &empty_driver);
+constexpr GameDriver alphaj = record("alphaj", "Alpha Game (Japan)", &alpha);
+constexpr GameDriver beta = record("beta", "Beta Quest", &bios);
+
+}  // namespace
+
+const GameDriver *const drivers[] = {&alpha, &alphaj, &beta, nullptr};
+const GameDriver *const game_records[] = {&hidden, &hidden_clone, &alpha, &alphaj, &beta, nullptr};
+
+namespace {
+
+struct ChoiceCase {
+    const char *name;
+    int game;    // index in drivers, -1 for none
+    bool fuzzy;
+};
+
+TEST(Startup, AShortNameOfAnUnlistedRecordChoosesNoGameWhereAnyOtherNameFallsBackToTheFuzzyMatch)
+{
+    static constexpr ChoiceCase cases[] = {
+        {"ALPHAJ", 1, false},
+        {"hidpar", -1, false},
+        {"HidClone", -1, false},
+        {"bios", -1, false},
+        {"hidden", 1, true},      // no record's name: the closest description (a tie: the working clone)
+        {"Quest", 2, true},
+    };
+    startup_known_records = game_records;
+    for (const ChoiceCase &c : cases) {
+        bool fuzzy = !c.fuzzy;
+        EXPECT_EQ(choose_game(c.name, &fuzzy), c.game) << c.name;
+        EXPECT_EQ(fuzzy, c.fuzzy) << c.name;
+    }
+    // Without the records the program knows, the name is only matched fuzzily.
+    startup_known_records = nullptr;
+    bool fuzzy = false;
+    EXPECT_GE(choose_game("hidpar", &fuzzy), 0);
+    EXPECT_TRUE(fuzzy);
+}
 
 struct DistanceCase {
     const char *name;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/driver.h"
 #include "base/ui_message.h"
 #include "core/input/inptport.h"
 #include "core/input/input.h"
@@ -18,6 +19,9 @@
 #include "support/capture.h"
 #include "support/key_script.h"
 #include "support/png_picture.h"
+
+// The program of this test has no games: its list is empty.
+const GameDriver *const drivers[] = {nullptr};
 
 namespace {
 

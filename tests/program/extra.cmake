@@ -28,7 +28,7 @@ add_custom_target(testgames_roms DEPENDS ${tg_out}/testgame_crcs.h ${tg_out}/rom
 add_executable(kizo_testgames ${CMAKE_SOURCE_DIR}/osd/main/main.cpp ${tg_src}/testgames.cpp)
 add_dependencies(kizo_testgames testgames_roms)
 target_include_directories(kizo_testgames PRIVATE ${tg_out})
-target_link_libraries(kizo_testgames PRIVATE kizo_frontend kizo_osd_headless kizo_core kizo_cpus kizo_sound
+target_link_libraries(kizo_testgames PRIVATE kizo_frontend kizo_video kizo_osd_headless kizo_core kizo_cpus kizo_sound
                       kizo_graphics kizo_base)
 
 file(GLOB tg_tests CONFIGURE_DEPENDS ${tg_src}/test_*.cpp)
@@ -40,5 +40,6 @@ foreach(src ${tg_tests})
   target_link_libraries(program_${name} PRIVATE testgames_run)
   target_compile_definitions(program_${name} PRIVATE
     KIZO_TESTGAMES="$<TARGET_FILE:kizo_testgames>" KIZO_PROGRAM="$<TARGET_FILE:kizo>"
-    KIZO_TESTGAMES_ROMS="${tg_out}/roms" KIZO_GOLDEN="${tg_src}/golden")
+    KIZO_TESTGAMES_ROMS="${tg_out}/roms" KIZO_GOLDEN="${tg_src}/golden"
+    KIZO_ROMDATA_DIR="${KIZO_ROMDATA_DIR}" KIZO_GAMELIST_CHOICES="${CMAKE_SOURCE_DIR}/src/drivers/gamelist_sets.tsv")
 endforeach()

@@ -288,7 +288,7 @@ constexpr GameDriver driver_tsignal =
 
 }  // namespace
 
-// The game list of the test build of the program.
-const GameDriver *const drivers[] = {
-    &driver_tparent, &driver_tclone, &driver_tnoopt, &driver_tvert, &driver_taudio, &driver_tsignal, nullptr,
-};
+// The game list of the test build of the program; every record is listed.
+#define TESTGAMES &driver_tparent, &driver_tclone, &driver_tnoopt, &driver_tvert, &driver_taudio, &driver_tsignal
+const GameDriver *const drivers[] = {TESTGAMES, nullptr};
+const GameDriver *const game_records[] = {TESTGAMES, nullptr};

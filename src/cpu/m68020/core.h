@@ -37,6 +37,30 @@ inline void push32(uint32_t v)
     write32(m68k_cpu.dar[15], v);
 }
 
+inline uint32_t pull16()
+{
+    const uint32_t v = read16(m68k_cpu.dar[15]);
+    m68k_cpu.dar[15] += 2;
+    return v;
+}
+
+inline uint32_t pull32()
+{
+    const uint32_t v = read32(m68k_cpu.dar[15]);
+    m68k_cpu.dar[15] += 4;
+    return v;
+}
+
+// The whole SR with the stack switch of a change of S or M, and no
+// interrupt check.
+inline void set_sr_noint(uint32_t v)
+{
+    M68kContext &c = m68k_cpu;
+    c.sp_bank[sp_index()] = c.dar[15];
+    m68k_set_sr_flags(v);
+    c.dar[15] = c.sp_bank[sp_index()];
+}
+
 // ---- exception entry -----------------------------------------------------------------
 // Clears the trace bits and enters supervisor state on the interrupt stack,
 // or the master stack when M is set; returns nothing of the old SR, which the

@@ -186,6 +186,31 @@ void m68k_take_exception(unsigned vector, uint32_t frame_pc)
     m68k_icount -= c.cyc_exception[vector] - c.cyc_instruction[c.ir];
 }
 
+void m68k_take_trap(unsigned vector)
+{
+    M68kContext &c = m68k_cpu;
+    const uint32_t sr = m68k_get_sr();
+    enter_supervisor();
+    stack_frame_0(vector, c.pc, sr);
+    jump_vector(vector);
+    m68k_icount -= c.cyc_exception[vector];
+}
+
+void m68k_take_trap_fmt2(unsigned vector)
+{
+    M68kContext &c = m68k_cpu;
+    if (!(c.cpu_type & (CPU_TYPE_EC020 | CPU_TYPE_020)))
+        return m68k_take_trap(vector);
+    const uint32_t sr = m68k_get_sr();
+    enter_supervisor();
+    push32(c.ppc);  // the address of the instruction that trapped
+    push16(0x2000 | vector * 4);
+    push32(c.pc);
+    push16(sr);
+    jump_vector(vector);
+    m68k_icount -= c.cyc_exception[vector];
+}
+
 void m68k_pulse_reset()
 {
     M68kContext &c = m68k_cpu;

@@ -99,6 +99,12 @@ int m68k_execute(int cycles);
 void m68k_set_irq(unsigned level);
 void m68k_service_interrupt();
 void m68k_take_exception(unsigned vector, uint32_t frame_pc);
+// The exceptions an instruction raises on purpose (TRAP #n; zero divide,
+// CHK, CHK2, TRAPV and TRAPcc with the format-2 frame of the 68EC020 and
+// 68020): the frame holds the next instruction's address, and the cost is
+// the instruction's row plus the exception.
+void m68k_take_trap(unsigned vector);
+void m68k_take_trap_fmt2(unsigned vector);
 void m68k_pulse_reset();
 void m68k_pulse_halt();
 int m68k_cycles_run();

@@ -23,6 +23,12 @@ std::span<const M68kOpcodeEntry> m68k_rows_alu();
 std::span<const M68kOpcodeEntry> m68k_rows_unary();
 std::span<const M68kOpcodeEntry> m68k_rows_shift();
 std::span<const M68kOpcodeEntry> m68k_rows_bit();
+std::span<const M68kOpcodeEntry> m68k_rows_sr();
+std::span<const M68kOpcodeEntry> m68k_rows_movem();
+std::span<const M68kOpcodeEntry> m68k_rows_return();
+std::span<const M68kOpcodeEntry> m68k_rows_trap();
+std::span<const M68kOpcodeEntry> m68k_rows_muldiv();
+std::span<const M68kOpcodeEntry> m68k_rows_bcd();
 
 // What the builder found. (A row that keeps no opcode ends the program while
 // the table is built; each family's row count is checked where its rows are.)

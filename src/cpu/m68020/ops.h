@@ -122,6 +122,15 @@ inline void lacking_model()
 }
 
 inline bool is_68020() { return m68k_cpu.cpu_type & CPU_TYPE_020; }
+inline bool is_68000() { return m68k_cpu.cpu_type == CPU_TYPE_000; }
+
+// A privileged instruction in user state: the privilege-violation exception,
+// before any extension word is read. Its frame holds the instruction's own
+// address, as the processor stacks it.
+inline void privilege_violation()
+{
+    m68k_take_exception(8, m68k_cpu.ppc);
+}
 
 inline uint32_t &reg_x() { return m68k_cpu.dar[(m68k_cpu.ir >> 9) & 7]; }  // Dx of bits 9-11
 inline uint32_t &reg_y() { return m68k_cpu.dar[m68k_cpu.ir & 7]; }         // Dy of bits 0-2
@@ -148,6 +157,19 @@ inline void set_low(uint32_t &r, uint32_t v)
 constexpr M68kOpcodeEntry entry(uint32_t mask, uint32_t match, Cycles c)
 {
     return {nullptr, mask, match, {c[0], c[1], c[2]}};
+}
+
+// A family's generated rows followed by its hand-written ones.
+template <std::size_t A, std::size_t B>
+constexpr std::array<M68kOpcodeEntry, A + B> join_rows(const std::array<M68kOpcodeEntry, A> &a,
+                                                       const M68kOpcodeEntry (&b)[B])
+{
+    std::array<M68kOpcodeEntry, A + B> out{};
+    for (std::size_t i = 0; i < A; i++)
+        out[i] = a[i];
+    for (std::size_t i = 0; i < B; i++)
+        out[A + i] = b[i];
+    return out;
 }
 
 // ---- rows from forms ---------------------------------------------------------------------
@@ -186,6 +208,16 @@ struct FormList {
         forms[n++] = Form{uint8_t(op), uint8_t(size), uint8_t(mode), uint8_t(arg)};
     }
 };
+
+// The place of a mode in a family's list of modes (its cycle column).
+template <std::size_t N>
+constexpr int index_in(const Mode (&modes)[N], int m)
+{
+    for (std::size_t i = 0; i < N; i++)
+        if (modes[i] == m)
+            return int(i);
+    return -1;
+}
 
 // Modes in table order.
 inline constexpr Mode all_modes[14] = {D, A, AI, PI, PI7, PD, PD7, DI, IX, AW, AL, PCDI, PCIX, I};

@@ -1,7 +1,7 @@
 // The two-operand arithmetic and logic of the 68000-family core: ADD, SUB,
 // CMP, AND, OR and EOR between a data register and an operand in both
 // directions, their immediate and quick forms, ADDA, SUBA and CMPA, ADDX and
-// SUBX, CMPM, and ANDI and EORI to CCR and SR. One handler template serves
+// SUBX, CMPM, and ORI, ANDI and EORI to CCR and SR. One handler template serves
 // each shape; the rows and their cycles come from the list of forms.
 #include "cpu/m68020/ops.h"
 
@@ -129,36 +129,32 @@ void op_cmpm()
     cmp_flags<S>(src, Ea<dst_mode, S>((m68k_cpu.ir >> 9) & 7).read());
 }
 
-// ANDI and EORI to CCR: any mode, all 16 bits of the word taken, the upper
+// ORI, ANDI and EORI to CCR: any mode, all 16 bits of the word taken, the upper
 // byte of SR untouched.
 template <int O>
 void op_to_ccr()
 {
     const uint32_t w = m68k_read_imm_16();
     const uint32_t ccr = m68k_get_sr() & 0x1f;
-    set_ccr(O == AND ? ccr & w : ccr ^ w);
+    set_ccr(O == AND ? ccr & w : O == OR ? ccr | w : ccr ^ w);
 }
 
-// ANDI and EORI to SR: supervisor only; the new SR may switch the stack and
+// ORI, ANDI and EORI to SR: supervisor only; the new SR may switch the stack and
 // lower the mask below a pending interrupt, which is taken at once.
 template <int O>
 void op_to_sr()
 {
-    if (!m68k_cpu.s_flag) {
-        // The frame's PC is the instruction's own address, as for every
-        // privilege violation; the immediate is left unread.
-        m68k_take_exception(8, m68k_cpu.ppc);
-        return;
-    }
+    if (!m68k_cpu.s_flag)
+        return privilege_violation();
     const uint32_t w = m68k_read_imm_16();
     const uint32_t sr = m68k_get_sr();
-    m68k_set_sr(O == AND ? sr & w : sr ^ w);
+    m68k_set_sr(O == AND ? sr & w : O == OR ? sr | w : sr ^ w);
 }
 
 // ---- the forms and their rows ------------------------------------------------------------
 constexpr auto collect()
 {
-    FormList<617> l;
+    FormList<619> l;
     auto sized = [&](int op, int shape, const Mode *modes, int n, bool with_a) {
         for (int size : {1, 2, 4})
             for (int i = 0; i < n; i++)
@@ -199,7 +195,7 @@ constexpr auto collect()
         l.add(CMP, 1, a7, CMPM);
     l.add(CMP, 2, 0, CMPM);
     l.add(CMP, 4, 0, CMPM);
-    for (int op : {AND, EOR}) {
+    for (int op : {OR, AND, EOR}) {
         l.add(op, 1, I, TO_CCR);
         l.add(op, 2, I, TO_SR);
     }
@@ -210,9 +206,9 @@ constexpr auto list = collect();
 // The opcode map's census: ADD, SUB, CMP <ea>,Dn 37 each, AND and OR 35
 // each; Dn,<ea> 23 each and EOR 26; the immediates 26 each and CMPI's two
 // PC-relative destinations 6; ADDQ and SUBQ 28 each; ADDA, SUBA, CMPA 24
-// each; ADDX and SUBX 9 each; CMPM 6; ANDI and EORI to CCR and SR 4.
+// each; ADDX and SUBX 9 each; CMPM 6; ORI, ANDI and EORI to CCR and SR 6.
 static_assert(list.n == list.forms.size());
-static_assert(list.n == 37 * 3 + 35 * 2 + 23 * 4 + 26 + 26 * 6 + 6 + 28 * 2 + 24 * 3 + 9 * 2 + 6 + 4);
+static_assert(list.n == 37 * 3 + 35 * 2 + 23 * 4 + 26 + 26 * 6 + 6 + 28 * 2 + 24 * 3 + 9 * 2 + 6 + 6);
 
 struct Alu {
     static constexpr const auto &forms = list.forms;

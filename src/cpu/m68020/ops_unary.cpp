@@ -1,13 +1,13 @@
 // The one-operand instructions of the 68000-family core: NEG, NEGX, NOT,
-// CLR and TST over their data-alterable modes, and TST's 68020 forms on an
-// address register, PC-relative operands and an immediate.
+// CLR, TST and TAS over their data-alterable modes, and TST's 68020 forms on
+// an address register, PC-relative operands and an immediate.
 #include "cpu/m68020/ops.h"
 
 using namespace m68020;
 
 namespace {
 
-enum Op : uint8_t { NEGX, CLR, NEG, NOT, TST };
+enum Op : uint8_t { NEGX, CLR, NEG, NOT, TST, TAS };
 
 template <int O, int S, int M>
 void op_unary()
@@ -23,6 +23,12 @@ void op_unary()
         c.n_flag = c.v_flag = c.c_flag = c.not_z_flag = 0;
     } else if constexpr (O == TST) {
         set_logic_flags<S>(ea.read());
+    } else if constexpr (O == TAS) {
+        // Two ordinary accesses, not one indivisible cycle; the write is made
+        // even when bit 7 was already set.
+        const uint32_t v = ea.read();
+        set_logic_flags<1>(v);
+        ea.write(v | 0x80);
     } else {
         const uint32_t v = ea.read();
         if constexpr (O == NEG) {
@@ -39,7 +45,7 @@ void op_unary()
 
 constexpr auto collect()
 {
-    FormList<4 * 26 + 37> l;
+    FormList<4 * 26 + 37 + 10> l;
     for (int op : {NEGX, CLR, NEG, NOT, TST})
         for (int size : {1, 2, 4})
             for (Mode m : alterable_modes)
@@ -49,11 +55,13 @@ constexpr auto collect()
         for (Mode m : {A, PCDI, PCIX, I})
             if (m != A || size != 1)
                 l.add(TST, size, m);
+    for (Mode m : alterable_modes)
+        l.add(TAS, 1, m);
     return l;
 }
 
 constexpr auto list = collect();
-// The opcode map's census: NEGX, CLR, NEG and NOT 26 each, TST 37.
+// The opcode map's census: NEGX, CLR, NEG and NOT 26 each, TST 37, TAS 10.
 static_assert(list.n == list.forms.size());
 
 // CLR's 68010 column, which follows no rule: byte and word, then long.
@@ -71,6 +79,9 @@ struct Unary {
         const int t = ea_time(m, s);
         constexpr uint32_t bases[] = {0x4000, 0x4200, 0x4400, 0x4600, 0x4a00};
         Cycles c;
+        if (op == TAS)
+            return entry(mode_mask(0xfff8, m), 0x4ac0 | mode_field(m),
+                         m == D ? cycles(4, 4, 4) : cycles(14 + t, 14 + t, rmw_020[m] + 8));
         if (op == TST) {
             if (m == A || m == PCDI || m == PCIX || m == I)
                 c = cycles(0, 0, m == I ? 6 : read_020[m]);

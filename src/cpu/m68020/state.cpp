@@ -122,10 +122,7 @@ void m68k_set_sr_flags(uint32_t value)
 
 void m68k_set_sr(uint32_t value)
 {
-    M68kContext &c = m68k_cpu;
-    c.sp_bank[m68020::sp_index()] = c.dar[15];
-    m68k_set_sr_flags(value);
-    c.dar[15] = c.sp_bank[m68020::sp_index()];
+    m68020::set_sr_noint(value);
     m68k_service_interrupt();
 }
 

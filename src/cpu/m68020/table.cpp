@@ -33,7 +33,9 @@ std::vector<M68kOpcodeEntry> all_rows()
 {
     std::vector<M68kOpcodeEntry> rows;
     for (auto family : {m68k_rows_exceptions(), m68k_rows_move(), m68k_rows_branch(), m68k_rows_control(),
-                        m68k_rows_alu(), m68k_rows_unary(), m68k_rows_shift(), m68k_rows_bit()})
+                        m68k_rows_alu(), m68k_rows_unary(), m68k_rows_shift(), m68k_rows_bit(), m68k_rows_sr(),
+                        m68k_rows_movem(), m68k_rows_return(), m68k_rows_trap(), m68k_rows_muldiv(),
+                        m68k_rows_bcd()})
         rows.insert(rows.end(), family.begin(), family.end());
     return rows;
 }

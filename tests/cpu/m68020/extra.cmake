@@ -43,3 +43,14 @@ function(m68020_wire_bench prog_dir)
   endif()
 endfunction()
 cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]] CALL m68020_wire_bench [[${m68020_prog_dir}]])")
+
+# The C programs of the 68000 core's conformance test, as cross-compiled for
+# the 68000 there, run on this core's 68000 model; the host side is the same
+# sources compiled natively.
+if(TARGET m68020_test_programs AND TARGET m68000_programs)
+  file(GLOB m68020_host_c CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cpu/m68000/programs/*.c)
+  target_sources(m68020_test_programs PRIVATE ${m68020_host_c})
+  target_include_directories(m68020_test_programs PRIVATE ${CMAKE_SOURCE_DIR}/tests/cpu/m68000/programs/runtime)
+  add_dependencies(m68020_test_programs m68000_programs)
+  target_compile_definitions(m68020_test_programs PRIVATE M68K_PROGRAM_DIR="${CMAKE_CURRENT_BINARY_DIR}/m68000_programs")
+endif()

@@ -29,6 +29,12 @@ inline const Program &program(const std::string &name) { return program_image(M6
 class Machine {
 public:
     explicit Machine(unsigned model, const std::string &name = "")
+        : Machine(model, name.empty() ? nullptr : &program(name))
+    {
+        EXPECT_TRUE(name.empty() || !prog_->image.empty()) << "program " << name << " was not built";
+    }
+    // A program image from elsewhere (the 68000 core's conformance programs).
+    Machine(unsigned model, const Program *image)
         : saved_base_(opcode_base), saved_amask_(mem_amask), saved_mrhard_(cur_mrhard)
     {
         state_save_reset();
@@ -45,9 +51,8 @@ public:
         poke32(4, LOAD_ADDRESS);
         for (unsigned v = 2; v < 256; v++)
             poke32(4 * v, handler_of(v));
-        if (!name.empty()) {
-            prog_ = &program(name);
-            EXPECT_FALSE(prog_->image.empty()) << "program " << name << " was not built";
+        if (image) {
+            prog_ = image;
             for (size_t i = 0; i < prog_->image.size(); i++)
                 poke8(LOAD_ADDRESS + uint32_t(i), prog_->image[i]);
         }

@@ -109,13 +109,14 @@ TEST(M68020Move, AbsoluteWordAddressesAreMaskedByTheModel)
 TEST(M68020Move, TheTableHasEveryRowAndTheIllegalDefaultsElsewhere)
 {
     Machine m(M020);
-    // Unclaimed opcodes cost nothing of their own; every row has 68020 cycles.
+    // Unclaimed opcodes cost nothing of their own; every row has 68020 cycles
+    // but RESET's, whose whole cost is the model's reset time.
     int unclaimed = 0;
     for (unsigned op = 0; op < 0x10000; op++) {
         if (m68k_dispatch[op] == m68k_op_illegal && op != 0x4afc) {
             unclaimed++;
             EXPECT_EQ(m68k_cycles_000[op] | m68k_cycles_010[op] | m68k_cycles_020[op], 0) << std::hex << op;
-        } else {
+        } else if (op != 0x4e70) {
             EXPECT_GT(m68k_cycles_020[op], 0) << std::hex << op;
         }
     }

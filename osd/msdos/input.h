@@ -1,0 +1,46 @@
+// The input layer's state and codes, for the frame output and the tests.
+#pragma once
+#include <cstdint>
+
+#include "osd/pc/input_device.h"
+
+// The joystick list's room, the end row included.
+inline constexpr int JOY_LIST_SIZE = 256;
+
+// Joystick codes: joystick (bits 0-2, number + 1), stick (3-7, number + 1;
+// 0 for a button), axis or button (8-13, number + 1), direction (14-15:
+// 1 negative, 2 positive).
+constexpr uint32_t joystick_code(int joystick, int stick, int axis, int direction)
+{
+    return uint32_t(joystick + 1) | uint32_t(stick + 1) << 3 | uint32_t(axis + 1) << 8 | uint32_t(direction) << 14;
+}
+constexpr uint32_t joystick_button_code(int joystick, int button)
+{
+    return uint32_t(joystick + 1) | uint32_t(button + 1) << 8;
+}
+// Mouse m (0, 1) button b (0..2).
+constexpr uint32_t mouse_button_code(int mouse, int button) { return 0x4001 | uint32_t(3 * mouse + button + 1) << 8; }
+
+struct InputState {
+    int steady_keys[PC_KEY_COUNT];
+    int previous_keys[PC_KEY_COUNT];
+    int pause_last_state;
+    int pause_holdoff;
+    int mouse_present, mouse2_present;
+    int mouse2_buttons;
+    int trak_toggle[2];
+    int mouse1_rest[2];
+    int mouse2_half[2];
+    int calibration_index;
+    // KIZO_FRAMES: after that many polls "ESC" reads as held, as if the
+    // user quit. 0: never.
+    int quit_after_frames;
+    int polls;
+};
+extern InputState input_state;
+
+int osd_joystick_needs_calibration();
+void osd_joystick_start_calibration();
+const char *osd_joystick_calibrate_next();
+void osd_joystick_calibrate();
+void osd_joystick_end_calibration();

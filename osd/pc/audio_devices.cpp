@@ -1,0 +1,218 @@
+// The audio library's devices: silence and the timed null device (both take
+// mixed sound as fast as the clock says a card would and drop it), the WAV
+// writer (the same pace, into the file KIZO_WAV names) and Allegro's digital
+// audio stream, which takes sound when the card has room and wants unsigned
+// samples.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#define ALLEGRO_NO_MAGIC_MAIN
+#include <allegro.h>
+
+#include "base/errorlog.h"
+#include "osd/pc/audio_seal.h"
+
+namespace {
+
+constexpr int CHUNK_FRAMES = 1024;
+
+// ---- clock-paced sinks ------------------------------------------------------------
+
+struct PacedSink {
+    TICKER start;
+    int64_t taken;
+    int rate;
+    int channels;
+    std::FILE *wav;
+    uint32_t wav_bytes;
+    std::vector<int16_t> chunk;
+};
+PacedSink sink;
+
+TICKER clock_rate() { return seal_clock_rate > 0 ? seal_clock_rate : ticks_per_sec; }
+
+int paced_open(const seal_audio_info *info)
+{
+    sink = PacedSink{};
+    sink.start = seal_clock();
+    sink.rate = info->rate;
+    sink.channels = (info->format & SEAL_FORMAT_STEREO) ? 2 : 1;
+    sink.chunk.resize(size_t(CHUNK_FRAMES) * sink.channels);
+    return 0;
+}
+
+// Frames a card would have played by now, less those already taken; after a
+// stall of more than a second the card is taken to have dropped the rest.
+int paced_service()
+{
+    const TICKER rate = clock_rate();
+    if (rate <= 0)
+        return 0;
+    const int64_t due = int64_t((__int128(seal_clock() - sink.start) * sink.rate) / rate);
+    int64_t todo = due - sink.taken;
+    if (todo > sink.rate) {
+        sink.taken = due - sink.rate;
+        todo = sink.rate;
+    }
+    int done = 0;
+    while (todo > 0) {
+        const int n = int(todo < CHUNK_FRAMES ? todo : CHUNK_FRAMES);
+        seal_mix(sink.chunk.data(), n);
+        if (sink.wav) {
+            const size_t values = size_t(n) * sink.channels;
+            if (std::fwrite(sink.chunk.data(), sizeof(int16_t), values, sink.wav) == values)
+                sink.wav_bytes += uint32_t(values * sizeof(int16_t));
+        }
+        todo -= n;
+        sink.taken += n;
+        done += n;
+    }
+    return done;
+}
+
+int silence_open(seal_audio_info *info) { return paced_open(info); }
+void paced_close() {}
+
+// ---- the WAV writer -----------------------------------------------------------------
+
+void put32(uint8_t *p, uint32_t v)
+{
+    for (int i = 0; i < 4; i++)
+        p[i] = uint8_t(v >> (8 * i));
+}
+void put16(uint8_t *p, uint32_t v) { p[0] = uint8_t(v), p[1] = uint8_t(v >> 8); }
+
+void wav_header(uint8_t h[44], int rate, int channels, uint32_t data_bytes)
+{
+    std::memcpy(h, "RIFF", 4);
+    put32(h + 4, 36 + data_bytes);
+    std::memcpy(h + 8, "WAVEfmt ", 8);
+    put32(h + 16, 16);
+    put16(h + 20, 1);  // PCM
+    put16(h + 22, uint32_t(channels));
+    put32(h + 24, uint32_t(rate));
+    put32(h + 28, uint32_t(rate * channels * 2));
+    put16(h + 32, uint32_t(channels * 2));
+    put16(h + 34, 16);
+    std::memcpy(h + 36, "data", 4);
+    put32(h + 40, data_bytes);
+}
+
+int wav_open(seal_audio_info *info)
+{
+    const char *path = std::getenv("KIZO_WAV");
+    if (!path || !path[0]) {
+        errorlog_write("seal_open_audio: the WAV writer needs a file name in KIZO_WAV\n");
+        return 1;
+    }
+    info->format |= SEAL_FORMAT_16BITS;
+    paced_open(info);
+    sink.wav = std::fopen(path, "wb");
+    if (!sink.wav) {
+        errorlog_write("seal_open_audio: cannot create %s\n", path);
+        return 1;
+    }
+    uint8_t header[44];
+    wav_header(header, sink.rate, sink.channels, 0);
+    if (std::fwrite(header, 1, sizeof header, sink.wav) != sizeof header) {
+        std::fclose(sink.wav);
+        sink.wav = nullptr;
+        return 1;
+    }
+    return 0;
+}
+
+void wav_close()
+{
+    if (!sink.wav)
+        return;
+    uint8_t header[44];
+    wav_header(header, sink.rate, sink.channels, sink.wav_bytes);
+    std::fseek(sink.wav, 0, SEEK_SET);
+    std::fwrite(header, 1, sizeof header, sink.wav);
+    std::fclose(sink.wav);
+    sink.wav = nullptr;
+}
+
+// ---- Allegro digital audio ------------------------------------------------------------
+
+struct AllegroOut {
+    AUDIOSTREAM *stream;
+    int channels;
+    bool sound_installed;
+    std::vector<int16_t> chunk;
+};
+AllegroOut al;
+
+void allegro_close()
+{
+    if (al.stream)
+        stop_audio_stream(al.stream);
+    if (al.sound_installed)
+        remove_sound();
+    al = AllegroOut{};
+}
+
+int allegro_open(seal_audio_info *info)
+{
+    al = AllegroOut{};
+    if (!system_driver) {
+        errorlog_write("seal_open_audio: Allegro is not started\n");
+        return 1;
+    }
+    // Allegro's digital drivers decide the rate from the stream; the mixer
+    // is asked for 16-bit output so the stream's samples need no scaling.
+    set_volume_per_voice(0);
+    if (install_sound(DIGI_AUTODETECT, MIDI_NONE, nullptr) != 0) {
+        errorlog_write("seal_open_audio: %s\n", allegro_error);
+        return 1;
+    }
+    al.sound_installed = true;
+    if (!digi_driver || digi_driver->id == DIGI_NONE) {
+        errorlog_write("seal_open_audio: Allegro found no digital audio driver\n");
+        allegro_close();
+        return 1;
+    }
+    info->format |= SEAL_FORMAT_16BITS;
+    al.channels = (info->format & SEAL_FORMAT_STEREO) ? 2 : 1;
+    al.stream = play_audio_stream(CHUNK_FRAMES, 16, al.channels == 2, info->rate, 255, 128);
+    if (!al.stream) {
+        errorlog_write("seal_open_audio: Allegro cannot play a stream at %u Hz\n", unsigned(info->rate));
+        allegro_close();
+        return 1;
+    }
+    al.chunk.resize(size_t(CHUNK_FRAMES) * al.channels);
+    errorlog_write("seal_open_audio: Allegro digital audio through %s\n", digi_driver->name);
+    return 0;
+}
+
+// Fills every stream buffer the card has freed. Allegro's 16-bit stream
+// samples are unsigned: the signed mix is flipped in its top bit.
+int allegro_service()
+{
+    if (!al.stream)
+        return 0;
+    int done = 0;
+    while (void *p = get_audio_stream_buffer(al.stream)) {
+        seal_mix(al.chunk.data(), CHUNK_FRAMES);
+        seal_to_unsigned16(al.chunk.data(), static_cast<uint16_t *>(p), int(al.chunk.size()));
+        free_audio_stream_buffer(al.stream);
+        done += CHUNK_FRAMES;
+    }
+    return done;
+}
+
+}  // namespace
+
+void seal_to_unsigned16(const int16_t *in, uint16_t *out, int count)
+{
+    for (int i = 0; i < count; i++)
+        out[i] = uint16_t(uint16_t(in[i]) ^ 0x8000u);
+}
+
+const SealDevice seal_silence_device = {"Silence", silence_open, paced_close, paced_service};
+const SealDevice seal_allegro_device = {"Allegro digital audio", allegro_open, allegro_close, allegro_service};
+const SealDevice seal_null_device = {"Timed null device", silence_open, paced_close, paced_service};
+const SealDevice seal_wav_device = {"WAV writer", wav_open, wav_close, paced_service};

@@ -1,0 +1,24 @@
+# The window test again under an X virtual framebuffer, where it must run.
+find_program(KIZO_XVFB_RUN xvfb-run)
+if(KIZO_XVFB_RUN)
+  add_test(NAME msdos.input_window_on_xvfb
+           COMMAND ${KIZO_XVFB_RUN} -a env KIZO_EXPECT_WINDOW=1 $<TARGET_FILE:msdos_test_input_window>)
+  set_tests_properties(msdos.input_window_on_xvfb PROPERTIES LABELS msdos RESOURCE_LOCK xvfb)
+endif()
+
+# kizo_demo_pc: the demo build of the program on the PC platform (the
+# display through the stand-in adapter, a window when KIZO_VIDEO asks for
+# one), run by the tests below headless and, under a virtual X server, in a window.
+add_executable(kizo_demo_pc ${CMAKE_SOURCE_DIR}/osd/main/main.cpp ${kit_src}/cps1_demo_list.cpp)
+set_target_properties(kizo_demo_pc PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${kit_out})
+target_compile_definitions(kizo_demo_pc PRIVATE KIZO_PLATFORM_MSDOS)
+target_link_libraries(kizo_demo_pc PRIVATE kizo_cps1kit kizo_frontend kizo_osd_msdos kizo_core kizo_cpus
+                      kizo_sound kizo_graphics kizo_base)
+
+# The program-level test runs kizo_demo_pc and decodes its snapshot with libpng.
+if(TARGET msdos_test_demo_program)
+  find_package(PNG REQUIRED)
+  add_dependencies(msdos_test_demo_program kizo_demo_pc)
+  target_link_libraries(msdos_test_demo_program PRIVATE testgames_run kizo_cps1kit kizo_drivers kizo_cpus kizo_core PNG::PNG)
+  target_compile_definitions(msdos_test_demo_program PRIVATE KIZO_DEMO_PC="$<TARGET_FILE:kizo_demo_pc>")
+endif()

@@ -1,0 +1,145 @@
+// The stand-in adapter's register protocols and what its scanout shows.
+#include <gtest/gtest.h>
+
+#include "osd/pc/display_library.h"
+#include "osd/pc/display_ports.h"
+#include "osd/pc/display_vga.h"
+#include "osd/pc/scanout.h"
+
+namespace {
+
+class Adapter : public ::testing::Test {
+protected:
+    void SetUp() override { vga_reset(nullptr); vga_set_mode13(); }
+};
+
+TEST_F(Adapter, CrtcProtectKeepsTimingRegistersButLineCompareBit)
+{
+    outportw(0x3d4, 0x8011);          // protect on
+    outportw(0x3d4, 0x1200);          // horizontal total: ignored
+    outportw(0x3d4, 0xff07);          // overflow: only bit 4 lands
+    outportw(0x3d4, 0x3313);          // offset: not protected
+    EXPECT_EQ(vga_adapter.crtc[0x00], 0x5f);
+    EXPECT_EQ(vga_adapter.crtc[0x07], 0x1f | 0x10);
+    EXPECT_EQ(vga_adapter.crtc[0x13], 0x33);
+    outportw(0x3d4, 0x0011);          // protect off
+    outportw(0x3d4, 0x1200);
+    EXPECT_EQ(vga_adapter.crtc[0x00], 0x12);
+}
+
+TEST_F(Adapter, AttributeFlipFlopAlternatesAndStatusReadResetsIt)
+{
+    outportb(0x3c0, 0x30);    // index 0x10 with the palette-address bit
+    outportb(0x3c0, 0x41);    // data
+    outportb(0x3c0, 0x31);    // index again
+    inportb(0x3da);           // reset: the next write is an index, not data
+    outportb(0x3c0, 0x32);
+    outportb(0x3c0, 0x05);
+    EXPECT_EQ(vga_adapter.attr[0x10], 0x41);
+    EXPECT_EQ(vga_adapter.attr[0x11], 0x00);
+    EXPECT_EQ(vga_adapter.attr[0x12], 0x05);
+}
+
+TEST_F(Adapter, DacTakesThreeGunsPerEntryAndAdvances)
+{
+    gfxlib_set_color(7, 63, 32, 1);
+    outportb(0x3c9, 10);      // continues with entry 8
+    outportb(0x3c7, 7);
+    const uint8_t got[4] = {inportb(0x3c9), inportb(0x3c9), inportb(0x3c9), inportb(0x3c9)};
+    EXPECT_EQ(got[0], 63);
+    EXPECT_EQ(got[1], 32);
+    EXPECT_EQ(got[2], 1);
+    EXPECT_EQ(got[3], 10);
+}
+
+TEST_F(Adapter, Mode13ShowsWindowBytesThroughTheDac)
+{
+    const ScanoutTiming t = scanout_timing(vga_adapter);
+    EXPECT_EQ(t.width, 320);
+    EXPECT_EQ(t.height, 200);
+    EXPECT_NEAR(t.vertical_hz, 70.0, 0.2);
+    gfxlib_set_color(1, 63, 0, 0);
+    gfxlib_set_color(2, 0, 0, 63);
+    vga_window_write(5 * 320 + 7, 1);       // chain-4: one byte a pixel in reading order
+    vga_window_write(199 * 320 + 319, 2);
+    const ScanoutPicture p = scanout_picture(vga_adapter);
+    ASSERT_EQ(p.width, 320);
+    auto px = [&](int x, int y) { return &p.rgb[(size_t(y) * 320 + x) * 3]; };
+    EXPECT_EQ(px(7, 5)[0], 255);
+    EXPECT_EQ(px(319, 199)[2], 255);
+    EXPECT_EQ(px(8, 5)[0], 0);
+}
+
+TEST_F(Adapter, PlanarMemoryIsWrittenThroughTheMapMask)
+{
+    outportw(0x3c4, 0x0604);    // memory mode: chain-4 off
+    outportw(0x3c4, 0x0502);    // planes 0 and 2
+    vga_window_write(10, 0x77);
+    EXPECT_EQ(vga_adapter.planes[0][10], 0x77);
+    EXPECT_EQ(vga_adapter.planes[1][10], 0x00);
+    EXPECT_EQ(vga_adapter.planes[2][10], 0x77);
+}
+
+TEST(AdapterVesa, CardProfileDecidesDriversSizesAndScanLines)
+{
+    struct Case {
+        const char *card;
+        uint32_t driver;
+        int width, height, depth, virtual_width;
+        int ok;
+    };
+    const Case cases[] = {
+        {"vbe3", PCGFX_VBE3, 640, 480, 16, 0, 1},
+        {"vbe12", PCGFX_VBE3, 640, 480, 16, 0, 0},      // no VESA 3 BIOS
+        {"vbe12", PCGFX_VB2L, 640, 480, 16, 0, 0},
+        {"vbe12", PCGFX_VBE1, 640, 480, 16, 0, 1},
+        {"vbe12", PCGFX_VBE1, 320, 240, 8, 0, 0},       // size the card lacks
+        {"narrow", PCGFX_VBE3, 640, 480, 8, 3072, 0},   // logical line too long
+        {"narrow", PCGFX_VBE3, 640, 480, 8, 2048, 1},
+        {"vbe3", PCGFX_VGA, 320, 200, 8, 0, 1},
+        {"vbe3", PCGFX_VGA, 640, 480, 8, 0, 0},
+    };
+    for (const Case &c : cases) {
+        vga_reset(adapter_profile_find(c.card));
+        gfxlib_set_color_depth(c.depth);
+        const int result = gfxlib_set_gfx_mode(c.driver, c.width, c.height, c.virtual_width, 0);
+        EXPECT_EQ(result == 0, c.ok == 1) << c.card << " " << c.width << "x" << c.height << " " << gfxlib_error;
+        if (result == 0 && c.driver != PCGFX_VGA) {
+            EXPECT_EQ(gfxlib_screen_w, c.virtual_width ? c.virtual_width : c.width);
+            EXPECT_GE(vga_adapter.lfb.size(), vga_adapter.lfb_size + LFB_SLACK);
+        }
+    }
+}
+
+TEST(AdapterVesa, ScanoutFollowsDisplayStartAndPixelFormat)
+{
+    vga_reset(nullptr);
+    gfxlib_set_color_depth(16);
+    ASSERT_EQ(gfxlib_set_gfx_mode(PCGFX_VBE3, 320, 240, 640, 0), 0);
+    const int pixel = gfxlib_makecol(0, 255, 0);
+    const size_t at = size_t(0) * vga_adapter.vesa_pitch + 330 * 2;
+    vga_adapter.lfb[at] = uint8_t(pixel);
+    vga_adapter.lfb[at + 1] = uint8_t(pixel >> 8);
+    vesa_set_display_start(320, 0);   // the second page
+    const ScanoutPicture p = scanout_picture(vga_adapter);
+    ASSERT_EQ(p.width, 320);
+    EXPECT_EQ(p.rgb[10 * 3 + 0], 0);
+    EXPECT_EQ(p.rgb[10 * 3 + 1], 255);
+}
+
+TEST(AdapterClock, SimulatedRetraceComesOncePerFrame)
+{
+    vga_reset(adapter_profile_find("monitor120"));
+    vga_adapter.simulated_time = true;
+    vga_adapter.sim_seconds = 0.0;
+    gfxlib_set_color_depth(8);
+    ASSERT_EQ(gfxlib_set_gfx_mode(PCGFX_VBE3, 640, 480, 0, 0), 0);
+    vga_wait_retrace();
+    const double first = vga_now();
+    EXPECT_TRUE(vga_in_retrace());
+    vga_wait_retrace();
+    EXPECT_NEAR(vga_now() - first, 1.0 / 120.0, 1e-9);
+    vga_adapter.simulated_time = false;
+}
+
+}  // namespace

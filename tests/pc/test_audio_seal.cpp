@@ -1,0 +1,193 @@
+// The audio library: play positions that follow the clock, the mixer's
+// volume and panning, the WAV writer's file, the conversion to Allegro's
+// unsigned samples and the Allegro device over ALSA (or its fallback to
+// silence when no card opens).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#define ALLEGRO_NO_MAGIC_MAIN
+#include <allegro.h>
+
+#include "osd/pc/audio_seal.h"
+#include "support/capture.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+constexpr TICKER CLOCK_RATE = 1'000'000;
+TICKER fake_now;
+TICKER fake_clock() { return fake_now; }
+
+class AudioLibrary : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        seal_initialize();
+        fake_now = 0;
+        seal_clock = fake_clock;
+        seal_clock_rate = CLOCK_RATE;
+    }
+    void TearDown() override
+    {
+        seal_close_voices();
+        seal_close_audio();
+        seal_clock = ticker;
+        seal_clock_rate = 0;
+    }
+    void open(uint32_t device, int rate, bool stereo)
+    {
+        seal_audio_info info{device, uint16_t(SEAL_FORMAT_DEFAULT | SEAL_FORMAT_16BITS | (stereo ? SEAL_FORMAT_STEREO : 0)),
+                             uint16_t(rate)};
+        ASSERT_EQ(seal_open_audio(&info), 0);
+        ASSERT_EQ(seal_open_voices(2), 0);
+    }
+    // A voice looping over `samples` 16-bit samples of one value.
+    seal_voice looping_voice(int samples, int16_t value, int rate)
+    {
+        wave_ = seal_wave{nullptr, uint32_t(2 * samples), 0, uint32_t(2 * samples), uint16_t(rate),
+                          SEAL_WAVE_16BITS | SEAL_WAVE_LOOP};
+        EXPECT_EQ(seal_create_sample(&wave_), 0);
+        for (int i = 0; i < samples; i++)
+            std::memcpy(wave_.data + 2 * i, &value, 2);
+        EXPECT_EQ(seal_write_sample(&wave_, 0, wave_.length), 0);
+        seal_voice v = 0;
+        EXPECT_EQ(seal_create_voice(&v), 0);
+        EXPECT_EQ(seal_prime_voice(v, &wave_), 0);
+        EXPECT_EQ(seal_start_voice(v), 0);
+        return v;
+    }
+    seal_wave wave_{};
+};
+
+TEST_F(AudioLibrary, TheNullDevicesPlayPositionFollowsTheClock)
+{
+    open(SEAL_DEVICE_NULL, 44100, false);
+    const seal_voice v = looping_voice(1000, 1, 44100);
+    struct Step {
+        TICKER at;      // clock time, microseconds
+        int position;   // samples played by then, modulo the loop
+    };
+    const Step steps[] = {{0, 0}, {250'000, 11025 % 1000}, {1'000'000, 44100 % 1000}, {1'500'000, 66150 % 1000}};
+    for (const Step &s : steps) {
+        fake_now = s.at;
+        seal_update(735);
+        int p = -1;
+        ASSERT_EQ(seal_get_voice_position(v, &p), 0);
+        EXPECT_EQ(p, s.position) << "at " << s.at;
+    }
+    EXPECT_EQ(seal_frames_played(), 66150);
+    seal_destroy_sample(&wave_);
+}
+
+TEST_F(AudioLibrary, MixerAppliesVoiceVolumePanningAndMasterVolume)
+{
+    open(SEAL_DEVICE_NULL, 8000, true);
+    const seal_voice v = looping_voice(16, 10000, 8000);
+    struct Case {
+        int volume, panning, master;
+        int16_t left, right;
+    };
+    const Case cases[] = {
+        {64, 128, 256, 10000, 10000},  // centre at unity
+        {32, 0, 256, 5000, 0},         // half volume, hard left
+        {32, 255, 256, 0, 5000},       // hard right
+        {64, 128, 128, 5000, 5000},    // master halves everything
+    };
+    for (const Case &c : cases) {
+        seal_set_voice_volume(v, c.volume);
+        seal_set_voice_panning(v, c.panning);
+        seal_set_mixer_value(SEAL_MIXER_MASTER_VOLUME, c.master);
+        int16_t out[2];
+        seal_mix(out, 1);
+        EXPECT_EQ(out[0], c.left) << c.volume << "/" << c.panning << "/" << c.master;
+        EXPECT_EQ(out[1], c.right) << c.volume << "/" << c.panning << "/" << c.master;
+    }
+    seal_destroy_sample(&wave_);
+}
+
+TEST_F(AudioLibrary, WavWriterRecordsWhatTheClockSaysWasPlayed)
+{
+    TempWorkDir dir;
+    setenv("KIZO_WAV", "out.wav", 1);
+    open(SEAL_DEVICE_WAV, 22050, false);
+    looping_voice(100, 1234, 22050);
+    fake_now = 500'000;  // half a second
+    seal_update(0);
+    seal_close_voices();
+    seal_close_audio();
+    unsetenv("KIZO_WAV");
+    seal_destroy_sample(&wave_);
+
+    std::ifstream f("out.wav", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 44u + 2u * 11025u);
+    auto u32 = [&](size_t at) { return uint32_t(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24); };
+    EXPECT_EQ(std::memcmp(bytes.data(), "RIFF", 4), 0);
+    EXPECT_EQ(u32(4), bytes.size() - 8);
+    EXPECT_EQ(u32(24), 22050u);     // rate
+    EXPECT_EQ(u32(40), 2u * 11025);  // data bytes
+    int16_t last;
+    std::memcpy(&last, &bytes[bytes.size() - 2], 2);
+    EXPECT_EQ(last, 1234);
+}
+
+TEST_F(AudioLibrary, WavWriterWithoutAFileNameDoesNotOpen)
+{
+    unsetenv("KIZO_WAV");
+    seal_audio_info info{SEAL_DEVICE_WAV, SEAL_FORMAT_DEFAULT | SEAL_FORMAT_16BITS, 44100};
+    EXPECT_NE(seal_open_audio(&info), 0);
+}
+
+TEST(AudioConversion, SignedSamplesBecomeAllegrosUnsignedOnes)
+{
+    const int16_t in[] = {-32768, -1, 0, 1, 32767};
+    const uint16_t expected[] = {0x0000, 0x7fff, 0x8000, 0x8001, 0xffff};
+    uint16_t out[5];
+    seal_to_unsigned16(in, out, 5);
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ(out[i], expected[i]) << in[i];
+}
+
+// Allegro's digital audio against ALSA's null device when a display lets
+// Allegro start its full system (KIZO_EXPECT_ALSA=1 under xvfb-run says it
+// must); without one Allegro has no sound driver and the library plays on in
+// silence with a log line.
+TEST(AllegroAudio, PlaysThroughAlsaOrFallsBackToSilence)
+{
+    TempWorkDir dir;
+    {
+        std::ofstream rc("asoundrc");
+        rc << "pcm.!default { type null }\nctl.!default { type hw card 0 }\n";
+    }
+    setenv("ALSA_CONFIG_PATH", (std::filesystem::current_path() / "asoundrc").c_str(), 1);
+    const char *display = std::getenv("DISPLAY");
+    const bool expect_alsa = std::getenv("KIZO_EXPECT_ALSA") != nullptr;
+    const bool have_display = display && display[0];
+    ASSERT_EQ(install_allegro(have_display ? SYSTEM_AUTODETECT : SYSTEM_NONE, &errno, std::atexit), 0);
+
+    ErrorLogCapture log;
+    seal_initialize();
+    seal_audio_info info{SEAL_DEVICE_ALLEGRO, SEAL_FORMAT_DEFAULT | SEAL_FORMAT_16BITS, 44100};
+    ASSERT_EQ(seal_open_audio(&info), 0);
+    if (info.device == SEAL_DEVICE_ALLEGRO) {
+        EXPECT_NE(log.text().find("Allegro digital audio through"), std::string::npos) << log.text();
+        // The stream's first buffers are free at once.
+        seal_update(735);
+        EXPECT_GE(seal_frames_played(), 1024);
+    } else {
+        EXPECT_FALSE(expect_alsa) << log.text();
+        EXPECT_EQ(info.device, SEAL_DEVICE_SILENCE);
+        EXPECT_NE(log.text().find("using silence"), std::string::npos) << log.text();
+    }
+    seal_close_audio();
+    allegro_exit();
+    unsetenv("ALSA_CONFIG_PATH");
+}
+
+}  // namespace
