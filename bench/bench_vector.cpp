@@ -53,7 +53,7 @@ void redraw(benchmark::State &state, int antialias, int beam, bool changing)
         screen.update();
         benchmark::ClobberMemory();
     }
-    state.counters["pixels"] = vector_display.pixel_count;
+    state.counters["pixels"] = vector_state.pixel_count;
     state.SetItemsProcessed(int64_t(state.iterations()) * VECTORS);
 }
 

@@ -17,7 +17,7 @@
 
 int32_t vector_updates = 0;
 int vector_translucency = 0;
-VectorDisplay vector_display;
+VectorDisplay vector_state;
 
 namespace {
 
@@ -30,7 +30,7 @@ struct VectorSettings {
 
 VectorSettings settings;
 
-VectorDisplay &V = vector_display;
+VectorDisplay &V = vector_state;
 
 // The high 32 bits of the 64-bit product: a coordinate times a 32-bit scale.
 int32_t vec_mult(int32_t a, int32_t b) { return int32_t((int64_t(a) * b) >> 32); }

@@ -60,7 +60,7 @@ struct VectorDisplay {
     void (*plot)(int32_t x, int32_t y, uint32_t col, int32_t mark_dirty);
 };
 
-extern VectorDisplay vector_display;
+extern VectorDisplay vector_state;
 
 // ---- video slots --------------------------------------------------------------------
 int32_t vector_vh_start();

@@ -94,8 +94,8 @@ protected:
             }
     }
     static void go() { avgdvg_go_w(0, 0); }
-    static int points() { return vector_display.new_index; }
-    static const VectorPoint &point(int i) { return vector_display.new_list[i]; }
+    static int points() { return vector_state.new_index; }
+    static const VectorPoint &point(int i) { return vector_state.new_list[i]; }
     // Whether the run keeps the generator busy for exactly this many microseconds.
     static void expect_busy_for(double us)
     {

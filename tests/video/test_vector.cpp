@@ -52,12 +52,12 @@ TEST(VectorDisplay, AListHoldsOneEntryLessThanItsSlots)
         for (int32_t i = 0; i < MAX_POINTS - 1; i++)
             add(i);
         EXPECT_EQ(log.text(), "");
-        ASSERT_EQ(vector_display.new_index, MAX_POINTS - 1);
-        const VectorPoint last = vector_display.new_list[MAX_POINTS - 2];
+        ASSERT_EQ(vector_state.new_index, MAX_POINTS - 1);
+        const VectorPoint last = vector_state.new_list[MAX_POINTS - 2];
         add(77777);
         EXPECT_EQ(log.text(), "*** Warning! Vector list overflow!\n");
-        EXPECT_EQ(vector_display.new_index, MAX_POINTS - 1);
-        EXPECT_EQ(0, std::memcmp(&last, &vector_display.new_list[MAX_POINTS - 2], sizeof last));
+        EXPECT_EQ(vector_state.new_index, MAX_POINTS - 1);
+        EXPECT_EQ(0, std::memcmp(&last, &vector_state.new_list[MAX_POINTS - 2], sizeof last));
     }
 }
 
@@ -65,7 +65,7 @@ TEST(VectorDisplay, BeamWidthAndGammaTables)
 {
     VectorScreen s;
     ASSERT_TRUE(s.start());
-    const int32_t *w = vector_display.pixel_widths;
+    const int32_t *w = vector_state.pixel_widths;
     // Level lines keep the beam width; a 45-degree line widens it by the square root of two.
     EXPECT_EQ(w[0], 1 << 28);
     EXPECT_EQ(w[2048], int32_t(std::sqrt(2.0) * (1 << 28) + 0.5));
@@ -75,12 +75,12 @@ TEST(VectorDisplay, BeamWidthAndGammaTables)
 
     vector_set_gamma(2.0f);
     EXPECT_EQ(vector_get_gamma(), 2.0f);
-    const uint8_t *g = vector_display.gamma;
+    const uint8_t *g = vector_state.gamma;
     EXPECT_EQ(g[0], 0);
     EXPECT_EQ(g[255], 255);
     EXPECT_EQ(g[64], int(255 * std::sqrt(64 / 255.0)));   // 127
     for (int i = 0; i < 256; i++)
-        ASSERT_EQ(vector_display.gamma_reversed[255 - i], g[i]);
+        ASSERT_EQ(vector_state.gamma_reversed[255 - i], g[i]);
 }
 
 struct IntensityCase {
@@ -97,8 +97,8 @@ TEST(VectorDisplay, PointIntensityIsScaledAndLimited)
         vector_set_intensity(c.factor);
         vector_clear_list();
         vector_add_point(0, 0, WHITE, c.in);
-        EXPECT_EQ(vector_display.new_list[0].intensity, c.out) << c.factor << " x " << c.in;
-        EXPECT_EQ(vector_display.new_list[0].status, VECTOR_NEW);
+        EXPECT_EQ(vector_state.new_list[0].intensity, c.out) << c.factor << " x " << c.in;
+        EXPECT_EQ(vector_state.new_list[0].status, VECTOR_NEW);
     }
     // Flicker moves intensities up and down but keeps them in 0-255; intensity 0 stays 0.
     vector_set_intensity(1.0f);
@@ -108,7 +108,7 @@ TEST(VectorDisplay, PointIntensityIsScaledAndLimited)
     vector_clear_list();
     for (int i = 0; i < 1000; i++) {
         vector_add_point(0, 0, WHITE, i % 2 ? 250 : 0);
-        const int32_t v = vector_display.new_list[vector_display.new_index - 1].intensity;
+        const int32_t v = vector_state.new_list[vector_state.new_index - 1].intensity;
         ASSERT_TRUE(i % 2 ? v >= 0 && v <= 255 : v == 0) << v;
         seen.insert(v);
     }
@@ -131,15 +131,15 @@ TEST(VectorDisplay, PlottingAddsAndSaturatesPerComponent)
             s.bitmap->row<uint32_t>(5)[7] = c.before;
         else
             s.bitmap->row<uint16_t>(5)[7] = uint16_t(c.before);
-        vector_display.plot(7, 5, c.color, 1);
+        vector_state.plot(7, 5, c.color, 1);
         EXPECT_EQ(s.pixel(7, 5), c.after) << c.depth;
-        EXPECT_EQ(vector_display.pixel_count, 1);
-        EXPECT_EQ(vector_display.pixel[0], (7u << 16) | 5u);
+        EXPECT_EQ(vector_state.pixel_count, 1);
+        EXPECT_EQ(vector_state.pixel[0], (7u << 16) | 5u);
         EXPECT_EQ(dirty_grid[0], 1);
         // Outside the clip nothing is drawn or recorded.
-        vector_display.plot(-1, 5, c.color, 1);
-        vector_display.plot(256, 5, c.color, 1);
-        EXPECT_EQ(vector_display.pixel_count, 1);
+        vector_state.plot(-1, 5, c.color, 1);
+        vector_state.plot(256, 5, c.color, 1);
+        EXPECT_EQ(vector_state.pixel_count, 1);
     }
 }
 
@@ -164,8 +164,8 @@ TEST(VectorDisplay, BresenhamLinesEndOnWholePixels)
             const double off = length ? std::abs(dy * (x - l.x1) - dx * (y - l.y1)) / length : 0.0;
             EXPECT_LE(off, 0.75) << x << "," << y;
         }
-        EXPECT_EQ(vector_display.beam_x, l.x2);
-        EXPECT_EQ(vector_display.beam_y, l.y2);
+        EXPECT_EQ(vector_state.beam_x, l.x2);
+        EXPECT_EQ(vector_state.beam_y, l.y2);
     }
 }
 
@@ -299,9 +299,9 @@ TEST(VectorDisplay, AnIdenticalFrameMarksNothing)
     EXPECT_EQ(VectorScreen::dirty_blocks(), 0);
     EXPECT_EQ(lit(s), first);
     // Only the first point of the run of matches was left as new.
-    EXPECT_EQ(vector_display.new_list[0].status, VECTOR_NEW);
+    EXPECT_EQ(vector_state.new_list[0].status, VECTOR_NEW);
     for (int i = 1; i < 4; i++)
-        EXPECT_EQ(vector_display.new_list[i].status, VECTOR_UNCHANGED);
+        EXPECT_EQ(vector_state.new_list[i].status, VECTOR_UNCHANGED);
 }
 
 TEST(VectorDisplay, AChangedPointMarksItsOldAndNewLinesAndErasesTheOld)
@@ -364,10 +364,10 @@ TEST(VectorDisplay, PixelsBeyondTheListAreDrawnButNotErased)
         vector_add_point(s.unit(255), s.unit(y), 0x808080, 255);
     }
     s.update(1);
-    EXPECT_EQ(vector_display.pixel_count, MAX_PIXELS);
+    EXPECT_EQ(vector_state.pixel_count, MAX_PIXELS);
     vector_clear_list();
     s.update();
-    EXPECT_EQ(vector_display.pixel_count, 0);
+    EXPECT_EQ(vector_state.pixel_count, 0);
     // Only the first 80 pixels of row 200 were recorded; the rest stay lit.
     EXPECT_EQ(s.lit_pixels(), 40 * 256 - 80);
 }
