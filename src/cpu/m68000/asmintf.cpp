@@ -245,7 +245,12 @@ void m68000_set_reg(int regnum, unsigned value)
 {
     switch (regnum) {
     case REG_PC:
-    case M68K_PC: R.pc = value; return;  // no changepc: the next execute sets the base
+    case M68K_PC:
+        // A change of flow of its own: return addresses take their top byte
+        // from it. No changepc: the next execute sets the base.
+        R.pc = value;
+        R.full_pc = value;
+        return;
     case REG_SP:
     case M68K_ISP: (R.sr_high & 0x20 ? R.a[7] : R.isp) = value; return;
     case M68K_USP: (R.sr_high & 0x20 ? R.usp : R.a[7]) = value; return;
