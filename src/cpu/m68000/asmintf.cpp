@@ -247,8 +247,11 @@ void m68000_set_reg(int regnum, unsigned value)
 {
     switch (regnum) {
     case REG_PC:
-    case M68K_PC:  // no changepc: the next execute sets the base
+    case M68K_PC:
+        // A change of flow of its own: return addresses take their top byte
+        // from it. No changepc: the next execute sets the base.
         R.pc = value;
+        R.full_pc = value;
         m68k::forget_fetch_windows();
         return;
     case REG_SP:
