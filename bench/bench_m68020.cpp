@@ -1,7 +1,8 @@
 // Dispatch speed of the 68000-family core of CPU_M68020: runs assembled
-// programs on a flat 32-bit bus (one of moves and branches, one of
-// arithmetic, logic, shifts and bit operations), on the 68000 and the 68020
-// models, and reports emulated instructions and cycles per second.
+// programs on a flat 32-bit bus (one of moves and branches, a tight
+// arithmetic and branch loop, one of arithmetic, logic, shifts and bit
+// operations), on the 68000 and the 68020 models, and reports emulated
+// instructions and cycles per second.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -59,6 +60,8 @@ void BM_m68020_program(benchmark::State &state, const char *name, unsigned model
 
 BENCHMARK_CAPTURE(BM_m68020_program, model_68000, "busy", M68K_CPU_TYPE_68000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_m68020_program, model_68020, "busy", M68K_CPU_TYPE_68020)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_m68020_program, loop_68000, "loop", M68K_CPU_TYPE_68000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_m68020_program, loop_68020, "loop", M68K_CPU_TYPE_68020)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_m68020_program, arith_68000, "arith_68000", M68K_CPU_TYPE_68000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_m68020_program, arith_68020, "arith_68000", M68K_CPU_TYPE_68020)->Unit(benchmark::kMicrosecond);
 

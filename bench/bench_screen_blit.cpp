@@ -29,7 +29,7 @@ void BM_screen_blit(benchmark::State &state)
     const int cell = int(state.range(1));
     const int bytes = format == BLIT_TABLE_VESA8 ? 1 : format == BLIT_TABLE_VESA32 ? 4 : 2;
     memory.assign(size_t(SCREEN_W) * 4 * SCREEN_H, 0);
-    BlitScreen screen{SCREEN_W, SCREEN_H, bytes, 1, line_address, no_flip};
+    BlitScreen screen{SCREEN_W, SCREEN_H, bytes, 1, line_address, no_flip, nullptr};
     blit_screen = &screen;
     std::vector<uint32_t> lookup(65536);
     for (size_t i = 0; i < lookup.size(); i++)

@@ -21,6 +21,10 @@ struct BlitScreen {
     int linear;            // nonzero: every line lies at a fixed distance from the previous
     uint8_t *(*write_line)(int line);      // the line's first byte, its bank made current
     void (*set_display_start)(int x, int y);   // the VESA display-start call (page flips)
+    // May be null. Called at the start of every VESA blit to bring the record
+    // up to date with the mode in force (a driver may change the line length
+    // after the mode is set).
+    void (*prepare)(BlitScreen *screen);
 };
 // The screen the VESA blitters draw into; null while no VESA mode is set.
 extern BlitScreen *blit_screen;

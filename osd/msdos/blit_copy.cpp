@@ -21,7 +21,7 @@ constexpr const char *loop_tags[BLIT_TABLE_COUNT] = {"8", "16", "16pal", "32"};
 }  // namespace
 }  // namespace blit
 
-const std::array<std::array<FrameCopyLoop, FRAME_COPY_LOOPS>, BLIT_TABLE_COUNT> frame_copy_loops = {
+constinit const std::array<std::array<FrameCopyLoop, FRAME_COPY_LOOPS>, BLIT_TABLE_COUNT> frame_copy_loops = {
     blit::loops_of<BLIT_TABLE_VESA8>(std::make_index_sequence<FRAME_COPY_LOOPS>()),
     blit::loops_of<BLIT_TABLE_VESA16>(std::make_index_sequence<FRAME_COPY_LOOPS>()),
     blit::loops_of<BLIT_TABLE_VESA16PAL>(std::make_index_sequence<FRAME_COPY_LOOPS>()),

@@ -7,29 +7,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 #include "osd/msdos/blit.h"
 
 namespace blit {
 
-template <int F> struct Format;
-template <> struct Format<BLIT_TABLE_VESA8> {
-    using Src = uint8_t;
-    using Dst = uint8_t;
-};
-template <> struct Format<BLIT_TABLE_VESA16> {
-    using Src = uint16_t;
-    using Dst = uint16_t;
-};
-template <> struct Format<BLIT_TABLE_VESA16PAL> {
-    using Src = uint16_t;
-    using Dst = uint16_t;
-};
-template <> struct Format<BLIT_TABLE_VESA32> {
-    using Src = uint32_t;
-    using Dst = uint32_t;
-};
-template <int F> inline constexpr int pixel_bytes = int(sizeof(typename Format<F>::Src));
+// The pixel of a format, the same in the source bitmap and on the display.
+template <int F>
+using Pixel = std::conditional_t<F == BLIT_TABLE_VESA8, uint8_t,
+                                 std::conditional_t<F == BLIT_TABLE_VESA32, uint32_t, uint16_t>>;
+template <int F> inline constexpr int pixel_bytes = int(sizeof(Pixel<F>));
 
 // Destination lines written per source row: with scanlines the last of the Y
 // lines is left as display memory holds it (a Y = 1 member has no scanline look).
@@ -43,11 +31,10 @@ template <class T> inline void store(uint8_t *dst, T value) { std::memcpy(dst, &
 template <int F, int X>
 inline void kernel(const uint8_t *src_bytes, uint8_t *dst, int w)
 {
-    using Src = typename Format<F>::Src;
-    using Dst = typename Format<F>::Dst;
-    const Src *src = reinterpret_cast<const Src *>(src_bytes);
+    using P = Pixel<F>;
+    const P *src = reinterpret_cast<const P *>(src_bytes);
     if constexpr (X == 1 && F != BLIT_TABLE_VESA16PAL) {
-        std::memcpy(dst, src, size_t(w) * sizeof(Src));
+        std::memcpy(dst, src, size_t(w) * sizeof(P));
     } else if constexpr (F == BLIT_TABLE_VESA16PAL) {
         const uint32_t *lookup = pal16_lookup;
         for (int i = 0; i < w; i++) {
@@ -60,10 +47,10 @@ inline void kernel(const uint8_t *src_bytes, uint8_t *dst, int w)
         }
     } else {
         for (int i = 0; i < w; i++) {
-            const Dst p = src[i];
-            uint8_t *out = dst + sizeof(Dst) * X * i;
+            const P p = src[i];
+            uint8_t *out = dst + sizeof(P) * X * i;
             for (int j = 0; j < X; j++)
-                store<Dst>(out + sizeof(Dst) * j, p);
+                store<P>(out + sizeof(P) * j, p);
         }
     }
 }
@@ -81,6 +68,8 @@ struct Window {
 template <int F, int X>
 inline Window window_of(const osd_bitmap *bitmap, int page_x)
 {
+    if (blit_screen->prepare)
+        blit_screen->prepare(blit_screen);
     Window w;
     w.pitch = int(bitmap->line[1] - bitmap->line[0]);
     w.source = bitmap->line[skiplines] + skipcolumns * pixel_bytes<F>;

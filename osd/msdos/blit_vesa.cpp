@@ -88,7 +88,7 @@ constexpr const char *table_tags[BLIT_TABLE_COUNT] = {"vesa8", "vesa16", "vesa16
 }  // namespace
 }  // namespace blit
 
-const std::array<std::array<ScreenBlitter, UPDATE_SCREEN_CELLS>, BLIT_TABLE_COUNT> update_screen_tables = {
+constinit std::array<std::array<ScreenBlitter, UPDATE_SCREEN_CELLS>, BLIT_TABLE_COUNT> update_screen_tables = {
     blit::table_of<BLIT_TABLE_VESA8>(std::make_index_sequence<UPDATE_SCREEN_CELLS>()),
     blit::table_of<BLIT_TABLE_VESA16>(std::make_index_sequence<UPDATE_SCREEN_CELLS>()),
     blit::table_of<BLIT_TABLE_VESA16PAL>(std::make_index_sequence<UPDATE_SCREEN_CELLS>()),

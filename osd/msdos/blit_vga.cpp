@@ -62,6 +62,7 @@ void select_plane(int plane) { pc_io->outportw(SEQUENCER, SEQ_MAP_MASK | (1 << p
 void planar_line(const uint8_t *src, uint32_t address, int count)
 {
     uint8_t gathered[VGA_WINDOW_SIZE / 4];
+    count = std::min(count, int(sizeof gathered));
     for (int i = 0; i < count; i++)
         gathered[i] = src[4 * i];
     if (count > 0)

@@ -161,8 +161,9 @@ void osd_debugger_focus(int flag);
 // ---- screen blitters (the VESA and VGA blitter part) ------------------------------------
 inline constexpr int UPDATE_SCREEN_CELLS = 48;
 enum { BLIT_TABLE_VESA8, BLIT_TABLE_VESA16, BLIT_TABLE_VESA16PAL, BLIT_TABLE_VESA32, BLIT_TABLE_COUNT };
-// Built at compile time from one template; cell (X - 1) x 12 + (Y - 1) x 4 + scanlines x 2 + dirty.
-extern const std::array<std::array<ScreenBlitter, UPDATE_SCREEN_CELLS>, BLIT_TABLE_COUNT> update_screen_tables;
+// Filled at compile time from one template; cell (X - 1) x 12 + (Y - 1) x 4 + scanlines x 2 +
+// dirty. Writable, so that a test may put markers in the cells.
+extern std::array<std::array<ScreenBlitter, UPDATE_SCREEN_CELLS>, BLIT_TABLE_COUNT> update_screen_tables;
 void blitscreen_dirty1_unchained_vga(osd_bitmap *bitmap);
 void blitscreen_dirty1_vga(osd_bitmap *bitmap);
 void blitscreen_dirty0_unchained_vga(osd_bitmap *bitmap);

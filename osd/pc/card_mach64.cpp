@@ -52,9 +52,9 @@ std::vector<uint8_t> bios_image(const Mach64Clock &clock)
 
 }  // namespace
 
-CardProfile mach64_card_profile()
+SvgaCardProfile mach64_card_profile()
 {
-    CardProfile p{};
+    SvgaCardProfile p{};
     p.mach64_bios = true;
     p.mach64_chip = true;
     p.block_io = true;
@@ -76,17 +76,17 @@ CardProfile mach64_card_profile()
     return p;
 }
 
-CardProfile plain_vga_card_profile()
+SvgaCardProfile plain_vga_card_profile()
 {
-    CardProfile p = mach64_card_profile();
+    SvgaCardProfile p = mach64_card_profile();
     p.mach64_bios = false;
     p.mach64_chip = false;
     return p;
 }
 
-CardModel *CardModel::current_ = nullptr;
+SvgaCardModel *SvgaCardModel::current_ = nullptr;
 
-CardModel::CardModel(const CardProfile &profile) : profile_(profile), bios_(bios_image(profile.clock))
+SvgaCardModel::SvgaCardModel(const SvgaCardProfile &profile) : profile_(profile), bios_(bios_image(profile.clock))
 {
     regs_[MACH64_CHIP_ID] = profile.chip_id;
     regs_[MACH64_MEM_CNTL] = profile.mem_ctrl;
@@ -100,11 +100,23 @@ CardModel::CardModel(const CardProfile &profile) : profile_(profile), bios_(bios
     std::memcpy(crtc_, profile.crtc, sizeof crtc_);
     line_pixels_ = profile.line_pixels;
     io_ = {};
+    // The bus carries bytes: words and long words go as their bytes, low first.
     io_.inportb = [](int port) { return int(current_->in(port, 1)); };
     io_.outportb = [](int port, int value) { current_->write(port, uint32_t(value) & 0xff, 1); };
-    io_.outportw = [](int port, int value) { current_->write(port, uint32_t(value) & 0xffff, 2); };
-    io_.inportl = [](int port) { return current_->in(port, 4); };
-    io_.outportl = [](int port, uint32_t value) { current_->write(port, value, 4); };
+    io_.outportw = [](int port, int value) {
+        for (int k = 0; k < 2; k++)
+            current_->write(port + k, uint32_t(value) >> 8 * k & 0xff, 1);
+    };
+    io_.inportl = [](int port) {
+        uint32_t value = 0;
+        for (int k = 0; k < 4; k++)
+            value |= current_->in(port + k, 1) << 8 * k;
+        return value;
+    };
+    io_.outportl = [](int port, uint32_t value) {
+        for (int k = 0; k < 4; k++)
+            current_->write(port + k, value >> 8 * k & 0xff, 1);
+    };
     io_.memory_write = [](uint32_t, const uint8_t *, int) {};
     io_.memory_read = [](uint32_t address, uint8_t *bytes, int count) {
         for (int i = 0; i < count; i++) {
@@ -117,16 +129,17 @@ CardModel::CardModel(const CardProfile &profile) : profile_(profile), bios_(bios
     io_.disable_interrupts = [] {};
     io_.enable_interrupts = [] {};
     current_ = this;
+    saved_ = pc_io;
     pc_io = &io_;
 }
 
-CardModel::~CardModel()
+SvgaCardModel::~SvgaCardModel()
 {
-    pc_io = nullptr;
+    pc_io = saved_;
     current_ = nullptr;
 }
 
-int CardModel::block_of(int port, int *byte) const
+int SvgaCardModel::block_of(int port, int *byte) const
 {
     if (!profile_.mach64_bios)
         return -1;
@@ -147,7 +160,7 @@ int CardModel::block_of(int port, int *byte) const
     return -1;
 }
 
-uint32_t CardModel::in(int port, int width)
+uint32_t SvgaCardModel::in(int port, int width)
 {
     const uint32_t mask = width == 4 ? 0xffffffffu : (1u << 8 * width) - 1;
     if (port == CRTC_DATA)
@@ -167,13 +180,13 @@ uint32_t CardModel::in(int port, int width)
     return regs_[block] >> 8 * byte & mask;
 }
 
-void CardModel::write(int port, uint32_t value, int width)
+void SvgaCardModel::write(int port, uint32_t value, int width)
 {
     trace_.push_back({port, value, width});
     out(port, value, width);
 }
 
-void CardModel::out(int port, uint32_t value, int width)
+void SvgaCardModel::out(int port, uint32_t value, int width)
 {
     if (port == CRTC_INDEX) {
         crtc_index_ = int(value & 0xff);
@@ -200,7 +213,7 @@ void CardModel::out(int port, uint32_t value, int width)
         pll_[regs_[block] >> 10 & 0x3f] = uint8_t(regs_[block] >> 16);
 }
 
-void CardModel::int10(PcRegisters *regs)
+void SvgaCardModel::int10(PcRegisters *regs)
 {
     if (regs->ax == 0xa012) {
         if (!profile_.mach64_bios)

@@ -16,7 +16,7 @@ struct Mach64Clock {
     int min_freq, max_freq, ref_freq, ref_div, mem_clock;   // 10 kHz units
 };
 
-struct CardProfile {
+struct SvgaCardProfile {
     bool mach64_bios;       // the video BIOS answers function 0xA012
     bool mach64_chip;       // the chip's scratch register holds what is written
     bool block_io;          // block I/O map (else sparse)
@@ -29,9 +29,9 @@ struct CardProfile {
 };
 
 // A 640 x 480 8-bit VESA mode on a Mach64 with the internal clock.
-CardProfile mach64_card_profile();
+SvgaCardProfile mach64_card_profile();
 // The same mode on a card without the Mach64 BIOS function.
-CardProfile plain_vga_card_profile();
+SvgaCardProfile plain_vga_card_profile();
 
 // The Mach64's registers by block number (the sparse map reaches the same
 // registers through its own numbers).
@@ -43,19 +43,20 @@ enum Mach64Register {
     MACH64_CONFIG_STAT0 = 0x39, MACH64_BLOCKS = 0x40
 };
 
+// One byte written to a port.
 struct PortWrite {
     int port;
     uint32_t value;
-    int width;   // 1, 2 or 4 bytes
+    int width;   // 1 here: the bus carries bytes
     bool operator==(const PortWrite &) const = default;
 };
 
-class CardModel {
+class SvgaCardModel {
 public:
-    explicit CardModel(const CardProfile &profile);
-    ~CardModel();
-    CardModel(const CardModel &) = delete;
-    CardModel &operator=(const CardModel &) = delete;
+    explicit SvgaCardModel(const SvgaCardProfile &profile);
+    ~SvgaCardModel();
+    SvgaCardModel(const SvgaCardModel &) = delete;
+    SvgaCardModel &operator=(const SvgaCardModel &) = delete;
 
     // pc_io points at this card while it lives.
     PcIo &io() { return io_; }
@@ -75,9 +76,10 @@ private:
     void out(int port, uint32_t value, int width);
     void int10(PcRegisters *regs);
 
-    static CardModel *current_;
-    CardProfile profile_;
+    static SvgaCardModel *current_;
+    SvgaCardProfile profile_;
     PcIo io_;
+    PcIo *saved_;
     std::vector<PortWrite> trace_;
     std::vector<uint8_t> bios_;
     uint32_t regs_[MACH64_BLOCKS] = {};

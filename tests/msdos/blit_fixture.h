@@ -24,13 +24,15 @@ public:
         : pitch_(width * bytes_per_pixel + LINE_SLACK),
           memory_(size_t(pitch_) * (height + SPARE_LINES), SENTINEL)
     {
-        record_ = {width, height, bytes_per_pixel, linear, &TestScreen::write_line, &TestScreen::display_start};
+        record_ = {width, height, bytes_per_pixel, linear, &TestScreen::write_line, &TestScreen::display_start,
+                   &TestScreen::prepare};
         current_ = this;
+        saved_ = blit_screen;
         blit_screen = &record_;
     }
     ~TestScreen()
     {
-        blit_screen = nullptr;
+        blit_screen = saved_;
         current_ = nullptr;
     }
     TestScreen(const TestScreen &) = delete;
@@ -39,6 +41,7 @@ public:
     const std::vector<uint8_t> &memory() const { return memory_; }
     int pitch() const { return pitch_; }
     int line_calls() const { return line_calls_; }
+    int prepares() const { return prepares_; }
     const std::vector<std::pair<int, int>> &starts() const { return starts_; }
     void reset() { std::fill(memory_.begin(), memory_.end(), SENTINEL); }
 
@@ -49,12 +52,15 @@ private:
         return current_->memory_.data() + size_t(line) * current_->pitch_;
     }
     static void display_start(int x, int y) { current_->starts_.push_back({x, y}); }
+    static void prepare(BlitScreen *) { current_->prepares_++; }
 
     static inline TestScreen *current_ = nullptr;
     BlitScreen record_;
+    BlitScreen *saved_;
     int pitch_;
     std::vector<uint8_t> memory_;
     int line_calls_ = 0;
+    int prepares_ = 0;
     std::vector<std::pair<int, int>> starts_;
 };
 

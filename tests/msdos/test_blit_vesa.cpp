@@ -11,6 +11,7 @@
 #include "core/driver.h"
 #include "frontend/config.h"
 #include "osd/osdepend.h"
+#include "support/png_picture.h"
 
 using namespace blit_test;
 
@@ -120,6 +121,7 @@ TEST_F(VesaBlit, EveryCellMatchesTheReferenceOnEveryPath)
                 std::memset(dirty_grid, 1, sizeof dirty_grid);
                 TestScreen screen(screen_width, screen_height, bytes_of(t), true);
                 member(bitmap);
+                EXPECT_EQ(screen.prepares(), 1);
                 EXPECT_TRUE(screen.memory() ==
                             reference_picture(screen, bitmap, t, cell.x, cell.y, cell.written, 0, everything));
                 continue;
@@ -140,6 +142,7 @@ TEST_F(VesaBlit, EveryCellMatchesTheReferenceOnEveryPath)
                 use_mmx_copy = path.mmx;
                 TestScreen screen(screen_width, screen_height, bytes_of(t), path.linear);
                 member(bitmap);
+                EXPECT_EQ(screen.prepares(), 1);
                 EXPECT_EQ(screen.line_calls(), path.line_calls);
                 EXPECT_TRUE(screen.memory() ==
                             reference_picture(screen, bitmap, t, cell.x, cell.y, cell.written, 0, everything));
@@ -253,6 +256,46 @@ TEST_F(VesaBlit, NothingIsWrittenPastALineOrPastDisplayMemory)
             EXPECT_TRUE(screen.memory() == expected);
         }
     }
+}
+
+// The main road: a 384 x 224 palette picture doubled with scanlines into an
+// 800 x 600 16-bit screen, left in screen_blit_2x2_scan.png for people.
+TEST_F(VesaBlit, MainRoadPictureWithScanlines)
+{
+    gfx_display_columns = 384;
+    gfx_display_lines = 224;
+    gfx_xoffset = 16;
+    gfx_yoffset = 76;
+    skipcolumns = skiplines = 0;
+    osd_bitmap *bitmap = osd_alloc_bitmap(384, 224, 16);
+    bitmaps_.push_back(bitmap);
+    // Pens 0-63 in diagonal bands through a lookup of 5-6-5 colours.
+    for (int pen = 0; pen < 64; pen++) {
+        const uint32_t red = (pen & 3) * 10, green = (pen >> 2 & 3) * 21, blue = (pen >> 4) * 10;
+        const uint32_t pixel = red << 11 | green << 5 | blue;
+        lookup_[pen] = pixel * 0x10001;
+    }
+    for (int y = 0; y < 224; y++)
+        for (int x = 0; x < 384; x++)
+            bitmap->row<uint16_t>(y)[x] = uint16_t((x + y) / 8 % 64);
+    use_mmx_copy = 1;
+    TestScreen screen(800, 600, 2, true);
+    update_screen_tables[BLIT_TABLE_VESA16PAL][18](bitmap);
+    EXPECT_TRUE(screen.memory() == reference_picture(screen, bitmap, BLIT_TABLE_VESA16PAL, 2, 2, 1, 0, everything));
+
+    std::vector<uint8_t> rgb(800 * 600 * 3);
+    for (int y = 0; y < 600; y++)
+        for (int x = 0; x < 800; x++) {
+            uint16_t p;
+            std::memcpy(&p, screen.memory().data() + size_t(y) * screen.pitch() + 2 * x, 2);
+            if (p == (SENTINEL << 8 | SENTINEL))
+                p = 0;
+            uint8_t *out = &rgb[(size_t(y) * 800 + x) * 3];
+            out[0] = uint8_t((p >> 11) << 3);
+            out[1] = uint8_t((p >> 5 & 63) << 2);
+            out[2] = uint8_t((p & 31) << 3);
+        }
+    EXPECT_EQ(png_picture_write("screen_blit_2x2_scan.png", 800, 600, rgb.data()), 1);
 }
 
 TEST_F(VesaBlit, EveryFrameCopyLoopMatchesTheReference)

@@ -52,13 +52,15 @@ struct SmallVga {
         io.disable_interrupts = [] { vga->interrupts_off = true; };
         io.enable_interrupts = [] { vga->interrupts_off = false; };
         vga = this;
+        saved = pc_io;
         pc_io = &io;
     }
     ~SmallVga()
     {
-        pc_io = nullptr;
+        pc_io = saved;
         vga = nullptr;
     }
+    PcIo *saved;
     void write(uint32_t address, const uint8_t *bytes, int count)
     {
         ASSERT_GE(address, 0xa0000u);

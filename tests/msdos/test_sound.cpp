@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "sound_fixture.h"
+#include "core/driver.h"
 #include "osd/pc/pc_io.h"
+#include "sound_fixture.h"
 #include "support/capture.h"
 #include "support/temp_dir.h"
 #include "support/tone.h"
+
+// The program of this test has no games: its list is empty.
+const GameDriver *const drivers[] = {nullptr};
 
 namespace {
 

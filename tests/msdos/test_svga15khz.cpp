@@ -74,7 +74,7 @@ TEST_F(Svga15KHz, PllTakesMultiplierPostDividerAndExternalDividerFromQ)
 
 TEST_F(Svga15KHz, AtiRetimesTheMach64)
 {
-    CardModel card(mach64_card_profile());
+    SvgaCardModel card(mach64_card_profile());
     Svga15KHzDriver *driver = find_15khz_driver();
     ASSERT_NE(driver, nullptr);
     EXPECT_STREQ(driver->name, "ATI");
@@ -122,33 +122,33 @@ TEST_F(Svga15KHz, AtiDoublingAndItsDeclines)
 {
     struct Case {
         const char *what;
-        void (*profile)(CardProfile &);
+        void (*profile)(SvgaCardProfile &);
         int doublescan;
         int result;
         const char *log;
         uint32_t off_pitch, gen_cntl;   // checked when the mode is set
     } cases[] = {
-        {"software doubling", [](CardProfile &) {}, 1, 1,
+        {"software doubling", [](SvgaCardProfile &) {}, 1, 1,
          "15.75KHz: Mode is using software doubling, disabling interlace and halfing y res\n", 160u << 22,
          0x030f0200u},
-        {"hardware doubling", [](CardProfile &p) { p.gen_cntl |= 1; }, 0, 1,
+        {"hardware doubling", [](SvgaCardProfile &p) { p.gen_cntl |= 1; }, 0, 1,
          "15.75KHz: Mode is using hardware doubling, disabling interlace, disabling hardware doubling\n",
          80u << 22, 0x030f0200u},
-        {"height", [](CardProfile &p) { p.crtc[0x12] = 0xef; }, 0, 0,
+        {"height", [](SvgaCardProfile &p) { p.crtc[0x12] = 0xef; }, 0, 0,
          "15.75KHz: Unsupported SVGA 15.75KHz height (496)\n", 0, 0},
-        {"characters", [](CardProfile &p) { p.h_total_disp = 0x00630077; }, 0, 0,
+        {"characters", [](SvgaCardProfile &p) { p.h_total_disp = 0x00630077; }, 0, 0,
          "15.75KHz: Unsupported SVGA 15.75KHz mode (99 chars)\n", 0, 0},
-        {"depth", [](CardProfile &p) { p.gen_cntl = 0x03000600; }, 0, 0,
+        {"depth", [](SvgaCardProfile &p) { p.gen_cntl = 0x03000600; }, 0, 0,
          "15.75KHz: Unsupported colour depth for ATI driver (6)\n", 0, 0x03000600u},
-        {"no DSP", [](CardProfile &p) { p.chip_id = 0x4354; }, 0, 1,
+        {"no DSP", [](SvgaCardProfile &p) { p.chip_id = 0x4354; }, 0, 1,
          "15.75KHz: Decided NOT to program the DSP\n", 80u << 22, 0x030f0202u},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         log_.clear();
-        CardProfile profile = mach64_card_profile();
+        SvgaCardProfile profile = mach64_card_profile();
         c.profile(profile);
-        CardModel card(profile);
+        SvgaCardModel card(profile);
         ASSERT_EQ(ati_15khz_detect(), 1);
         EXPECT_EQ(ati_15khz_setmode(c.doublescan, 640, 480), c.result);
         EXPECT_TRUE(logged(c.log)) << log_.text();
@@ -166,23 +166,23 @@ TEST_F(Svga15KHz, DriverChoiceFallsBackToGeneric)
 {
     struct Case {
         const char *what;
-        void (*profile)(CardProfile &);
+        void (*profile)(SvgaCardProfile &);
         const char *log;   // null: the ATI driver declines silently
     } cases[] = {
-        {"no Mach64 BIOS", [](CardProfile &p) { p.mach64_bios = false; }, nullptr},
-        {"not a Mach64", [](CardProfile &p) { p.mach64_chip = false; }, "15.75KHz: Not Mach64 Chipset\n"},
-        {"external clock", [](CardProfile &p) { p.clock.type = 2; },
+        {"no Mach64 BIOS", [](SvgaCardProfile &p) { p.mach64_bios = false; }, nullptr},
+        {"not a Mach64", [](SvgaCardProfile &p) { p.mach64_chip = false; }, "15.75KHz: Not Mach64 Chipset\n"},
+        {"external clock", [](SvgaCardProfile &p) { p.clock.type = 2; },
          "15.75KHz: Clock type not supported, only internal clocks implemented\n"},
-        {"sparse I/O, external clock", [](CardProfile &p) { p.block_io = false, p.io_base = 0, p.clock.type = 5; },
+        {"sparse I/O, external clock", [](SvgaCardProfile &p) { p.block_io = false, p.io_base = 0, p.clock.type = 5; },
          "15.75KHz: type of MACH64 clk: AT&T20C408 (5)\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         log_.clear();
         cfg_triplebuffer = 1;
-        CardProfile profile = mach64_card_profile();
+        SvgaCardProfile profile = mach64_card_profile();
         c.profile(profile);
-        CardModel card(profile);
+        SvgaCardModel card(profile);
         Svga15KHzDriver *driver = find_15khz_driver();
         ASSERT_NE(driver, nullptr);
         EXPECT_STREQ(driver->name, "Generic");
@@ -202,25 +202,30 @@ TEST_F(Svga15KHz, GenericWritesItsCrtcListAndDoublesTheLineLength)
                                       0x08, 0x09, 0x10, 0x11, 0x12, 0x13, 0x15, 0x16};
     for (int line_pixels : {640, 0}) {
         SCOPED_TRACE(line_pixels);
-        CardProfile profile = plain_vga_card_profile();
+        SvgaCardProfile profile = plain_vga_card_profile();
         profile.line_pixels = line_pixels;   // 0: the card lacks the VESA line-length call
-        CardModel card(profile);
+        SvgaCardModel card(profile);
         ASSERT_EQ(generic_15khz_setmode(0, 640, 480), 1);
-        // The list in its order, after the miscellaneous output.
-        // Each CRTC entry is its index written to 0x3d4, then its value to
-        // 0x3d5; the unlock before the list writes 0x3d4 too.
+        // The CRTC data writes end with the list in its order (the unlock
+        // may come first), and the miscellaneous output comes before them.
         std::vector<int> written;
-        bool misc = false, after_misc = false;
-        for (const PortWrite &w : card.trace()) {
-            if (w.port == 0x3c2) {
-                misc = w.value == 0xe3 && written.empty();
-                after_misc = true;
+        std::vector<size_t> at;
+        size_t misc = card.trace().size();
+        int index = -1;
+        for (size_t n = 0; n < card.trace().size(); n++) {
+            const PortWrite &w = card.trace()[n];
+            if (w.port == 0x3c2 && w.value == 0xe3)
+                misc = n;
+            if (w.port == 0x3d4)
+                index = int(w.value);
+            if (w.port == 0x3d5) {
+                written.push_back(index);
+                at.push_back(n);
             }
-            if (w.port == 0x3d4 && after_misc)
-                written.push_back(int(w.value & 0xff));
         }
-        EXPECT_TRUE(misc);
-        EXPECT_EQ(written, indexes);
+        ASSERT_GE(written.size(), indexes.size());
+        EXPECT_EQ(std::vector<int>(written.end() - indexes.size(), written.end()), indexes);
+        EXPECT_LT(misc, at[written.size() - indexes.size()]);
         EXPECT_EQ(card.crtc(0x00), 193);
         EXPECT_EQ(card.crtc(0x06), 9);
         // Consecutive displayed lines lie two frame-buffer lines apart, by the
@@ -230,9 +235,9 @@ TEST_F(Svga15KHz, GenericWritesItsCrtcListAndDoublesTheLineLength)
         EXPECT_EQ(khz_interlaced, 0);
     }
     // A mode of other than 80 character clocks is declined.
-    CardProfile profile = plain_vga_card_profile();
+    SvgaCardProfile profile = plain_vga_card_profile();
     profile.crtc[1] = 0x63;
-    CardModel card(profile);
+    SvgaCardModel card(profile);
     EXPECT_EQ(generic_15khz_setmode(0, 640, 480), 0);
     EXPECT_TRUE(logged("15.75KHz: Unsupported 640x480 mode (99 char. clocks)\n"));
     EXPECT_TRUE(card.trace().size() <= 1);   // only the CRTC index of the read
@@ -240,7 +245,7 @@ TEST_F(Svga15KHz, GenericWritesItsCrtcListAndDoublesTheLineLength)
 
 TEST_F(Svga15KHz, OnlyTheVesa640x480ModeIsRetimed)
 {
-    CardModel card(mach64_card_profile());
+    SvgaCardModel card(mach64_card_profile());
     ASSERT_EQ(ati_15khz_detect(), 1);
     const size_t detected = card.trace().size();
     for (auto setmode : {ati_15khz_setmode, generic_15khz_setmode}) {
@@ -253,7 +258,7 @@ TEST_F(Svga15KHz, OnlyTheVesa640x480ModeIsRetimed)
 
 TEST_F(Svga15KHz, InterlaceWaitsForTwoRetracesWithWaitInterlace)
 {
-    CardModel card(mach64_card_profile());
+    SvgaCardModel card(mach64_card_profile());
     struct Case {
         int waitinterlace, interlaced;
         int vsyncs;        // per wait_interlace

@@ -29,13 +29,19 @@ std::span<const M68kOpcodeEntry> m68k_rows_return();
 std::span<const M68kOpcodeEntry> m68k_rows_trap();
 std::span<const M68kOpcodeEntry> m68k_rows_muldiv();
 std::span<const M68kOpcodeEntry> m68k_rows_bcd();
+std::span<const M68kOpcodeEntry> m68k_rows_bitfield();
+std::span<const M68kOpcodeEntry> m68k_rows_cas();
 
 // What the builder found. (A row that keeps no opcode ends the program while
 // the table is built; each family's row count is checked where its rows are.)
 struct M68kTableCensus {
     int rows;
-    int illegal_opcodes;       // opcodes left at the illegal-instruction default
+    int group_rows[7];         // the general rows, then masks FF00, F1F8, FFF0, F1FF, FFF8, FFFF
+    int illegal_opcodes;       // opcodes run by the illegal instruction: ILLEGAL's own and those no row claims
 };
+
+// The census of the complete opcode map, which the builder checks.
+inline constexpr M68kTableCensus m68k_expected_census = {1962, {6, 16, 533, 2, 343, 592, 470}, 9925};
 M68kTableCensus m68k_table_census();
 
 void m68k_op_illegal();

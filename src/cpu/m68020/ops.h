@@ -17,6 +17,32 @@
 //   reason; and Scc Dn costs its row's cycles whether the condition holds or
 //   not (on the 68000 only ST Dn costs 6, every other condition 4).
 // - No word or long access checks its alignment: there is no address error.
+// - T1 and T0 are kept, stacked and restored, but no trace exception is taken.
+// - MOVEM to -(An) with An in the list stores An's value from before the
+//   instruction on every model (the 68020 stores the lowered value).
+// - MOVES reaches the one memory every access does: SFC and DFC are kept
+//   and moved by MOVEC but select nothing.
+// - DIVU.W, DIVS.W and the 64-bit DIVL leave C as it was on overflow (the
+//   processor clears it).
+// - DIVS.W of 0x80000000 by -1 gives 0 with Z set and V clear (the processor
+//   sets V and keeps the register).
+// - DIVS.L of a 32-bit 0x80000000 by -1 gives the quotient 0x80000000 and the
+//   remainder 0 with N set and V clear (the processor sets V).
+// - DIVS.L of a 64-bit dividend overflows whenever the quotient's magnitude
+//   is 2^31 or more, so a true quotient of -2^31 sets V (the processor
+//   delivers it), except for the dividend 2^31 by -1, which gives 0x80000000
+//   with N set.
+// - CAS2.W whose compare fails loads a compare register whole, sign-extended,
+//   when bit 15 of its extension word (its address register's A bit) is set;
+//   the processor loads the low word.
+// - CHK2 and CMP2 of an address register at byte or word size compare all
+//   32 bits of An with zero-extended bounds (the processor sign-extends the
+//   bounds), so an An whose bit 8 or 16 is set reads as out of bounds.
+// - BKPT takes the illegal-instruction exception (no breakpoint cycle); the
+//   68020's coprocessor instructions are passed over as one word (no
+//   coprocessor is attached), and CALLM and RTM are passed over (no modules).
+// - RTE stops after eight throwaway frames in a row with a format error and
+//   a line in the error log, where the processor would go on popping.
 
 namespace m68020 {
 

@@ -5,17 +5,9 @@
 // first, and the one quotient that signed host division cannot represent
 // (the most negative value by -1) is caught before dividing.
 //
-// Deliberate departures from the processor, kept on purpose:
-// - DIVU.W, DIVS.W and the 64-bit DIVL leave C as it was on overflow (the
-//   processor clears it).
-// - DIVS.W of 0x80000000 by -1 gives 0 with Z set and V clear (the processor
-//   sets V and keeps the register).
-// - DIVS.L of a 32-bit 0x80000000 by -1 gives the quotient 0x80000000 and the
-//   remainder 0 with N set and V clear (the processor sets V).
-// - DIVS.L of a 64-bit dividend overflows whenever the quotient's magnitude
-//   is 2^31 or more, so a true quotient of -2^31 sets V (the processor
-//   delivers it), except for the dividend 2^31 by -1, which gives 0x80000000
-//   with N set.
+// The departures of the divisions from the processor (C on overflow, the
+// most negative dividend by -1, DIVS.L's range) are listed with the core's
+// others in ops.h.
 #include "cpu/m68020/ops.h"
 
 using namespace m68020;

@@ -1,7 +1,8 @@
 // Exception return and machine control of the 68000-family core: RTE over
-// the frame formats each model builds, RTD, RTR and the 68020's RTM, STOP,
-// which waits for an interrupt, and RESET, which pulses the outside reset
-// line through its callback.
+// the frame formats each model builds, RTD, RTR, the 68020's module call and
+// return CALLM and RTM (passed over: no modules are modelled), STOP, which
+// waits for an interrupt, and RESET, which pulses the outside reset line
+// through its callback.
 #include "base/errorlog.h"
 #include "cpu/m68020/ops.h"
 
@@ -88,6 +89,18 @@ void m68k_op_rtm()
         return lacking_model();
 }
 
+// CALLM: the effective address is worked out (its words read, a
+// memory-indirect pointer fetched) and dropped, and one more word stepped
+// over unread.
+template <int M>
+void m68k_op_callm()
+{
+    if (!(m68k_cpu.cpu_type & (CPU_TYPE_EC020 | CPU_TYPE_020)))
+        return lacking_model();
+    Ea<M, 4> ea(m68k_cpu.ir & 7);
+    m68k_cpu.pc += 2;
+}
+
 // STOP #sr: the new SR, then any interrupt it admits at once, which ends
 // the STOP state again; the time slice ends either way.
 void m68k_op_stop()
@@ -114,16 +127,24 @@ void m68k_op_reset()
 }
 
 constexpr M68kOpcodeEntry rows[] = {
-    //  handler          mask    match   68000 68010 020
-    {m68k_op_rte,     0xffff, 0x4e73, {20, 24, 20}},
-    {m68k_op_rtd,     0xffff, 0x4e74, {0, 16, 10}},
-    {m68k_op_rtr,     0xffff, 0x4e77, {20, 20, 14}},
-    {m68k_op_rtm,     0xfff0, 0x06c0, {0, 0, 19}},
-    {m68k_op_stop,    0xffff, 0x4e72, {4, 4, 8}},
-    {m68k_op_reset,   0xffff, 0x4e70, {0, 0, 0}},
+    //  handler                mask    match   68000 68010 020
+    {m68k_op_callm<AI>,     0xfff8, 0x06d0, {0, 0, 64}},
+    {m68k_op_callm<DI>,     0xfff8, 0x06e8, {0, 0, 65}},
+    {m68k_op_callm<IX>,     0xfff8, 0x06f0, {0, 0, 67}},
+    {m68k_op_callm<AW>,     0xffff, 0x06f8, {0, 0, 64}},
+    {m68k_op_callm<AL>,     0xffff, 0x06f9, {0, 0, 64}},
+    {m68k_op_callm<PCDI>,   0xffff, 0x06fa, {0, 0, 65}},
+    {m68k_op_callm<PCIX>,   0xffff, 0x06fb, {0, 0, 67}},
+    {m68k_op_rte,           0xffff, 0x4e73, {20, 24, 20}},
+    {m68k_op_rtd,           0xffff, 0x4e74, {0, 16, 10}},
+    {m68k_op_rtr,           0xffff, 0x4e77, {20, 20, 14}},
+    {m68k_op_rtm,           0xfff0, 0x06c0, {0, 0, 19}},
+    {m68k_op_stop,          0xffff, 0x4e72, {4, 4, 8}},
+    {m68k_op_reset,         0xffff, 0x4e70, {0, 0, 0}},
 };
-// The opcode map's census: RTE, RTD, RTR, RTM, STOP and RESET, one row each.
-static_assert(std::size(rows) == 6);
+// The opcode map's census: CALLM 7, RTE, RTD, RTR, RTM, STOP and RESET one
+// row each.
+static_assert(std::size(rows) == 7 + 6);
 
 }  // namespace
 

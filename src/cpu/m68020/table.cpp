@@ -35,7 +35,7 @@ std::vector<M68kOpcodeEntry> all_rows()
     for (auto family : {m68k_rows_exceptions(), m68k_rows_move(), m68k_rows_branch(), m68k_rows_control(),
                         m68k_rows_alu(), m68k_rows_unary(), m68k_rows_shift(), m68k_rows_bit(), m68k_rows_sr(),
                         m68k_rows_movem(), m68k_rows_return(), m68k_rows_trap(), m68k_rows_muldiv(),
-                        m68k_rows_bcd()})
+                        m68k_rows_bcd(), m68k_rows_bitfield(), m68k_rows_cas()})
         rows.insert(rows.end(), family.begin(), family.end());
     return rows;
 }
@@ -81,11 +81,13 @@ void m68k_build_opcode_table()
     }
 
     std::vector<int> kept(rows.size(), 0);
-    census = {int(rows.size()), 0};
+    census = {int(rows.size()), {}, 0};
+    for (const M68kOpcodeEntry &row : rows)
+        census.group_rows[group_of(row.mask & 0xffff)]++;
     for (unsigned o = 0; o < 0x10000; o++) {
-        if (owner[o] < 0)
+        if (m68k_dispatch[o] == m68k_op_illegal)
             census.illegal_opcodes++;
-        else
+        if (owner[o] >= 0)
             kept[owner[o]]++;
     }
     for (size_t r = 0; r < rows.size(); r++) {
@@ -94,6 +96,20 @@ void m68k_build_opcode_table()
                          unsigned(rows[r].mask), unsigned(rows[r].match));
             std::exit(1);
         }
+    }
+    const M68kTableCensus &want = m68k_expected_census;
+    bool groups_match = true;
+    for (int g = 0; g < 7; g++)
+        groups_match = groups_match && census.group_rows[g] == want.group_rows[g];
+    if (census.rows != want.rows || !groups_match || census.illegal_opcodes != want.illegal_opcodes) {
+        std::fprintf(stderr, "68020 opcode table: %d rows in groups", census.rows);
+        for (int g = 0; g < 7; g++)
+            std::fprintf(stderr, " %d", census.group_rows[g]);
+        std::fprintf(stderr, " with %d illegal opcodes; the opcode map has %d rows in groups", census.illegal_opcodes, want.rows);
+        for (int g = 0; g < 7; g++)
+            std::fprintf(stderr, " %d", want.group_rows[g]);
+        std::fprintf(stderr, " with %d\n", want.illegal_opcodes);
+        std::exit(1);
     }
 }
 

@@ -47,10 +47,49 @@ cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]]
 # The C programs of the 68000 core's conformance test, as cross-compiled for
 # the 68000 there, run on this core's 68000 model; the host side is the same
 # sources compiled natively.
+# The lockstep test runs the same images on both 68000-family cores.
 if(TARGET m68020_test_programs AND TARGET m68000_programs)
   file(GLOB m68020_host_c CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/cpu/m68000/programs/*.c)
   target_sources(m68020_test_programs PRIVATE ${m68020_host_c})
   target_include_directories(m68020_test_programs PRIVATE ${CMAKE_SOURCE_DIR}/tests/cpu/m68000/programs/runtime)
-  add_dependencies(m68020_test_programs m68000_programs)
-  target_compile_definitions(m68020_test_programs PRIVATE M68K_PROGRAM_DIR="${CMAKE_CURRENT_BINARY_DIR}/m68000_programs")
+  foreach(t m68020_test_programs m68020_test_lockstep)
+    add_dependencies(${t} m68000_programs)
+    target_compile_definitions(${t} PRIVATE M68K_PROGRAM_DIR="${CMAKE_CURRENT_BINARY_DIR}/m68000_programs")
+  endforeach()
+endif()
+
+# The same C programs and this folder's own (programs/*.c: bit fields, long
+# multiplies and divides, full-format indices) cross-compiled for the 68020,
+# as <name>_020.bin and .sym, run on the 68020 model against the host build.
+find_program(M68K_GCC m68k-linux-gnu-gcc)
+file(GLOB m68020_c CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/programs/*.c)
+if(M68K_GCC AND TARGET m68020_test_programs)
+  set(c020_src ${CMAKE_SOURCE_DIR}/tests/cpu/m68000/programs)
+  set(c020_cflags -m68020 -ffreestanding -nostdlib -fno-builtin -fno-pic -fno-tree-loop-distribute-patterns -O2
+                  -DM68K_TARGET -I${c020_src}/runtime)
+  add_custom_command(OUTPUT ${m68020_prog_dir}/crt0_020.o
+    COMMAND ${M68K_AS} -m68020 -o ${m68020_prog_dir}/crt0_020.o ${c020_src}/crt0.s
+    DEPENDS ${c020_src}/crt0.s VERBATIM)
+  add_custom_command(OUTPUT ${m68020_prog_dir}/runtime_020.o
+    COMMAND ${M68K_GCC} ${c020_cflags} -c -o ${m68020_prog_dir}/runtime_020.o ${c020_src}/runtime/m68k_runtime.c
+    DEPENDS ${c020_src}/runtime/m68k_runtime.c ${c020_src}/runtime/m68k_runtime.h VERBATIM)
+  file(GLOB c020_shared CONFIGURE_DEPENDS ${c020_src}/*.c)
+  set(c020_outputs)
+  foreach(src ${c020_shared} ${m68020_c})
+    get_filename_component(name ${src} NAME_WE)
+    set(base ${m68020_prog_dir}/${name}_020)
+    add_custom_command(OUTPUT ${base}.bin ${base}.sym
+      COMMAND ${M68K_GCC} ${c020_cflags} -c -o ${base}.o ${src}
+      COMMAND ${M68K_LD} -e _start -Ttext=0x1000 -o ${base}.elf ${m68020_prog_dir}/crt0_020.o ${base}.o
+              ${m68020_prog_dir}/runtime_020.o
+      COMMAND ${M68K_OBJCOPY} -O binary ${base}.elf ${base}.bin
+      COMMAND ${M68K_NM} -n ${base}.elf > ${base}.sym
+      DEPENDS ${src} ${m68020_prog_dir}/crt0_020.o ${m68020_prog_dir}/runtime_020.o ${c020_src}/runtime/m68k_runtime.h
+      VERBATIM)
+    list(APPEND c020_outputs ${base}.bin ${base}.sym)
+  endforeach()
+  add_custom_target(m68020_c_programs ALL DEPENDS ${c020_outputs})
+  add_dependencies(m68020_test_programs m68020_c_programs)
+  target_sources(m68020_test_programs PRIVATE ${m68020_c})
+  set_source_files_properties(${m68020_c} PROPERTIES COMPILE_OPTIONS "-O2")
 endif()

@@ -212,12 +212,12 @@ TEST(M68020Engine, ThePrefetchRefillsOnlyForAnotherLong)
     EXPECT_EQ(m68k_cpu.pref_addr, 0x2000u);
     EXPECT_EQ(m68k_cpu.pref_data, 0xa0004afcu);
     // A write into the prefetched long is not seen while the prefetch stays.
-    poke16(0x2002, 0xf000);
+    poke16(0x2002, 0xf100);
     m68k_set_reg(M68K_REG_PC, 0x2002);
     m68k_execute(1);
     EXPECT_EQ(m68k_cpu.pc, handler_of(4)) << "the old ILLEGAL ran, not line 1111";
     m68k_set_reg(M68K_REG_PC, 0x2006);  // the next long: the prefetch moves
-    poke16(0x2006, 0xf000);
+    poke16(0x2006, 0xf100);
     m68k_execute(1);
     EXPECT_EQ(m68k_cpu.pc, handler_of(11));
 }

@@ -120,7 +120,7 @@ TEST(M68020Move, TheTableHasEveryRowAndTheIllegalDefaultsElsewhere)
             EXPECT_GT(m68k_cycles_020[op], 0) << std::hex << op;
         }
     }
-    EXPECT_EQ(unclaimed, m68k_table_census().illegal_opcodes);
+    EXPECT_EQ(unclaimed + 1, m68k_table_census().illegal_opcodes) << "and ILLEGAL's own opcode";
     // No MOVE.B from An, no byte MOVEA, no MOVEQ with bit 8 set.
     for (unsigned op : {0x1008u, 0x1048u, 0x7100u, 0x11fcu + 0x0e00u})
         EXPECT_EQ(m68k_dispatch[op], m68k_op_illegal) << std::hex << op;

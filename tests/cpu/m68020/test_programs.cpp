@@ -1,7 +1,9 @@
 // Whole programs on the 68000-family core: the exception tour prints PASS
 // on every model, and the C programs cross-compiled for the 68000 (the 68000
 // core's conformance set) leave on this core's 68000 model the results that
-// the host build of the same sources computes.
+// the host build of the same sources computes; cross-compiled for the 68020
+// with this folder's own (bit fields, long multiplies and divides, full
+// extension formats), they do so on the 68020 model.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +17,7 @@ void interp_run(uint32_t *out);
 void math_run(uint32_t *out);
 void bcd_run(uint32_t *out);
 void recursion_run(uint32_t *out);
+void wide_run(uint32_t *out);
 }
 
 using namespace m68020test;
@@ -63,14 +66,12 @@ struct Conformance {
     void (*host)(uint32_t *out);
 };
 
-class M68020Conformance : public ::testing::TestWithParam<Conformance> {};
-
-TEST_P(M68020Conformance, The68000ModelMatchesTheHost)
+// Runs a cross-compiled program from _start to _done on a model and checks
+// its result area against the host's.
+void run_conformance(unsigned model, const Program &p, const Conformance &c)
 {
-    const Conformance &c = GetParam();
-    const Program &p = program_image(M68K_PROGRAM_DIR, c.name);
     ASSERT_FALSE(p.image.empty()) << c.name << " was not built";
-    Machine m(M000, &p);
+    Machine m(model, &p);
     m68k_set_reg(M68K_REG_A7, PROGRAM_STACK);
     m68k_set_reg(M68K_REG_PC, m.sym("_start"));
     recording = false;
@@ -92,13 +93,36 @@ TEST_P(M68020Conformance, The68000ModelMatchesTheHost)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Programs, M68020Conformance, ::testing::Values(
-    Conformance{"crc32", crc32_run},
-    Conformance{"sort", sort_run},
-    Conformance{"interp", interp_run},
-    Conformance{"math", math_run},
-    Conformance{"bcd", bcd_run},
-    Conformance{"recursion", recursion_run}),
-    [](const auto &info) { return std::string(info.param.name); });
+const Conformance shared_programs[] = {
+    {"crc32", crc32_run}, {"sort", sort_run}, {"interp", interp_run},
+    {"math", math_run},   {"bcd", bcd_run},   {"recursion", recursion_run},
+};
+
+class M68020Conformance : public ::testing::TestWithParam<Conformance> {};
+
+TEST_P(M68020Conformance, The68000ModelMatchesTheHost)
+{
+    run_conformance(M000, program_image(M68K_PROGRAM_DIR, GetParam().name), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, M68020Conformance, ::testing::ValuesIn(shared_programs),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+class M68020Conformance020 : public ::testing::TestWithParam<Conformance> {};
+
+TEST_P(M68020Conformance020, The68020ModelMatchesTheHost)
+{
+    run_conformance(M020, program(std::string(GetParam().name) + "_020"), GetParam());
+}
+
+std::vector<Conformance> programs_020()
+{
+    std::vector<Conformance> out(std::begin(shared_programs), std::end(shared_programs));
+    out.push_back({"wide", wide_run});
+    return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, M68020Conformance020, ::testing::ValuesIn(programs_020()),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace

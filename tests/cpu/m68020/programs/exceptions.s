@@ -9,4 +9,4 @@ unclaimed_at:
 line_a_at:
         .word   0xa123
 line_f_at:
-        .word   0xf456
+        .word   0xf356          | bits 6-8 = 5: not a coprocessor row
