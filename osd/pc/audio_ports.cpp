@@ -7,7 +7,7 @@
 #include "osd/pc/pc_io.h"
 
 namespace {
-std::vector<PortAccess> port_log;
+std::vector<PortLogEntry> port_log;
 
 void record(uint16_t port, uint8_t value, bool write)
 {
@@ -31,5 +31,5 @@ uint8_t pc_port_read(uint16_t port)
 }
 
 size_t pc_port_log_count() { return port_log.size(); }
-const PortAccess *pc_port_log() { return port_log.data(); }
+const PortLogEntry *pc_port_log() { return port_log.data(); }
 void pc_port_log_clear() { port_log.clear(); }

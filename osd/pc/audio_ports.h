@@ -6,7 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-struct PortAccess {
+// One access in the log (named apart from the port bus's trace entry).
+struct PortLogEntry {
     uint16_t port;
     uint8_t value;
     bool write;
@@ -18,5 +19,5 @@ uint8_t pc_port_read(uint16_t port);
 // The log keeps the first PORT_LOG_SIZE accesses since it was last cleared.
 inline constexpr size_t PORT_LOG_SIZE = 65536;
 size_t pc_port_log_count();
-const PortAccess *pc_port_log();
+const PortLogEntry *pc_port_log();
 void pc_port_log_clear();

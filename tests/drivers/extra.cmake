@@ -50,3 +50,14 @@ endif()
 
 # The Neo-Geo board tests and their test game.
 include(${CMAKE_CURRENT_LIST_DIR}/neogeo/neogeo.cmake)
+
+# The game-list generator stops the build on a fault in its inputs.
+foreach(fault misspelt_config_row telling_row_differs choice_of_no_game)
+  add_test(NAME GameListGenerator.Refuses.${fault}
+    COMMAND ${CMAKE_COMMAND} -DPYTHON=${Python3_EXECUTABLE} -DGEN=${CMAKE_SOURCE_DIR}/tools/gen_gamelist.py
+            -DTABLE=${CMAKE_SOURCE_DIR}/src/drivers/gamelist.tsv -DCHOICES=${CMAKE_SOURCE_DIR}/src/drivers/gamelist_sets.tsv
+            -DROMDATA=${KIZO_ROMDATA_DIR} -DCONFIG=${CMAKE_SOURCE_DIR}/src/video/cps1_config.cpp
+            -DWORK=${CMAKE_CURRENT_BINARY_DIR}/gen_gamelist_${fault} -DFAULT=${fault}
+            -P ${CMAKE_CURRENT_LIST_DIR}/gamelist/refuses.cmake)
+  set_tests_properties(GameListGenerator.Refuses.${fault} PROPERTIES LABELS drivers)
+endforeach()

@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "sound_fixture.h"
+#include "core/driver.h"
 #include "osd/pc/pc_io.h"
+#include "sound_fixture.h"
 #include "support/capture.h"
 #include "support/temp_dir.h"
 #include "support/tone.h"
+
+// The program of this test has no games: its list is empty.
+const GameDriver *const drivers[] = {nullptr};
 
 namespace {
 
@@ -298,7 +302,7 @@ TEST_F(OplPorts, ShutdownSilencesTheChipsWritten)
     osd_stop_audio_stream();
     msdos_shutdown_sound();
 
-    std::vector<PortAccess> expected;
+    std::vector<PortLogEntry> expected;
     auto delayed = [&](uint16_t port, int value) {
         for (int i = 0; i < 16; i++)
             expected.push_back({0x80, 0xff, false});
@@ -312,7 +316,7 @@ TEST_F(OplPorts, ShutdownSilencesTheChipsWritten)
         delayed(0x388, reg), delayed(0x389, 0);
     ASSERT_EQ(pc_port_log_count(), expected.size());
     for (size_t i = 0; i < expected.size(); i++) {
-        const PortAccess &a = pc_port_log()[i];
+        const PortLogEntry &a = pc_port_log()[i];
         ASSERT_TRUE(a.port == expected[i].port && a.value == expected[i].value && a.write == expected[i].write)
             << "access " << i << ": port " << a.port << " value " << int(a.value);
     }

@@ -213,7 +213,7 @@ TEST_F(Svga15KHz, GenericWritesItsCrtcListAndDoublesTheLineLength)
         size_t misc = card.trace().size();
         int index = -1;
         for (size_t n = 0; n < card.trace().size(); n++) {
-            const PortWrite &w = card.trace()[n];
+            const CardPortWrite &w = card.trace()[n];
             if (w.port == 0x3c2 && w.value == 0xe3)
                 misc = n;
             if (w.port == 0x3d4)
