@@ -1,6 +1,7 @@
 // The on-screen adjusters called as the on-screen display calls them, with
 // the modifier keys held on the headless platform: the list per machine,
-// ranges and clamps, the step sizes, and the relative mixer mode's refusal.
+// ranges and clamps, the step sizes, and the relative mixer mode's refusal,
+// on a vector game's board so that the vector settings are listed too.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "frontend/ui_fixture.h"
 #include "osd/headless/null_platform.h"
 #include "sound/mixer.h"
+#include "video/vector.h"
 
 // The front end without games: an empty game list.
 const GameDriver *const drivers[] = {nullptr};
@@ -32,7 +34,10 @@ protected:
         osd_set_mastervolume(0);
         osd_set_brightness(100);
         osd_set_gamma(1.0f);
+        vector_set_flicker(0.0f);
+        vector_set_intensity(1.5f);
         run_options.cheat = 0;
+        m.board().video_attributes = VIDEO_TYPE_VECTOR;
         ui_adjuster_list_init();
     }
     void TearDown() override
@@ -55,9 +60,12 @@ protected:
 
 TEST_F(Adjusters, TheListStartsWithTheVolumeAndItsChannelsOnlyWhileSoundRuns)
 {
-    EXPECT_EQ(ui_adjuster_count, 5) << "volume, two channels, brightness, gamma";
+    EXPECT_EQ(ui_adjuster_count, 7) << "volume, two channels, brightness, gamma, flicker, intensity";
     EXPECT_EQ(ui_adjusters[1].arg, 0);
     EXPECT_EQ(ui_adjusters[2].arg, 1);
+    m.board().video_attributes = 0;
+    ui_adjuster_list_init();
+    EXPECT_EQ(ui_adjuster_count, 5) << "a raster game has no vector settings";
     Machine->sample_rate = 0;
     ui_adjuster_list_init();
     EXPECT_EQ(ui_adjuster_count, 2);
@@ -71,6 +79,19 @@ struct RangeCase {
     std::vector<const char *> held;
     double expected;
 };
+
+double adjusted_value(int adjuster)
+{
+    switch (adjuster) {
+    case 0: return osd_get_mastervolume();
+    case 1:
+    case 2: return mixer_get_mixing_level(adjuster - 1);
+    case 3: return osd_get_brightness();
+    case 4: return osd_get_gamma();
+    case 5: return vector_get_flicker();
+    default: return vector_get_intensity();
+    }
+}
 
 TEST_F(Adjusters, EachValueMovesByItsStepAndStopsAtItsLimits)
 {
@@ -87,15 +108,18 @@ TEST_F(Adjusters, EachValueMovesByItsStepAndStopsAtItsLimits)
         {"gamma moves by 0.05", 4, 1, 2, {}, 1.10},
         {"gamma stops at 2.0", 4, 1, 40, {}, 2.0},
         {"gamma stops at 0.5", 4, -1, 40, {}, 0.5},
+        {"flicker moves by 5", 5, 1, 2, {}, 10},
+        {"flicker by 1 with Ctrl", 5, 1, 2, {"RCTRL"}, 2},
+        {"flicker stops at 100", 5, 1, 30, {}, 100},
+        {"flicker stops at 0", 5, -1, 3, {}, 0},
+        {"intensity moves by 0.05 even with Ctrl", 6, 1, 2, {"LCTRL"}, 1.60},
+        {"intensity stops at 3.0", 6, 1, 40, {}, 3.0},
+        {"intensity stops at 0.5", 6, -1, 40, {}, 0.5},
     };
     for (const RangeCase &c : cases) {
         SetUp();
         adjust(c.adjuster, c.increment, c.times, c.held);
-        const double value = c.adjuster == 0   ? osd_get_mastervolume()
-                             : c.adjuster <= 2 ? mixer_get_mixing_level(c.adjuster - 1)
-                             : c.adjuster == 3 ? osd_get_brightness()
-                                               : osd_get_gamma();
-        EXPECT_NEAR(value, c.expected, 1e-4) << c.what;
+        EXPECT_NEAR(adjusted_value(c.adjuster), c.expected, 1e-4) << c.what;
         TearDown();
     }
 }
@@ -120,14 +144,25 @@ TEST_F(Adjusters, ShiftSetsEveryChannelAndTheRelativeModeScalesThemAllOrNone)
 
 TEST_F(Adjusters, TheCaptionStandsOverTheBar)
 {
-    adjust(0, -1, 5);
-    m.clear(UiMachine::background);
-    adjust(0, 0);
-    const std::string caption = "Volume  -5dB";
-    const int fw = Machine->uifontwidth, fh = Machine->uifontheight;
-    EXPECT_EQ(m.text_at((Machine->uiwidth - int(caption.size()) * fw) / 2, Machine->uiheight - 2 * fh + 2,
-                        int(caption.size())),
-              caption);
+    const struct {
+        int adjuster, increment, times;
+        std::string caption;
+    } cases[] = {
+        {0, -1, 5, "Volume  -5dB"},
+        {5, 1, 2, "Vector Flicker 10.00"},
+        {6, -1, 1, "Vector Intensity 1.45"},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        adjust(c.adjuster, c.increment, c.times);
+        m.clear(UiMachine::background);
+        adjust(c.adjuster, 0);
+        const int fw = Machine->uifontwidth, fh = Machine->uifontheight;
+        EXPECT_EQ(m.text_at((Machine->uiwidth - int(c.caption.size()) * fw) / 2, Machine->uiheight - 2 * fh + 2,
+                            int(c.caption.size())),
+                  c.caption);
+        TearDown();
+    }
 }
 
 }  // namespace
