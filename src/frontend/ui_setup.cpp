@@ -27,6 +27,7 @@
 #include "frontend/ui_strings.h"
 #include "frontend/ui_text.h"
 #include "machine/neogeo.h"
+#include "osd/osdepend.h"
 
 int memcard_menu_number;
 int memcard_menu_status;
@@ -448,11 +449,37 @@ int memcard_menu(osd_bitmap *bitmap, int state)
 
 int cheat_entry(osd_bitmap *bitmap, int state) { return cheat_menu(bitmap, state); }
 
+// ---- joystick calibration ----------------------------------------------------------------
+
+// The platform's instruction for the step being shown.
+const char *calibration_text;
+
+// State 1 starts the calibration; state 2 shows the step's instruction until
+// UI Select performs it and asks for the next. Cancel leaves at once, without
+// ending the calibration through the platform.
+int calibration_menu(osd_bitmap *bitmap, int state)
+{
+    if (state == 1) {
+        osd_joystick_start_calibration();
+        calibration_text = osd_joystick_calibrate_next();
+    } else if (input_ui_pressed(IPT_UI_CANCEL)) {
+        return leave(0);
+    } else if (input_ui_pressed(IPT_UI_SELECT)) {
+        osd_joystick_calibrate();
+        calibration_text = osd_joystick_calibrate_next();
+    }
+    if (!calibration_text) {
+        osd_joystick_end_calibration();
+        return leave(0);
+    }
+    ui_display_message_window(bitmap, calibration_text);
+    return 2;
+}
+
 using SubMenu = int (*)(osd_bitmap *, int);
-// By item kind; kinds 4 (calibration, which this platform never asks for),
-// 9 (reset) and 11 (return) have none.
+// By item kind; kinds 9 (reset) and 11 (return) have none.
 constexpr SubMenu sub_menus[12] = {
-    dip_switch_menu, input_general_menu, input_game_menu, analog_menu, nullptr, bookkeeping_menu,
+    dip_switch_menu, input_general_menu, input_game_menu, analog_menu, calibration_menu, bookkeeping_menu,
     game_info_menu,  history_menu,       cheat_entry,     nullptr,     memcard_menu, nullptr,
 };
 
@@ -547,6 +574,8 @@ void ui_setup_menu_init()
     add(50, 0);
     if (has_analog_input())
         add(51, 3);
+    if (osd_joystick_needs_calibration())
+        add(52, 4);
     add(53, 5);
     add(55, 6);
     add(56, 7);
