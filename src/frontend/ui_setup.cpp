@@ -80,18 +80,6 @@ bool visible_port(const InputPort &in)
     return !(in.type & IPF_UNUSED) && (!(in.type & IPF_CHEAT) || cheats_on());
 }
 
-bool neogeo_family(const GameDriver *game)
-{
-    for (const GameDriver *d = game ? game->clone_of : nullptr, *stop = nullptr; d && d != stop; d = d->clone_of) {
-        if (d->name && std::strcmp(d->name, "neogeo") == 0)
-            return true;
-        if (game->clone_of != d)
-            break;  // the parent and the parent's parent only
-        stop = d;
-    }
-    return false;
-}
-
 std::string return_line()
 {
     return std::string("\n\t") + ui_getstring(UI_lefthilight) + ui_getstring(4) + ui_getstring(UI_righthilight);
@@ -493,6 +481,18 @@ bool has_analog_input()
 
 }  // namespace
 
+bool ui_neogeo_game(const GameDriver *game)
+{
+    for (const GameDriver *d = game ? game->clone_of : nullptr, *stop = nullptr; d && d != stop; d = d->clone_of) {
+        if (d->name && std::strcmp(d->name, "neogeo") == 0)
+            return true;
+        if (game->clone_of != d)
+            break;  // the parent and the parent's parent only
+        stop = d;
+    }
+    return false;
+}
+
 std::vector<char> ui_history_text(const GameDriver *game, int columns)
 {
     // The text and its menu tail both fit the buffer: the history is read
@@ -581,7 +581,7 @@ void ui_setup_menu_init()
     add(56, 7);
     if (cheats_on())
         add(59, 8);
-    if (neogeo_family(Machine->gamedrv))
+    if (ui_neogeo_game(Machine->gamedrv))
         add(60, 10);
     add(57, 9);
     add(58, 11);
