@@ -10,14 +10,15 @@ set(board_prog_dir ${CMAKE_CURRENT_BINARY_DIR}/board_programs)
 file(MAKE_DIRECTORY ${board_prog_dir})
 set(board_prog_outputs)
 file(GLOB board_m68k CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/programs/*.s)
+file(GLOB board_m68k_includes CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/programs/*.inc)
 foreach(src ${board_m68k})
   get_filename_component(name ${src} NAME_WE)
   set(out ${board_prog_dir}/${name}.68k)
   add_custom_command(OUTPUT ${out}
-    COMMAND ${M68K_AS} -m68000 -o ${board_prog_dir}/${name}.o ${src}
+    COMMAND ${M68K_AS} -m68000 -I ${CMAKE_CURRENT_LIST_DIR}/programs -o ${board_prog_dir}/${name}.o ${src}
     COMMAND ${M68K_LD} -e 0 -Ttext=0 -o ${board_prog_dir}/${name}.elf ${board_prog_dir}/${name}.o
     COMMAND ${M68K_OBJCOPY} -O binary ${board_prog_dir}/${name}.elf ${out}
-    DEPENDS ${src} VERBATIM)
+    DEPENDS ${src} ${board_m68k_includes} VERBATIM)
   list(APPEND board_prog_outputs ${out})
 endforeach()
 file(GLOB board_z80 CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/programs/*.asm)

@@ -112,6 +112,27 @@ TEST(M68000Flow, ReturnAddressesKeepTheMirror)
     EXPECT_EQ(flatmem::peek32(m68000_get_reg(M68K_A7)), m.sym("bsr_b") + 2);
 }
 
+// A PC set by register number is a change of flow of its own: the return
+// address of a BSR or JSR right after it takes its top byte from the PC set,
+// not from the jump before.
+TEST(M68000Flow, ReturnAddressesFollowAPcSetByNumber)
+{
+    for (const uint32_t jumped : {0u, 0xff000000u})
+        for (const uint32_t set : {0u, 0xff000000u})
+            for (const char *call : {"bsr_b", "jsr_ai"}) {
+                Machine m("flow");
+                m68000_set_reg(M68K_PC, m.sym("jmp_a1"));
+                m68000_set_reg(M68K_A1, jumped | m.sym("jsr_mirror"));
+                m68000_set_reg(M68K_A0, 0x3000);
+                m68000_set_reg(M68K_A7, 0x9000);
+                m.step();
+                m68000_set_reg(M68K_PC, set | m.sym(call));
+                m.step();
+                EXPECT_EQ(flatmem::peek32(0x8ffc), set | (m.sym(call) + 2))
+                    << call << " after a jump to " << std::hex << jumped << " and a PC set to " << set;
+            }
+}
+
 // TRAPV with V set stacks the address after it; RTE from the handler returns there.
 TEST(M68000Flow, TrapvReturnsAfterItself)
 {

@@ -102,7 +102,6 @@ public:
                 m68000_set_reg(M68K_A0 + i, a[i]);
             }
             m68000_set_reg(M68K_PC, pc);
-            m68000_regs.full_pc = pc;  // the top byte its return addresses keep
             m68000_regs.halted = 0;    // after a double fault of the last block
             m68000_regs.int_level = 0;
         });
