@@ -302,11 +302,11 @@ TEST_F(OplPorts, ShutdownSilencesTheChipsWritten)
     port_trace_start();  // from here on: the shutdown
     osd_stop_audio_stream();
     msdos_shutdown_sound();
-    const std::vector<PortAccess> trace = port_trace();
+    const std::vector<PortTraceEntry> trace = port_trace();
     port_trace_stop();
 
     // Each byte after sixteen delay reads of port 0x80 (an empty bus answers 0xff).
-    std::vector<PortAccess> expected;
+    std::vector<PortTraceEntry> expected;
     auto delayed = [&](uint32_t port, int value) {
         for (int i = 0; i < 16; i++)
             expected.push_back({false, 0x80, 0xff});
