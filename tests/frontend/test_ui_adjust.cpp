@@ -9,6 +9,8 @@
 
 #include "base/options.h"
 #include "core/input/input.h"
+#include "core/scheduling/cpuintrf.h"
+#include "core/scheduling/timer.h"
 #include "frontend/ui_adjust.h"
 #include "frontend/ui_fixture.h"
 #include "osd/headless/null_platform.h"
@@ -140,6 +142,46 @@ TEST_F(Adjusters, ShiftSetsEveryChannelAndTheRelativeModeScalesThemAllOrNone)
     adjust(1, 1, 1, {"ALT"});  // times 1.3 would give 104: refused whole
     EXPECT_EQ(mixer_get_mixing_level(0), 60);
     EXPECT_EQ(mixer_get_mixing_level(1), 96);
+}
+
+TEST_F(Adjusters, OverclockIsListedPerCpuWithCheatsAndMovesEachOrAllWithinItsLimits)
+{
+    m.board().cpu[0].cpu_type = m.board().cpu[1].cpu_type = CPU_DUMMY;
+    m.board().cpu[0].cpu_clock = 1000000;
+    m.board().cpu[1].cpu_clock = 4000000;
+    const int saved_totalcpu = totalcpu;
+    totalcpu = 2;
+    run_options.cheat = 1;
+    const struct {
+        const char *what;
+        int increment, times;
+        std::vector<const char *> held;
+        double cpu0, cpu1;
+    } cases[] = {
+        {"moves by 5%", 1, 1, {}, 1.05, 1.0},
+        {"by 1% with Ctrl", -1, 2, {"LCTRL"}, 0.98, 1.0},
+        {"with Shift on every CPU", 1, 2, {"LSHIFT"}, 1.10, 1.10},
+        {"stops at 200%", 1, 30, {}, 2.0, 1.0},
+        {"stops at 1%", -1, 30, {}, 0.01, 1.0},
+    };
+    for (const auto &c : cases) {
+        timer_init();
+        ui_adjuster_list_init();
+        ASSERT_EQ(ui_adjuster_count, 9) << "two overclock adjusters after the channels";
+        ASSERT_EQ(ui_adjusters[4].arg, 1);
+        adjust(3, c.increment, c.times, c.held);
+        EXPECT_NEAR(timer_get_overclock(0), c.cpu0, 1e-9) << c.what;
+        EXPECT_NEAR(timer_get_overclock(1), c.cpu1, 1e-9) << c.what;
+    }
+    m.clear(UiMachine::background);
+    adjust(3, 0);
+    const std::string caption = "Overclock CPU0   1%";
+    const int fw = Machine->uifontwidth, fh = Machine->uifontheight;
+    EXPECT_EQ(m.text_at((Machine->uiwidth - int(caption.size()) * fw) / 2, Machine->uiheight - 2 * fh + 2,
+                        int(caption.size())),
+              caption);
+    totalcpu = saved_totalcpu;
+    run_options.cheat = 0;
 }
 
 TEST_F(Adjusters, TheCaptionStandsOverTheBar)
