@@ -93,6 +93,15 @@ int osd_is_joy_pressed(int joycode);
 void osd_analogjoy_read(int player, int *analog_x, int *analog_y);
 void osd_trak_read(int player, int *deltax, int *deltay);
 
+// Joystick calibration, step by step: whether the joysticks ask for it; the
+// start; the next step's instruction text (nullptr when none is left); the
+// step done once the user is ready; the end, which keeps the result.
+int osd_joystick_needs_calibration();
+void osd_joystick_start_calibration();
+const char *osd_joystick_calibrate_next();
+void osd_joystick_calibrate();
+void osd_joystick_end_calibration();
+
 struct InputPortDefault;
 void osd_customize_inputport_defaults(InputPortDefault *defaults);
 int osd_readkey_unicode(int flush);

@@ -286,6 +286,25 @@ void osd_analogjoy_read(int player, int *analog_x, int *analog_y)
     *analog_y = ok ? null_platform.analog_y[player] : 0;
 }
 
+int osd_joystick_needs_calibration() { return null_platform.calibration_steps != nullptr; }
+
+void osd_joystick_start_calibration()
+{
+    null_platform.calibration_starts++;
+    null_platform.calibration_next = 0;
+}
+
+const char *osd_joystick_calibrate_next()
+{
+    const char *const *steps = null_platform.calibration_steps;
+    if (!steps || !steps[null_platform.calibration_next])
+        return nullptr;
+    return steps[null_platform.calibration_next++];
+}
+
+void osd_joystick_calibrate() { null_platform.calibration_done++; }
+void osd_joystick_end_calibration() { null_platform.calibration_ends++; }
+
 void osd_trak_read(int player, int *deltax, int *deltay)
 {
     const bool ok = player >= 0 && player < 4;

@@ -22,6 +22,12 @@ struct NullPlatform {
     uint8_t joys[256];         // pressed state by joystick-list code
     int analog_x[4], analog_y[4];
     int trak_dx[4], trak_dy[4];
+    // Joystick calibration: the instruction texts of the steps (ended by a
+    // nullptr; no list means no calibration is needed), the next one to
+    // give, and the calls seen.
+    const char *const *calibration_steps;
+    int calibration_next;
+    int calibration_starts, calibration_done, calibration_ends;
     // Audio: the stream's channel count, the frames handed over and a copy
     // of the last one (stereo pairs interleaved, left first).
     int audio_open;            // between osd_start_audio_stream and osd_stop_audio_stream

@@ -39,8 +39,3 @@ struct InputState {
 };
 extern InputState input_state;
 
-int osd_joystick_needs_calibration();
-void osd_joystick_start_calibration();
-const char *osd_joystick_calibrate_next();
-void osd_joystick_calibrate();
-void osd_joystick_end_calibration();

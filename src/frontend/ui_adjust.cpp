@@ -1,7 +1,8 @@
 // The on-screen adjusters: one value at a time as a caption over a bar near
 // the bottom of the screen, changed with UI Left and Right. The master
 // volume, each named mixer channel, each CPU's overclock (with the "cheat"
-// option), the display's brightness and gamma.
+// option), the display's brightness and gamma, and for vector games the
+// vector display's flicker and intensity.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +18,7 @@
 #include "frontend/ui_text.h"
 #include "osd/osdepend.h"
 #include "sound/mixer.h"
+#include "video/vector.h"
 
 UiAdjuster ui_adjusters[UI_MAX_ADJUSTERS];
 int ui_adjuster_count;
@@ -127,6 +129,26 @@ void adjust_gamma(osd_bitmap *bitmap, int increment, int)
     ui_display_adjuster(bitmap, caption, int((gamma - 0.5f) * 100.0f / 1.5f), 33);
 }
 
+void adjust_vector_flicker(osd_bitmap *bitmap, int increment, int)
+{
+    const float flicker = std::clamp(vector_get_flicker() + float(coarse(increment)), 0.0f, 100.0f);
+    if (increment)
+        vector_set_flicker(flicker);
+    char caption[40];
+    std::snprintf(caption, sizeof caption, "%s %1.2f", ui_getstring(27), double(flicker));
+    ui_display_adjuster(bitmap, caption, int(flicker), 0);
+}
+
+void adjust_vector_intensity(osd_bitmap *bitmap, int increment, int)
+{
+    const float intensity = std::clamp(vector_get_intensity() + 0.05f * float(increment), 0.5f, 3.0f);
+    if (increment)
+        vector_set_intensity(intensity);
+    char caption[40];
+    std::snprintf(caption, sizeof caption, "%s %1.2f", ui_getstring(28), double(intensity));
+    ui_display_adjuster(bitmap, caption, int((intensity - 0.5f) * 100.0f / 2.5f), 40);
+}
+
 void add(void (*adjust)(osd_bitmap *, int, int), int arg)
 {
     if (ui_adjuster_count < UI_MAX_ADJUSTERS)
@@ -161,4 +183,8 @@ void ui_adjuster_list_init()
             add(adjust_overclock, cpu);
     add(adjust_brightness, 0);
     add(adjust_gamma, 0);
+    if (Machine->drv->video_attributes & VIDEO_TYPE_VECTOR) {
+        add(adjust_vector_flicker, 0);
+        add(adjust_vector_intensity, 0);
+    }
 }

@@ -15,8 +15,10 @@
 #include "graphics/drawgfx.h"
 #include "graphics/gfxdecode.h"
 #include "graphics/pixel.h"
+#include "frontend/ui_setup.h"
 #include "frontend/ui_strings.h"
 #include "frontend/ui_text.h"
+#include "video/neogeo.h"
 
 namespace {
 
@@ -76,13 +78,22 @@ void draw_set(osd_bitmap *bitmap, GfxView &view)
     int flipx = (diff & ORIENTATION_FLIP_X) != 0, flipy = (diff & ORIENTATION_FLIP_Y) != 0;
     if (Machine->ui_orientation & ORIENTATION_SWAP_XY)
         std::swap(flipx, flipy);
+    // A Neo-Geo game's sprite tiles are drawn by the Neo-Geo video itself,
+    // at full size and clipped to the UI area.
+    const bool neogeo_sprites = view.page == 2 && ui_neogeo_game(Machine->gamedrv);
+    const rectangle ui_area = {Machine->uixmin, Machine->uixmin + Machine->uiwidth - 1, Machine->uiymin,
+                               Machine->uiymin + Machine->uiheight - 1};
     int last = view.first;
     switch_ui_orientation();
     for (int i = 0; i < view.page_step && view.first + i < int(gfx->total_elements); i++) {
         last = view.first + i;
-        drawgfx(bitmap, gfx, unsigned(last), unsigned(view.color), flipx, flipy,
-                Machine->uixmin + (i % columns) * width, Machine->uiymin + Machine->uifontheight + (i / columns) * height,
-                nullptr, gfx->colortable ? TRANS_NONE : TRANS_NONE_RAW, 0);
+        const int x = Machine->uixmin + (i % columns) * width;
+        const int y = Machine->uiymin + Machine->uifontheight + (i / columns) * height;
+        if (neogeo_sprites)
+            neogeo_drawgfx(bitmap, uint32_t(last), uint32_t(view.color), flipx, flipy, x, y, 16, 16, ui_area);
+        else
+            drawgfx(bitmap, gfx, unsigned(last), unsigned(view.color), flipx, flipy, x, y, nullptr,
+                    gfx->colortable ? TRANS_NONE : TRANS_NONE_RAW, 0);
     }
     switch_game_orientation();
     char title[64];

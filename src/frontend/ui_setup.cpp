@@ -27,6 +27,7 @@
 #include "frontend/ui_strings.h"
 #include "frontend/ui_text.h"
 #include "machine/neogeo.h"
+#include "osd/osdepend.h"
 
 int memcard_menu_number;
 int memcard_menu_status;
@@ -77,18 +78,6 @@ int move(int selected, int total)
 bool visible_port(const InputPort &in)
 {
     return !(in.type & IPF_UNUSED) && (!(in.type & IPF_CHEAT) || cheats_on());
-}
-
-bool neogeo_family(const GameDriver *game)
-{
-    for (const GameDriver *d = game ? game->clone_of : nullptr, *stop = nullptr; d && d != stop; d = d->clone_of) {
-        if (d->name && std::strcmp(d->name, "neogeo") == 0)
-            return true;
-        if (game->clone_of != d)
-            break;  // the parent and the parent's parent only
-        stop = d;
-    }
-    return false;
 }
 
 std::string return_line()
@@ -448,11 +437,37 @@ int memcard_menu(osd_bitmap *bitmap, int state)
 
 int cheat_entry(osd_bitmap *bitmap, int state) { return cheat_menu(bitmap, state); }
 
+// ---- joystick calibration ----------------------------------------------------------------
+
+// The platform's instruction for the step being shown.
+const char *calibration_text;
+
+// State 1 starts the calibration; state 2 shows the step's instruction until
+// UI Select performs it and asks for the next. Cancel leaves at once, without
+// ending the calibration through the platform.
+int calibration_menu(osd_bitmap *bitmap, int state)
+{
+    if (state == 1) {
+        osd_joystick_start_calibration();
+        calibration_text = osd_joystick_calibrate_next();
+    } else if (input_ui_pressed(IPT_UI_CANCEL)) {
+        return leave(0);
+    } else if (input_ui_pressed(IPT_UI_SELECT)) {
+        osd_joystick_calibrate();
+        calibration_text = osd_joystick_calibrate_next();
+    }
+    if (!calibration_text) {
+        osd_joystick_end_calibration();
+        return leave(0);
+    }
+    ui_display_message_window(bitmap, calibration_text);
+    return 2;
+}
+
 using SubMenu = int (*)(osd_bitmap *, int);
-// By item kind; kinds 4 (calibration, which this platform never asks for),
-// 9 (reset) and 11 (return) have none.
+// By item kind; kinds 9 (reset) and 11 (return) have none.
 constexpr SubMenu sub_menus[12] = {
-    dip_switch_menu, input_general_menu, input_game_menu, analog_menu, nullptr, bookkeeping_menu,
+    dip_switch_menu, input_general_menu, input_game_menu, analog_menu, calibration_menu, bookkeeping_menu,
     game_info_menu,  history_menu,       cheat_entry,     nullptr,     memcard_menu, nullptr,
 };
 
@@ -465,6 +480,18 @@ bool has_analog_input()
 }
 
 }  // namespace
+
+bool ui_neogeo_game(const GameDriver *game)
+{
+    for (const GameDriver *d = game ? game->clone_of : nullptr, *stop = nullptr; d && d != stop; d = d->clone_of) {
+        if (d->name && std::strcmp(d->name, "neogeo") == 0)
+            return true;
+        if (game->clone_of != d)
+            break;  // the parent and the parent's parent only
+        stop = d;
+    }
+    return false;
+}
 
 std::vector<char> ui_history_text(const GameDriver *game, int columns)
 {
@@ -547,12 +574,14 @@ void ui_setup_menu_init()
     add(50, 0);
     if (has_analog_input())
         add(51, 3);
+    if (osd_joystick_needs_calibration())
+        add(52, 4);
     add(53, 5);
     add(55, 6);
     add(56, 7);
     if (cheats_on())
         add(59, 8);
-    if (neogeo_family(Machine->gamedrv))
+    if (ui_neogeo_game(Machine->gamedrv))
         add(60, 10);
     add(57, 9);
     add(58, 11);

@@ -14,6 +14,10 @@ int ui_setup_menu(osd_bitmap *bitmap, int state);
 int ui_setup_item_count();
 const char *ui_setup_item_text(int item);
 
+// Whether the game's parent, or its parent's parent, is the Neo-Geo BIOS
+// record "neogeo".
+bool ui_neogeo_game(const GameDriver *game);
+
 // The memory-card menu's card number and the result it shows (0 none).
 extern int memcard_menu_number;
 extern int memcard_menu_status;

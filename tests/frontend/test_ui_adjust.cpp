@@ -1,6 +1,7 @@
 // The on-screen adjusters called as the on-screen display calls them, with
 // the modifier keys held on the headless platform: the list per machine,
-// ranges and clamps, the step sizes, and the relative mixer mode's refusal.
+// ranges and clamps, the step sizes, and the relative mixer mode's refusal,
+// on a vector game's board so that the vector settings are listed too.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,10 +9,13 @@
 
 #include "base/options.h"
 #include "core/input/input.h"
+#include "core/scheduling/cpuintrf.h"
+#include "core/scheduling/timer.h"
 #include "frontend/ui_adjust.h"
 #include "frontend/ui_fixture.h"
 #include "osd/headless/null_platform.h"
 #include "sound/mixer.h"
+#include "video/vector.h"
 
 // The front end without games: an empty game list.
 const GameDriver *const drivers[] = {nullptr};
@@ -32,7 +36,10 @@ protected:
         osd_set_mastervolume(0);
         osd_set_brightness(100);
         osd_set_gamma(1.0f);
+        vector_set_flicker(0.0f);
+        vector_set_intensity(1.5f);
         run_options.cheat = 0;
+        m.board().video_attributes = VIDEO_TYPE_VECTOR;
         ui_adjuster_list_init();
     }
     void TearDown() override
@@ -55,9 +62,12 @@ protected:
 
 TEST_F(Adjusters, TheListStartsWithTheVolumeAndItsChannelsOnlyWhileSoundRuns)
 {
-    EXPECT_EQ(ui_adjuster_count, 5) << "volume, two channels, brightness, gamma";
+    EXPECT_EQ(ui_adjuster_count, 7) << "volume, two channels, brightness, gamma, flicker, intensity";
     EXPECT_EQ(ui_adjusters[1].arg, 0);
     EXPECT_EQ(ui_adjusters[2].arg, 1);
+    m.board().video_attributes = 0;
+    ui_adjuster_list_init();
+    EXPECT_EQ(ui_adjuster_count, 5) << "a raster game has no vector settings";
     Machine->sample_rate = 0;
     ui_adjuster_list_init();
     EXPECT_EQ(ui_adjuster_count, 2);
@@ -71,6 +81,19 @@ struct RangeCase {
     std::vector<const char *> held;
     double expected;
 };
+
+double adjusted_value(int adjuster)
+{
+    switch (adjuster) {
+    case 0: return osd_get_mastervolume();
+    case 1:
+    case 2: return mixer_get_mixing_level(adjuster - 1);
+    case 3: return osd_get_brightness();
+    case 4: return osd_get_gamma();
+    case 5: return vector_get_flicker();
+    default: return vector_get_intensity();
+    }
+}
 
 TEST_F(Adjusters, EachValueMovesByItsStepAndStopsAtItsLimits)
 {
@@ -87,15 +110,18 @@ TEST_F(Adjusters, EachValueMovesByItsStepAndStopsAtItsLimits)
         {"gamma moves by 0.05", 4, 1, 2, {}, 1.10},
         {"gamma stops at 2.0", 4, 1, 40, {}, 2.0},
         {"gamma stops at 0.5", 4, -1, 40, {}, 0.5},
+        {"flicker moves by 5", 5, 1, 2, {}, 10},
+        {"flicker by 1 with Ctrl", 5, 1, 2, {"RCTRL"}, 2},
+        {"flicker stops at 100", 5, 1, 30, {}, 100},
+        {"flicker stops at 0", 5, -1, 3, {}, 0},
+        {"intensity moves by 0.05 even with Ctrl", 6, 1, 2, {"LCTRL"}, 1.60},
+        {"intensity stops at 3.0", 6, 1, 40, {}, 3.0},
+        {"intensity stops at 0.5", 6, -1, 40, {}, 0.5},
     };
     for (const RangeCase &c : cases) {
         SetUp();
         adjust(c.adjuster, c.increment, c.times, c.held);
-        const double value = c.adjuster == 0   ? osd_get_mastervolume()
-                             : c.adjuster <= 2 ? mixer_get_mixing_level(c.adjuster - 1)
-                             : c.adjuster == 3 ? osd_get_brightness()
-                                               : osd_get_gamma();
-        EXPECT_NEAR(value, c.expected, 1e-4) << c.what;
+        EXPECT_NEAR(adjusted_value(c.adjuster), c.expected, 1e-4) << c.what;
         TearDown();
     }
 }
@@ -118,16 +144,67 @@ TEST_F(Adjusters, ShiftSetsEveryChannelAndTheRelativeModeScalesThemAllOrNone)
     EXPECT_EQ(mixer_get_mixing_level(1), 96);
 }
 
-TEST_F(Adjusters, TheCaptionStandsOverTheBar)
+TEST_F(Adjusters, OverclockIsListedPerCpuWithCheatsAndMovesEachOrAllWithinItsLimits)
 {
-    adjust(0, -1, 5);
+    m.board().cpu[0].cpu_type = m.board().cpu[1].cpu_type = CPU_DUMMY;
+    m.board().cpu[0].cpu_clock = 1000000;
+    m.board().cpu[1].cpu_clock = 4000000;
+    const int saved_totalcpu = totalcpu;
+    totalcpu = 2;
+    run_options.cheat = 1;
+    const struct {
+        const char *what;
+        int increment, times;
+        std::vector<const char *> held;
+        double cpu0, cpu1;
+    } cases[] = {
+        {"moves by 5%", 1, 1, {}, 1.05, 1.0},
+        {"by 1% with Ctrl", -1, 2, {"LCTRL"}, 0.98, 1.0},
+        {"with Shift on every CPU", 1, 2, {"LSHIFT"}, 1.10, 1.10},
+        {"stops at 200%", 1, 30, {}, 2.0, 1.0},
+        {"stops at 1%", -1, 30, {}, 0.01, 1.0},
+    };
+    for (const auto &c : cases) {
+        timer_init();
+        ui_adjuster_list_init();
+        ASSERT_EQ(ui_adjuster_count, 9) << "two overclock adjusters after the channels";
+        ASSERT_EQ(ui_adjusters[4].arg, 1);
+        adjust(3, c.increment, c.times, c.held);
+        EXPECT_NEAR(timer_get_overclock(0), c.cpu0, 1e-9) << c.what;
+        EXPECT_NEAR(timer_get_overclock(1), c.cpu1, 1e-9) << c.what;
+    }
     m.clear(UiMachine::background);
-    adjust(0, 0);
-    const std::string caption = "Volume  -5dB";
+    adjust(3, 0);
+    const std::string caption = "Overclock CPU0   1%";
     const int fw = Machine->uifontwidth, fh = Machine->uifontheight;
     EXPECT_EQ(m.text_at((Machine->uiwidth - int(caption.size()) * fw) / 2, Machine->uiheight - 2 * fh + 2,
                         int(caption.size())),
               caption);
+    totalcpu = saved_totalcpu;
+    run_options.cheat = 0;
+}
+
+TEST_F(Adjusters, TheCaptionStandsOverTheBar)
+{
+    const struct {
+        int adjuster, increment, times;
+        std::string caption;
+    } cases[] = {
+        {0, -1, 5, "Volume  -5dB"},
+        {5, 1, 2, "Vector Flicker 10.00"},
+        {6, -1, 1, "Vector Intensity 1.45"},
+    };
+    for (const auto &c : cases) {
+        SetUp();
+        adjust(c.adjuster, c.increment, c.times);
+        m.clear(UiMachine::background);
+        adjust(c.adjuster, 0);
+        const int fw = Machine->uifontwidth, fh = Machine->uifontheight;
+        EXPECT_EQ(m.text_at((Machine->uiwidth - int(c.caption.size()) * fw) / 2, Machine->uiheight - 2 * fh + 2,
+                            int(c.caption.size())),
+                  c.caption);
+        TearDown();
+    }
 }
 
 }  // namespace

@@ -1,18 +1,23 @@
 // The graphics and palette viewer on scripted keys: paging through a palette
 // of 4,096 colours, the order of the pages on a board without a lookup
 // table, the scrolling steps of a set with Shift and Ctrl, and a picture of
-// the palette page for a person to look at.
+// the palette page for a person to look at; a Neo-Geo game's sprite tiles
+// drawn by the Neo-Geo video.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/input/inptport.h"
 #include "core/input/input.h"
+#include "core/memory/memregion.h"
 #include "frontend/ui_fixture.h"
 #include "frontend/ui_gfx.h"
 #include "support/key_script.h"
 #include "support/png_picture.h"
+#include "video/neogeo.h"
 
 // The front end without games: an empty game list.
 const GameDriver *const drivers[] = {nullptr};
@@ -103,6 +108,44 @@ TEST_F(Viewer, ShiftScrollsASetByOneElementAndCtrlByOneRow)
     keys.tap(f + 1, "UP").tap(f + 3, "UP").tap(f + 5, "UP").tap(f + 7, "UP");
     run(view, 9);
     EXPECT_EQ(view.color, 3) << "colour codes stop below the set's count";
+}
+
+TEST_F(Viewer, ANeoGeoGamesSpriteTilesAreDrawnByTheNeoGeoVideo)
+{
+    // Four sprite tiles in the ROM's own format, tile k solid pen k + 1:
+    // per row and half, pen bits 0-3 come from bytes 0, 2, 1 and 3.
+    constexpr uint32_t tile_count = 4;
+    ASSERT_EQ(new_memory_region(REGION_GFX2, tile_count * 128, 0), 0);
+    uint8_t *rom = memory_region(REGION_GFX2);
+    for (uint32_t k = 0; k < tile_count; k++)
+        for (int group = 0; group < 32; group++) {
+            const uint32_t pen = k + 1;
+            uint8_t *g = rom + k * 128 + 4 * group;
+            g[0] = pen & 1 ? 0xff : 0;
+            g[2] = pen & 2 ? 0xff : 0;
+            g[1] = pen & 4 ? 0xff : 0;
+            g[3] = pen & 8 ? 0xff : 0;
+        }
+    ASSERT_EQ(neogeo_sprites_start(), 0);
+    GfxSet sprites{16, 16, tile_count, 16, nullptr, 256, nullptr, nullptr, 0, 0, 0};
+    Machine->gfx[2] = &sprites;
+    static const GameDriver bios = {"src/drivers/neogeo", &empty_driver, "neogeo", "Neo-Geo", "1990", "SNK",
+                                    nullptr, nullptr, nullptr, nullptr, 0};
+    m.game().clone_of = &bios;
+
+    GfxView view{.page = 2, .color = 3};
+    ui_gfx_draw(m.bitmap(), view);
+    const int fh = Machine->uifontheight;
+    for (uint32_t k = 0; k < tile_count; k++)
+        for (const auto &[dx, dy] : {std::pair{0, 0}, std::pair{15, 15}})
+            EXPECT_EQ(m.pixel(int(k) * 16 + dx, fh + dy), 100u + 3 * 16 + k + 1) << "tile " << k;
+    EXPECT_EQ(m.pixel(int(tile_count) * 16, fh), UiMachine::paper) << "nothing past the last tile";
+    const std::string title = "GFXSET 2 COLOR  3 CODE 0-3";
+    EXPECT_EQ(m.text_at(0, 0, int(title.size())), title);
+
+    Machine->gfx[2] = nullptr;
+    neogeo_sprites_stop();
+    free_memory_region(REGION_GFX2);
 }
 
 TEST_F(Viewer, ThePalettePageIsWrittenAsAPicture)

@@ -121,22 +121,25 @@ protected:
 };
 
 struct ItemsCase {
-    bool cheat, analog, neogeo;
+    bool cheat, analog, neogeo, calibrate;
     std::vector<std::string> items;
 };
 
 TEST_F(SetupMenus, TheItemListHoldsWhatTheGameHasInOrder)
 {
     const ItemsCase cases[] = {
-        {false, false, false,
+        {false, false, false, false,
          {"Input (general)", "Input (this game)", "Dip Switches", "Bookkeeping Info", "Game Information",
           "Game History", "Reset Game", "Return to Game"}},
-        {true, true, true,
-         {"Input (general)", "Input (this game)", "Dip Switches", "Analog Controls", "Bookkeeping Info",
-          "Game Information", "Game History", "Cheat", "Memory Card", "Reset Game", "Return to Game"}},
+        {true, true, true, true,
+         {"Input (general)", "Input (this game)", "Dip Switches", "Analog Controls", "Calibrate Joysticks",
+          "Bookkeeping Info", "Game Information", "Game History", "Cheat", "Memory Card", "Reset Game",
+          "Return to Game"}},
     };
+    static const char *const steps[] = {"Centre", nullptr};
     for (const ItemsCase &c : cases) {
         run_options.cheat = c.cheat;
+        null_platform.calibration_steps = c.calibrate ? steps : nullptr;
         use_ports(c.analog ? input_ports_analog_game : input_ports_setup_game);
         m.game().clone_of = c.neogeo ? &neogeo_parent : &empty_driver;
         ui_setup_menu_init();
@@ -177,6 +180,37 @@ TEST_F(SetupMenus, ADipSwitchMatchingNoSettingShowsInvalidAndBothArrowsReachVali
     state = run(-1, 2);
     EXPECT_EQ(state & 0xfff, 3) << "Dip Switches";
     EXPECT_EQ(lives().default_value, 0x02) << "still on the Lives line";
+}
+
+TEST_F(SetupMenus, CalibrationShowsEachStepUntilSelectAndCancelLeavesWithoutEnding)
+{
+    static const char *const steps[] = {"Centre the stick", "Push to upper left", nullptr};
+    null_platform.calibration_steps = steps;
+    ui_setup_menu_init();
+    ASSERT_EQ(items()[3], "Calibrate Joysticks");
+
+    keys.taps({{1, "DOWN"}, {3, "DOWN"}, {5, "DOWN"}, {7, "ENTER"}});
+    int state = run(-1, 10);
+    EXPECT_EQ(null_platform.calibration_starts, 1);
+    EXPECT_TRUE(shown(steps[0]));
+    keys.tap(11, "ENTER");
+    state = run(state, 3);
+    EXPECT_EQ(null_platform.calibration_done, 1);
+    EXPECT_TRUE(shown(steps[1]));
+    EXPECT_EQ(null_platform.calibration_ends, 0);
+    keys.tap(15, "ENTER");
+    state = run(state, 3);
+    EXPECT_EQ(null_platform.calibration_done, 2);
+    EXPECT_EQ(null_platform.calibration_ends, 1) << "no step left: the calibration ends";
+    EXPECT_EQ(state, 4) << "back in the list on the calibration line";
+
+    // Again, cancelled on the first step: the list returns, nothing ended.
+    keys.tap(18, "ENTER").tap(20, "ESC");
+    state = run(state, 6);
+    EXPECT_EQ(null_platform.calibration_starts, 2);
+    EXPECT_EQ(null_platform.calibration_done, 2);
+    EXPECT_EQ(null_platform.calibration_ends, 1);
+    EXPECT_EQ(state, 4);
 }
 
 struct RecordCase {
