@@ -60,6 +60,11 @@ void osd_modify_pen(int pen, unsigned char red, unsigned char green, unsigned ch
 void osd_get_pen(int pen, unsigned char *red, unsigned char *green, unsigned char *blue);
 int osd_skip_this_frame();
 void osd_frame_output(osd_bitmap *bitmap, osd_bitmap *debug_bitmap, int leds_status);
+// The display's brightness in percent (0-100) and its gamma (0.5-2.0).
+void osd_set_brightness(int percent);
+int osd_get_brightness();
+void osd_set_gamma(float gamma);
+float osd_get_gamma();
 
 // ---- sound output -------------------------------------------------------------
 int osd_start_audio_stream(int stereo);

@@ -139,6 +139,8 @@ def neogeo_rom_list(set_name, roms):
             offset = max(offset, 0x100000)
         rows.append(load(r, offset, 'swap'))
         offset += r['size']
+    if offset > 0x900000:
+        fail(f'{set_name}: a program larger than the first megabyte and the bank window')
     regions.append(('REGION_CPU1', max(0x100000, round_up(offset, 0x100000)), '0', rows))
     # Fix layer: the game's ROM below the board's at 0x20000. The board's fix
     # and sound-BIOS ROMs carry the CRCs of the BIOS set's sfix.sfx and sm1.sm1,

@@ -234,7 +234,14 @@ int samples_per_frame()
     return int(Machine->sample_rate / fps);
 }
 int master_volume;
+int brightness = 100;
+float gamma_value = 1.0f;
 }  // namespace
+
+void osd_set_brightness(int percent) { brightness = percent; }
+int osd_get_brightness() { return brightness; }
+void osd_set_gamma(float gamma) { gamma_value = gamma; }
+float osd_get_gamma() { return gamma_value; }
 
 int osd_start_audio_stream(int stereo)
 {

@@ -12,6 +12,7 @@
 #include "core/state.h"
 #include "frontend/artwork.h"
 #include "frontend/hiscore.h"
+#include "frontend/cheat.h"
 #include "frontend/standins.h"
 #include "frontend/startup.h"
 #include "frontend/ui_frame.h"

@@ -12,11 +12,11 @@
 #include "core/common.h"
 #include "frontend/config.h"
 #include "frontend/ui_text.h"
-#include "osd/pc/display_vga.h"
 #include "osd/pc/present.h"
 #include "osd/msdos/msdos.h"
 #include "osd/osdepend.h"
 #include "osd/pc/input_device.h"
+#include "osd/pc/pc_io.h"
 
 // Row n skips n frames of every 12; phase 0 is always drawn.
 const uint8_t frameskip_table[FRAMESKIP_LEVELS][FRAMESKIP_LEVELS] = {
@@ -100,18 +100,26 @@ void draw_right_aligned(osd_bitmap *bitmap, const char *text, int y)
     ui_text(bitmap, text, Machine->uiwidth - int(std::strlen(text)) * Machine->uifontwidth, y);
 }
 
+// The display's vertical retrace; with no PC attached there is none to wait
+// for, and the "vsync" loop then waits on the clock alone.
+void wait_retrace()
+{
+    if (pc_io && pc_io->vsync)
+        pc_io->vsync();
+}
+
 void wait_for_frame(int phase, int synced, TICKER *now)
 {
     if (cfg_vsync) {
         do {
-            vga_wait_retrace();
+            wait_retrace();
             *now = frame_clock();
         } while (*now <= last_vsync_time || ticks_per_sec / (*now - last_vsync_time) > fps() * 11 / 10);
         last_vsync_time = *now;
         return;
     }
     if (cfg_waitvsync)
-        vga_wait_retrace();
+        wait_retrace();
     *now = frame_clock();
     if (!synced)
         while (*now < cycle_base_time + periods(phase))

@@ -16,8 +16,8 @@
 #include "frontend/config.h"
 #include "osd/msdos/msdos.h"
 #include "osd/osdepend.h"
-#include "osd/pc/audio_ports.h"
 #include "osd/pc/audio_seal.h"
+#include "osd/pc/display_ports.h"
 
 SoundOutput sound_output;
 int opl_chips_used;
@@ -409,12 +409,13 @@ void osd_sound_enable(int enable)
 }
 
 namespace {
-// The OPL's bus delay, sixteen reads of the POST port, then the byte.
+// The OPL's bus delay, sixteen reads of the POST port, then the byte, on the
+// PC's port bus (no FM chip claims the ports; the bus's trace shows them).
 void opl_port_write(int port, int value)
 {
     for (int i = 0; i < 16; i++)
-        pc_port_read(0x80);
-    pc_port_write(uint16_t(port), uint8_t(value));
+        inportb(0x80);
+    outportb(uint32_t(port), uint8_t(value));
 }
 }  // namespace
 

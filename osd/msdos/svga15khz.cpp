@@ -288,7 +288,13 @@ int generic_15khz_setmode(int, int width, int height)
     const int line_pixels = regs.cx;
     const int offset = read_crtc_register(0x13);
     // Either way the offset ends at twice the mode's: the BIOS doubles it with
-    // the line length below, or the list does.
+    // the line length below, or the list does. A doubled offset that the 8-bit
+    // register cannot hold (a mode of more than 1,020 bytes a line) is
+    // declined instead of wrapping into a wrong line length.
+    if (!line_pixels && 2 * offset > 0xff) {
+        errorlog_write("15.75KHz: Unsupported %dx%d mode (offset %d cannot be doubled)\n", width, height, offset);
+        return 0;
+    }
     list[14].value = uint8_t(line_pixels ? offset : 2 * offset);
     set_interlace(0);
     center_mode(list, 17);

@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "osd/pc/display_ports.h"
+
 namespace {
 
 constexpr int CRTC_INDEX = 0x3d4, CRTC_DATA = 0x3d5, INPUT_STATUS = 0x3da;
@@ -100,24 +102,43 @@ SvgaCardModel::SvgaCardModel(const SvgaCardProfile &profile) : profile_(profile)
     std::memcpy(crtc_, profile.crtc, sizeof crtc_);
     line_pixels_ = profile.line_pixels;
     io_ = {};
-    // The bus carries bytes: words and long words go as their bytes, low first.
-    io_.inportb = [](int port) { return int(current_->in(port, 1)); };
-    io_.outportb = [](int port, int value) { current_->write(port, uint32_t(value) & 0xff, 1); };
-    io_.outportw = [](int port, int value) {
-        for (int k = 0; k < 2; k++)
-            current_->write(port + k, uint32_t(value) >> 8 * k & 0xff, 1);
-    };
+    // The card sits on the port bus: the VGA ports the drivers use and every
+    // Mach64 register's four ports (newest claims win, so it stands in front
+    // of the display adapter while it lives). Ports are reached through the
+    // bus, long words as their four bytes, low first.
+    const PortDevice device{
+        [](void *card, uint32_t port) { return uint8_t(static_cast<SvgaCardModel *>(card)->in(int(port), 1)); },
+        [](void *card, uint32_t port, uint8_t value) { static_cast<SvgaCardModel *>(card)->write(int(port), value, 1); },
+        this};
+    for (const uint32_t port : {0x3c2u, uint32_t(CRTC_INDEX), uint32_t(CRTC_DATA), uint32_t(INPUT_STATUS)})
+        port_bus_attach(port, port, device);
+    if (profile.mach64_bios) {
+        if (profile.block_io) {
+            port_bus_attach(uint32_t(profile.io_base), uint32_t(profile.io_base + 4 * MACH64_BLOCKS - 1), device);
+        } else {
+            const int base = profile.io_base ? profile.io_base : SPARSE_DEFAULT_BASE;
+            for (const SparseRow &row : sparse_numbers)
+                port_bus_attach(uint32_t(base + 1024 * row.sparse), uint32_t(base + 1024 * row.sparse + 3), device);
+        }
+    }
+    io_.inportb = [](int port) { return int(inportb(uint32_t(port))); };
+    io_.outportb = [](int port, int value) { outportb(uint32_t(port), uint8_t(value)); };
+    io_.outportw = [](int port, int value) { outportw(uint32_t(port), uint16_t(value)); };
     io_.inportl = [](int port) {
         uint32_t value = 0;
         for (int k = 0; k < 4; k++)
-            value |= current_->in(port + k, 1) << 8 * k;
+            value |= uint32_t(inportb(uint32_t(port + k))) << 8 * k;
         return value;
     };
     io_.outportl = [](int port, uint32_t value) {
         for (int k = 0; k < 4; k++)
-            current_->write(port + k, value >> 8 * k & 0xff, 1);
+            outportb(uint32_t(port + k), uint8_t(value >> 8 * k));
     };
-    io_.memory_write = [](uint32_t, const uint8_t *, int) {};
+    // Conventional memory other than the BIOS is the adapter's, when one answers.
+    io_.memory_write = [](uint32_t address, const uint8_t *bytes, int count) {
+        if (current_->saved_ && current_->saved_->memory_write)
+            current_->saved_->memory_write(address, bytes, count);
+    };
     io_.memory_read = [](uint32_t address, uint8_t *bytes, int count) {
         for (int i = 0; i < count; i++) {
             const uint32_t a = address + uint32_t(i);
@@ -135,6 +156,7 @@ SvgaCardModel::SvgaCardModel(const SvgaCardProfile &profile) : profile_(profile)
 
 SvgaCardModel::~SvgaCardModel()
 {
+    port_bus_detach(this);
     pc_io = saved_;
     current_ = nullptr;
 }

@@ -1,9 +1,9 @@
-// Register models of the display cards the 15.75 kHz drivers reprogram: the
-// VGA CRTC every card has, the VESA scan-line length call, and an ATI Mach64
-// with its video BIOS (the I/O-base function, the clock table), its 32-bit
-// registers in the sparse or block I/O map and its PLL behind the clock
-// control register. A profile says what kind of card it is; every port write
-// is traced.
+// Register models of the display cards the 15.75 kHz drivers reprogram, on
+// the port bus: the VGA CRTC every card has, the VESA scan-line length call,
+// and an ATI Mach64 with its video BIOS (the I/O-base function, the clock
+// table), its 32-bit registers in the sparse or block I/O map and its PLL
+// behind the clock control register. A profile says what kind of card it is;
+// every port write that reaches it is traced.
 #pragma once
 #include <cstdint>
 #include <vector>
@@ -44,11 +44,11 @@ enum Mach64Register {
 };
 
 // One byte written to a port.
-struct PortWrite {
+struct CardPortWrite {
     int port;
     uint32_t value;
     int width;   // 1 here: the bus carries bytes
-    bool operator==(const PortWrite &) const = default;
+    bool operator==(const CardPortWrite &) const = default;
 };
 
 class SvgaCardModel {
@@ -58,10 +58,11 @@ public:
     SvgaCardModel(const SvgaCardModel &) = delete;
     SvgaCardModel &operator=(const SvgaCardModel &) = delete;
 
-    // pc_io points at this card while it lives.
+    // While the card lives it claims its ports on the bus, and pc_io reaches
+    // the bus, this card's video BIOS and its retrace.
     PcIo &io() { return io_; }
 
-    const std::vector<PortWrite> &trace() const { return trace_; }
+    const std::vector<CardPortWrite> &trace() const { return trace_; }
     uint32_t reg(int block) const { return regs_[block]; }
     uint8_t pll(int index) const { return pll_[index & 0x3f]; }
     uint8_t crtc(int index) const { return crtc_[index]; }
@@ -80,7 +81,7 @@ private:
     SvgaCardProfile profile_;
     PcIo io_;
     PcIo *saved_;
-    std::vector<PortWrite> trace_;
+    std::vector<CardPortWrite> trace_;
     std::vector<uint8_t> bios_;
     uint32_t regs_[MACH64_BLOCKS] = {};
     uint8_t pll_[64] = {};

@@ -12,7 +12,7 @@ struct Claim {
 };
 
 std::vector<Claim> claims;
-std::vector<PortAccess> trace;
+std::vector<PortTraceEntry> trace;
 bool tracing;
 
 const Claim *find(uint32_t port)
@@ -66,4 +66,4 @@ void port_trace_start()
 
 void port_trace_stop() { tracing = false; }
 
-const std::vector<PortAccess> &port_trace() { return trace; }
+const std::vector<PortTraceEntry> &port_trace() { return trace; }

@@ -11,11 +11,11 @@ struct PortDevice {
     void *context;
 };
 
-struct PortAccess {
+struct PortTraceEntry {
     bool write;
     uint32_t port;
     uint8_t value;
-    bool operator==(const PortAccess &) const = default;
+    bool operator==(const PortTraceEntry &) const = default;
 };
 
 // Claims [first, last] for a device; a later claim of the same ports wins.
@@ -31,4 +31,4 @@ void outportw(uint32_t port, uint16_t value);
 // The access trace: on, every access is appended (reads with the value read).
 void port_trace_start();
 void port_trace_stop();
-const std::vector<PortAccess> &port_trace();
+const std::vector<PortTraceEntry> &port_trace();

@@ -4,6 +4,8 @@
 
 #include <allegro.h>
 
+#include <cstring>
+
 #include "base/png.h"
 #include "osd/pc/display_vga.h"
 
@@ -41,13 +43,18 @@ void show_in_window()
             return;
         }
     }
-    for (int y = 0; y < last.height * window_scale; y++) {
-        auto *row = reinterpret_cast<uint32_t *>(canvas->line[y]);
-        const uint8_t *src = &last.rgb[size_t(y / window_scale) * last.width * 3];
-        for (int x = 0; x < last.width * window_scale; x++) {
-            const uint8_t *p = src + (x / window_scale) * 3;
-            row[x] = uint32_t(makecol32(p[0], p[1], p[2]));
+    // One scaled row per picture row, copied to the scale's window rows.
+    const int w = last.width * window_scale;
+    for (int y = 0; y < last.height; y++) {
+        auto *row = reinterpret_cast<uint32_t *>(canvas->line[y * window_scale]);
+        const uint8_t *p = &last.rgb[size_t(y) * last.width * 3];
+        for (int x = 0; x < last.width; x++, p += 3) {
+            const uint32_t c = uint32_t(makecol32(p[0], p[1], p[2]));
+            for (int i = 0; i < window_scale; i++)
+                row[x * window_scale + i] = c;
         }
+        for (int j = 1; j < window_scale; j++)
+            std::memcpy(canvas->line[y * window_scale + j], row, size_t(w) * 4);
     }
     blit(canvas, screen, 0, 0, 0, 0, canvas->w, canvas->h);
 }

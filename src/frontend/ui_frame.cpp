@@ -16,8 +16,11 @@
 #include "core/input/inputtypes.h"
 #include "core/lifecycle.h"
 #include "core/scheduling/cpuexec.h"
+#include "frontend/cheat.h"
 #include "frontend/profiler.h"
-#include "frontend/ui_standins.h"
+#include "frontend/ui_adjust.h"
+#include "frontend/ui_setup.h"
+#include "frontend/ui_gfx.h"
 #include "frontend/ui_strings.h"
 #include "frontend/ui_text.h"
 #include "graphics/drawgfx.h"
@@ -228,7 +231,7 @@ int pause_step(osd_bitmap *bitmap)
             return 1;
         onscreen_display_step(bitmap);
         if (run_options.cheat)
-            cheat_display_watches();
+            cheat_display_watches(bitmap);
         if (ui_message_frames > 0)
             ui_display_message(bitmap, ui_message_text);
         frame_output();

@@ -7,7 +7,10 @@
 
 #include "base/version.h"
 #include "core/driver.h"
+#include "core/input/inptport.h"
 #include "core/input/input.h"
+#include "core/input/inputtypes.h"
+#include "core/lifecycle.h"
 #include "core/scheduling/cpuintrf.h"
 #include "frontend/ui_frame.h"
 #include "frontend/ui_strings.h"
@@ -88,17 +91,29 @@ void ui_game_info_text(char *buffer, int size)
     }
 }
 
-// STAND-IN for the menu form (states other than 0), which the setup menus
-// build: it is shown the same way and left with any key.
-int ui_game_info_menu(osd_bitmap *bitmap, int)
+// State 0: the start-up form, left with any key; otherwise the setup menu's
+// form, left with Select or Cancel (0) or the menu key (-1).
+int ui_game_info_menu(osd_bitmap *bitmap, int state)
 {
     char text[2048];
     ui_game_info_text(text, sizeof text);
     Appender out{text, int(sizeof text)};
     out.used = int(std::strlen(text));
-    out("\n\t%s %s\n\t%s", ui_getstring(0), build_version, ui_getstring(UI_anykey));
-
-    ui_draw_box(bitmap, 0, 0, Machine->uiwidth, Machine->uiheight);
+    if (state == 0) {
+        out("\n\t%s %s\n\t%s", ui_getstring(0), build_version, ui_getstring(UI_anykey));
+        ui_draw_box(bitmap, 0, 0, Machine->uiwidth, Machine->uiheight);
+        ui_display_message_window(bitmap, text);
+        return code_read_async() != CODE_NONE ? 0 : 1;
+    }
+    out("\n\t%s%s%s", ui_getstring(UI_lefthilight), ui_getstring(4), ui_getstring(UI_righthilight));
     ui_display_message_window(bitmap, text);
-    return code_read_async() != CODE_NONE ? 0 : 1;
+    if (input_ui_pressed(IPT_UI_SELECT) || input_ui_pressed(IPT_UI_CANCEL)) {
+        schedule_full_refresh();
+        return 0;
+    }
+    if (input_ui_pressed(IPT_UI_CONFIGURE)) {
+        schedule_full_refresh();
+        return -1;
+    }
+    return state;
 }

@@ -10,14 +10,15 @@ set(board_prog_dir ${CMAKE_CURRENT_BINARY_DIR}/board_programs)
 file(MAKE_DIRECTORY ${board_prog_dir})
 set(board_prog_outputs)
 file(GLOB board_m68k CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/programs/*.s)
+file(GLOB board_m68k_includes CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/programs/*.inc)
 foreach(src ${board_m68k})
   get_filename_component(name ${src} NAME_WE)
   set(out ${board_prog_dir}/${name}.68k)
   add_custom_command(OUTPUT ${out}
-    COMMAND ${M68K_AS} -m68000 -o ${board_prog_dir}/${name}.o ${src}
+    COMMAND ${M68K_AS} -m68000 -I ${CMAKE_CURRENT_LIST_DIR}/programs -o ${board_prog_dir}/${name}.o ${src}
     COMMAND ${M68K_LD} -e 0 -Ttext=0 -o ${board_prog_dir}/${name}.elf ${board_prog_dir}/${name}.o
     COMMAND ${M68K_OBJCOPY} -O binary ${board_prog_dir}/${name}.elf ${out}
-    DEPENDS ${src} VERBATIM)
+    DEPENDS ${src} ${board_m68k_includes} VERBATIM)
   list(APPEND board_prog_outputs ${out})
 endforeach()
 file(GLOB board_z80 CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/programs/*.asm)
@@ -49,3 +50,14 @@ endif()
 
 # The Neo-Geo board tests and their test game.
 include(${CMAKE_CURRENT_LIST_DIR}/neogeo/neogeo.cmake)
+
+# The game-list generator stops the build on a fault in its inputs.
+foreach(fault misspelt_config_row telling_row_differs choice_of_no_game)
+  add_test(NAME GameListGenerator.Refuses.${fault}
+    COMMAND ${CMAKE_COMMAND} -DPYTHON=${Python3_EXECUTABLE} -DGEN=${CMAKE_SOURCE_DIR}/tools/gen_gamelist.py
+            -DTABLE=${CMAKE_SOURCE_DIR}/src/drivers/gamelist.tsv -DCHOICES=${CMAKE_SOURCE_DIR}/src/drivers/gamelist_sets.tsv
+            -DROMDATA=${KIZO_ROMDATA_DIR} -DCONFIG=${CMAKE_SOURCE_DIR}/src/video/cps1_config.cpp
+            -DWORK=${CMAKE_CURRENT_BINARY_DIR}/gen_gamelist_${fault} -DFAULT=${fault}
+            -P ${CMAKE_CURRENT_LIST_DIR}/gamelist/refuses.cmake)
+  set_tests_properties(GameListGenerator.Refuses.${fault} PROPERTIES LABELS drivers)
+endforeach()

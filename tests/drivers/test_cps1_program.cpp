@@ -1,11 +1,13 @@
 // The demo build of the program (kizo_demo) run as a user runs it, headless
 // with a frame limit: each demo set leaves the same snapshot picture, and the
-// QSound set's answer lands in its EEPROM's .nv file at exit.
+// QSound set's answer lands in its EEPROM's .nv file at exit, and so does
+// the CPS2 set's data word.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "kit/cps1_demo_layout.h"
+#include "kit/cps2_demo_layout.h"
 #include "program/program_run.h"
 
 namespace {
@@ -41,6 +43,19 @@ TEST(Cps1DemoProgram, QSoundSetWritesItsAnswerIntoTheEepromFile)
     ASSERT_EQ(nv.size(), 128u);
     EXPECT_EQ(uint8_t(nv[0]), 0x5b) << "the Z80's pong, clocked into cell 0 by the 68000";
     EXPECT_EQ(uint8_t(nv[1]), 0xff);
+}
+
+TEST(Cps2DemoProgram, KeepsItsDataWordInTheEepromFileHighByteFirst)
+{
+    ProgramFolder folder(false);
+    std::filesystem::copy(KIZO_KIT_ROMS, folder / "ROMS", std::filesystem::copy_options::recursive);
+    const ProgramResult r = folder.run(KIZO_DEMO, {"cps2demo"}, {{"KIZO_FRAMES", "10"}});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("WRONG"), std::string::npos) << r.out;
+    const std::string nv = folder.read("NVRAM/cps2demo.nv");
+    ASSERT_EQ(nv.size(), 128u) << "64 cells of 16 bits";
+    EXPECT_EQ(uint8_t(nv[0]), CPS2DEMO_DATA_WORD >> 8);
+    EXPECT_EQ(uint8_t(nv[1]), CPS2DEMO_DATA_WORD & 0xff);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The CPS2 board on assembled programs: the opcode image against the data
 // image under both ways of building it, code running from work RAM, the
-// EEPROM port and the fixed register reads.
+// EEPROM port and the fixed register reads, and a program that runs on past
+// the end of its region.
 #include <gtest/gtest.h>
 
 #include "drivers/cps1_rig.h"
@@ -85,6 +86,21 @@ TEST_P(Cps2Image, OpcodesAndPcRelativeReadsFromTheImageDataAndVectorsFromTheProg
 
 INSTANTIATE_TEST_SUITE_P(Modes, Cps2Image,
                          ::testing::Values(Cps2OpcodeImage::combined, Cps2OpcodeImage::as_loaded));
+
+TEST(Cps2Program, RunsStraightOffTheEndOfItsRegionIntoTheRamBehindIt)
+{
+    Cps2Rig rig;
+    rig.load_68000(board_program("cps2_runoff.68k"));
+    // The region's last instruction: move.l #0x1234xxxx,%d0, its low word past the end.
+    uint8_t *cpu1 = memory_region(REGION_CPU1);
+    Cps2Rig::put(cpu1, CPU1_LENGTH - 4, 0x203c);
+    Cps2Rig::put(cpu1, CPU1_LENGTH - 2, 0x1234);
+    ASSERT_NO_FATAL_FAILURE(rig.build(init_cps2));
+    ASSERT_NO_FATAL_FAILURE(rig.run_frames(2));
+    EXPECT_EQ(rig.m68k_word(0xff0000), 0x1234) << "the immediate's word inside the region";
+    EXPECT_EQ(rig.m68k_word(0xff0002), 0x5678) << "its word fetched from the RAM behind the region";
+    EXPECT_EQ(rig.m68k_word(0xff0004), 1) << "the code fetched from that RAM ran and came back";
+}
 
 TEST(Cps2Ports, EepromPortByteAndWordWritesReachDifferentLines)
 {

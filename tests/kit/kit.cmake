@@ -1,4 +1,4 @@
-# The test-ROM kit: the CPS1 demo's 68000 and Z80 programs assembled, romkit
+# The test-ROM kit: the CPS1 and CPS2 demos' 68000 and Z80 programs assembled, romkit
 # built and run to lay them out into the demo sets (folder, stored zip,
 # deflated zip) with a header of their CRC-32s, and the demo's records as an
 # object library for the tests and programs that run them.
@@ -31,17 +31,29 @@ add_custom_command(OUTPUT ${kit_out}/cps1qdem.z80
   COMMAND ${Z80ASM} -o ${kit_out}/cps1qdem.z80 ${kit_qsound_src}/qsound_ping.asm
   DEPENDS ${kit_qsound_src}/qsound_ping.asm VERBATIM)
 
+# The CPS2 demo's programs; the 68000's takes the EEPROM write of the board tests' programs.
+add_custom_command(OUTPUT ${kit_out}/cps2demo.68k
+  COMMAND ${M68K_AS} -m68000 -I ${CMAKE_SOURCE_DIR}/tests/drivers/programs -o ${kit_out}/cps2demo.o
+          ${kit_src}/programs/cps2demo.s
+  COMMAND ${M68K_LD} -e 0 -Ttext=0 -o ${kit_out}/cps2demo.elf ${kit_out}/cps2demo.o
+  COMMAND ${M68K_OBJCOPY} -O binary ${kit_out}/cps2demo.elf ${kit_out}/cps2demo.68k
+  DEPENDS ${kit_src}/programs/cps2demo.s ${CMAKE_SOURCE_DIR}/tests/drivers/programs/cps2_eeprom.inc VERBATIM)
+add_custom_command(OUTPUT ${kit_out}/cps2demo.z80
+  COMMAND ${Z80ASM} -o ${kit_out}/cps2demo.z80 ${kit_src}/programs/cps2demo.asm
+  DEPENDS ${kit_src}/programs/cps2demo.asm VERBATIM)
+
 add_executable(romkit ${kit_src}/romkit.cpp)
 target_include_directories(romkit PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(romkit PRIVATE ZLIB::ZLIB)
 add_custom_command(OUTPUT ${kit_out}/cps1demo_crcs.h ${KIZO_KIT_ROMS}/cps1demz.zip
   COMMAND romkit ${KIZO_KIT_ROMS} ${kit_out}/cps1demo_crcs.h ${kit_out}/cps1demo.68k ${kit_out}/cps1demo.z80
-          ${kit_out}/cps1qdem.68k ${kit_out}/cps1qdem.z80
+          ${kit_out}/cps1qdem.68k ${kit_out}/cps1qdem.z80 ${kit_out}/cps2demo.68k ${kit_out}/cps2demo.z80
   DEPENDS romkit ${kit_out}/cps1demo.68k ${kit_out}/cps1demo.z80 ${kit_out}/cps1qdem.68k ${kit_out}/cps1qdem.z80
+          ${kit_out}/cps2demo.68k ${kit_out}/cps2demo.z80
   VERBATIM)
 add_custom_target(kit_roms ALL DEPENDS ${kit_out}/cps1demo_crcs.h ${KIZO_KIT_ROMS}/cps1demz.zip)
 
-add_library(kizo_cps1kit OBJECT ${kit_src}/cps1_demo_games.cpp)
+add_library(kizo_cps1kit OBJECT ${kit_src}/cps1_demo_games.cpp ${kit_src}/cps2_demo_games.cpp)
 add_dependencies(kizo_cps1kit kit_roms)
 target_include_directories(kizo_cps1kit PUBLIC ${kit_out} ${CMAKE_SOURCE_DIR}/tests)
 target_compile_definitions(kizo_cps1kit PUBLIC KIZO_KIT_ROMS="${KIZO_KIT_ROMS}")

@@ -2,10 +2,12 @@
 // cut into ROM files so that the boards' ROM lists load it back. Each rule is
 // the inverse of one loading rule: even/odd byte pairs, word-swapped 16-bit
 // files, the CPS graphics interleave of four 16-bit files per 8-byte group,
-// and the CPS graphics conversion from bit planes to packed pixels.
+// the CPS graphics conversion from bit planes to packed pixels, and the
+// CPS2 graphics order.
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace romkit {
@@ -69,6 +71,21 @@ inline Bytes cps_planes_from_packed(const Bytes &packed)
                     out[i + size_t(k)] |= uint8_t(0x80 >> j);
     }
     return out;
+}
+
+// The CPS2 graphics order from the CPS1 order, n 64-bit words in place: the
+// inverse of the CPS2 board's reordering of each 2 MB block, which orders
+// both halves and then exchanges the second quarter with the third. n a
+// power of two.
+inline void cps2_gfx_shuffle(uint8_t *words, size_t n)
+{
+    if (n <= 2)
+        return;
+    const size_t quarter = n / 4 * 8;
+    for (size_t i = 0; i < quarter; i++)
+        std::swap(words[quarter + i], words[2 * quarter + i]);
+    cps2_gfx_shuffle(words, n / 2);
+    cps2_gfx_shuffle(words + n / 2 * 8, n / 2);
 }
 
 // Paints one pixel of a CPS graphics element in drawing form: set 0 (8 x 8,

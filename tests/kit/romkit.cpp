@@ -2,19 +2,24 @@
 // and samples out into ROM files by the board's loading rules, writes them as
 // a folder set and as two zip sets (stored and deflated), and writes a header
 // of the files' CRC-32s for the records that name them. A second pair of
-// programs makes the QSound board's set "cps1qdem" (folder only).
+// programs makes the QSound board's set "cps1qdem" (folder only), a third the
+// CPS2 board's set "cps2demo" (folder only), whose program file holds the
+// code scrambled and whose opcode file holds the words that undo it.
 //   romkit <rom folder> <crc header> <68000 program> <z80 program> <qsound 68000> <qsound z80>
+//          <cps2 68000> <cps2 z80>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <numbers>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/zip_builder.h"
 #include "kit/cps1_demo_layout.h"
+#include "kit/cps2_demo_layout.h"
 #include "kit/rom_layout.h"
 #include "sound/adpcm_fixture.h"
 
@@ -68,19 +73,48 @@ Bytes demo_samples()
     return romkit::slice(rom.bytes, 0, CPS1DEMO_SOUND_BYTES);
 }
 
+// The CPS2 set's program and opcode images, big-endian: the program file is
+// the program with its code words scrambled, the opcode file holds the keys
+// there and zero elsewhere, so that only both combined by exclusive or run.
+std::pair<Bytes, Bytes> cps2_program_images(const Bytes &program)
+{
+    Bytes data = romkit::slice(program, 0, CPS2DEMO_PROGRAM_BYTES);
+    Bytes opcodes(CPS2DEMO_PROGRAM_BYTES, 0);
+    for (uint32_t a = CPS2DEMO_CODE_BEGIN; a < CPS2DEMO_CODE_END; a += 2) {
+        const uint16_t key = cps2demo_key(a);
+        opcodes[a] = uint8_t(key >> 8);
+        opcodes[a + 1] = uint8_t(key);
+        data[a] ^= opcodes[a];
+        data[a + 1] ^= opcodes[a + 1];
+    }
+    return {data, opcodes};
+}
+
+// The QSound sample ROM: one sine cycle at its start.
+Bytes cps2_samples()
+{
+    Bytes rom(CPS2DEMO_SOUND_BYTES, 0);
+    for (int i = 0; i < CPS2DEMO_WAVE_BYTES; i++)
+        rom[size_t(i)] = uint8_t(int8_t(std::lround(100.0 * std::sin(2 * std::numbers::pi * i / CPS2DEMO_WAVE_BYTES))));
+    return rom;
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 7) {
+    if (argc != 9) {
         std::fprintf(stderr, "usage: romkit <rom folder> <crc header> <68000 program> <z80 program> "
-                             "<qsound 68000> <qsound z80>\n");
+                             "<qsound 68000> <qsound z80> <cps2 68000> <cps2 z80>\n");
         return 2;
     }
     const Bytes program = read_file(argv[3]), sound = read_file(argv[4]);
     const Bytes qprogram = read_file(argv[5]), qsound = read_file(argv[6]);
+    const Bytes program2 = read_file(argv[7]), sound2 = read_file(argv[8]);
     if (program.size() < 8 || program.size() > 0x20000 || sound.empty() || sound.size() > 0x10000 ||
-        qprogram.size() < 8 || qprogram.size() > 0x20000 || qsound.empty() || qsound.size() > 0x20000) {
+        qprogram.size() < 8 || qprogram.size() > 0x20000 || qsound.empty() || qsound.size() > 0x20000 ||
+        program2.size() < CPS2DEMO_CODE_END || program2.size() > CPS2DEMO_PROGRAM_BYTES || sound2.empty() ||
+        sound2.size() > 0x20000) {
         std::fprintf(stderr, "romkit: a program is missing or too large\n");
         return 1;
     }
@@ -113,14 +147,29 @@ int main(int argc, char **argv)
         {"cq_q0.03", Bytes(0x20000, 0)},                  // silent QSound samples
     };
 
+    const auto [data2, opcodes2] = cps2_program_images(program2);
+    Bytes planes2 = romkit::cps_planes_from_packed(demo_graphics());
+    romkit::cps2_gfx_shuffle(planes2.data(), planes2.size() / 8);
+    const std::vector<std::pair<const char *, Bytes>> cps2_files = {
+        {"c2_p0.03", romkit::word_swap(data2)},
+        {"c2_u0.03", romkit::word_swap(opcodes2)},
+        {"c2_g0.13", romkit::cps_gfx_file(planes2, 0)},
+        {"c2_g1.15", romkit::cps_gfx_file(planes2, 1)},
+        {"c2_g2.17", romkit::cps_gfx_file(planes2, 2)},
+        {"c2_g3.19", romkit::cps_gfx_file(planes2, 3)},
+        {"c2_s0.01", romkit::slice(sound2, 0, 0x20000)},  // 32 KB at 0, the banks from 0x10000
+        {"c2_q0.11", cps2_samples()},
+    };
+
     const fs::path dir = argv[1];
     fs::create_directories(dir / "cps1demo");
     fs::create_directories(dir / "cps1qdem");
+    fs::create_directories(dir / "cps2demo");
     std::vector<zipfix::Member> stored, deflated;
     FILE *header = std::fopen(argv[2], "w");
     if (!header)
         return 1;
-    std::fprintf(header, "// Made by romkit: the CRC-32s of the CPS1 demo set's files.\n#pragma once\n"
+    std::fprintf(header, "// Made by romkit: the CRC-32s of the demo sets' files.\n#pragma once\n"
                          "#include <cstdint>\n\n");
     bool ok = true;
     auto crc_line = [&](const char *name, const Bytes &data) {
@@ -131,6 +180,10 @@ int main(int argc, char **argv)
     };
     for (const auto &[name, data] : qsound_files) {
         ok = ok && zipfix::write_file((dir / "cps1qdem" / name).string(), data);
+        crc_line(name, data);
+    }
+    for (const auto &[name, data] : cps2_files) {
+        ok = ok && zipfix::write_file((dir / "cps2demo" / name).string(), data);
         crc_line(name, data);
     }
     for (const auto &[name, data] : files) {

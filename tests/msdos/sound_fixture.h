@@ -9,7 +9,7 @@
 #include "osd/msdos/msdos.h"
 #include "osd/msdos/sound.h"
 #include "osd/osdepend.h"
-#include "osd/pc/audio_ports.h"
+#include "osd/pc/display_ports.h"
 #include "osd/pc/audio_seal.h"
 
 class SoundOutputTest : public ::testing::Test {
@@ -37,7 +37,6 @@ protected:
         seal_clock = stepping_clock;
         seal_clock_rate = CLOCK_RATE;
         seal_initialize();
-        pc_port_log_clear();
     }
     void TearDown() override
     {

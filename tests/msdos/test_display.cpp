@@ -187,14 +187,14 @@ TEST_F(Display, TweakedSetUpUnlocksTheCrtcBeforeItsFirstWrite)
     port_trace_start();
     ASSERT_EQ(set_display(256, 240, 8, 0, 0), 1);
     port_trace_stop();
-    const std::vector<PortAccess> &trace = port_trace();
+    const std::vector<PortTraceEntry> &trace = port_trace();
     ASSERT_GE(trace.size(), 3u);
-    EXPECT_EQ(trace[0], (PortAccess{true, 0x3d4, 0x11}));
+    EXPECT_EQ(trace[0], (PortTraceEntry{true, 0x3d4, 0x11}));
     EXPECT_FALSE(trace[1].write);
     EXPECT_EQ(trace[1].port, 0x3d5u);
     EXPECT_EQ(trace[2].port, 0x3d5u);
     EXPECT_EQ(trace[2].value & 0x80, 0);
-    EXPECT_EQ(trace[3], (PortAccess{true, 0x3c2, vga_lists[2][0].value}));
+    EXPECT_EQ(trace[3], (PortTraceEntry{true, 0x3c2, vga_lists[2][0].value}));
 }
 
 TEST_F(Display, TweakedTripleBufferNeedsRoomForThreePages)

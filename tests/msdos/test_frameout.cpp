@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <initializer_list>
 #include <string>
 
 #include "core/driver.h"
@@ -20,7 +22,11 @@
 #include "osd/osdepend.h"
 #include "osd/pc/audio_seal.h"
 #include "osd/pc/input_device.h"
+#include "osd/pc/pc_io.h"
 #include "support/capture.h"
+
+// The program of this test has no games: its list is empty.
+const GameDriver *const drivers[] = {nullptr};
 
 namespace {
 
@@ -265,6 +271,30 @@ TEST_F(FrameOutput, FallingBehindHandsTheSoundOverWithoutWaiting)
     EXPECT_EQ(log.text().find("stands still"), std::string::npos);
 }
 
+// "vsync" with a 120 Hz monitor for a 60 Hz game: a frame that took less
+// than one refresh waits for two retraces (after one the rate is 120, above
+// 66).
+TEST_F(FrameOutput, VsyncWaitsForEnoughRetraces)
+{
+    static int retraces;
+    static TICKER refresh;
+    retraces = 0;
+    refresh = ticks_per_sec / 120;
+    PcIo io{};
+    io.vsync = [] { retraces++, now += refresh; };
+    pc_io = &io;
+    cfg_vsync = 1;
+    osd_frame_output(&bitmap_, nullptr, 0);  // the first frame settles on a retrace
+    retraces = 0;
+    for (int f = 0; f < 10; f++) {
+        now += refresh / 4;  // the frame's work
+        osd_frame_output(&bitmap_, nullptr, 0);
+    }
+    EXPECT_EQ(retraces, 20);
+    cfg_vsync = 0;
+    pc_io = nullptr;
+}
+
 TEST_F(FrameOutput, LedsAreSentWhenTheyChange)
 {
     struct Step {
@@ -289,6 +319,54 @@ TEST_F(FrameOutput, SkippedFramesAreNotCopied)
         osd_frame_output(&bitmap_, nullptr, 0);
     EXPECT_EQ(blits, 8);
     EXPECT_EQ(frameskip_phase, 0);
+}
+
+// The display keys on the scripted keyboard, one frame each: the frame-skip
+// key shows the text for a while, "Show FPS" then ends that instead of
+// turning the text on; "Throttle" toggles; panning stops at its limits
+// without marking anything.
+TEST_F(FrameOutput, DisplayKeys)
+{
+    constexpr int F9 = 55, F10 = 56, F11 = 57, PGUP = 80, LSHIFT = 103;
+    step = 50;
+    throttle_enabled = 0;
+    use_dirty = 1;
+    skipcolumns = skipcolumns_min = skipcolumns_max = 0;
+    const auto frame_with = [&](std::initializer_list<int> keys) {
+        for (int k : keys)
+            scripted_input.key[k] = 1;
+        osd_frame_output(&bitmap_, nullptr, 0);
+        for (int k : keys)
+            scripted_input.key[k] = 0;
+    };
+    frame_with({F9});
+    EXPECT_EQ(frameskip_level, 1);
+    EXPECT_GT(fps_show_frames, 100);
+    frame_with({});
+    frame_with({F11});
+    EXPECT_EQ(fps_show_frames, 0);
+    EXPECT_EQ(fps_shown, 0);
+    frame_with({});
+    frame_with({F11});
+    EXPECT_EQ(fps_shown, 1);
+    frame_with({F10});
+    EXPECT_EQ(throttle_enabled, 1);
+    frame_with({});
+    frame_with({F10});
+    EXPECT_EQ(throttle_enabled, 0);
+
+    std::memset(dirty_grid, 0, sizeof dirty_grid);
+    frame_with({PGUP, LSHIFT});  // "Pan Left" at its limit
+    EXPECT_EQ(skipcolumns, 0);
+    EXPECT_EQ(std::count(dirty_grid, dirty_grid + DIRTY_GRID_SIZE, 0), DIRTY_GRID_SIZE);
+    frame_with({});
+    skipcolumns_max = 2;
+    frame_with({PGUP, LSHIFT});
+    EXPECT_EQ(skipcolumns, 1);
+    EXPECT_EQ(std::count(dirty_grid, dirty_grid + DIRTY_GRID_SIZE, 1), DIRTY_GRID_SIZE);
+    fps_shown = 0;
+    use_dirty = 0;
+    skipcolumns = skipcolumns_max = 0;
 }
 
 // The frame-rate text drawn on the top line of the UI area, ending at its

@@ -16,6 +16,9 @@
 #include "osd/osdepend.h"
 #include "support/capture.h"
 
+// The program of this test has no games: its list is empty.
+const GameDriver *const drivers[] = {nullptr};
+
 namespace {
 
 class Input : public ::testing::Test {

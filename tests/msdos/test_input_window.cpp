@@ -18,6 +18,9 @@
 #include "osd/osdepend.h"
 #include "osd/pc/input_device.h"
 
+// The program of this test has no games: its list is empty.
+const GameDriver *const drivers[] = {nullptr};
+
 namespace {
 
 constexpr const char *TITLE = "KIZO input window test";

@@ -11,6 +11,9 @@
 #include "osd/osdepend.h"
 #include "osd/pc/input_device.h"
 
+// The program of this test has no games: its list is empty.
+const GameDriver *const drivers[] = {nullptr};
+
 namespace {
 
 TEST(PlatformStart, EnvironmentSetsThrottleAndTheQuittingFrame)

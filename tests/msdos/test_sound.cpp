@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "core/driver.h"
 #include "sound_fixture.h"
-#include "osd/pc/pc_io.h"
 #include "support/capture.h"
 #include "support/temp_dir.h"
 #include "support/tone.h"
+
+// The program of this test has no games: its list is empty.
+const GameDriver *const drivers[] = {nullptr};
 
 namespace {
 
@@ -288,21 +291,26 @@ using OplPorts = SoundOutputTest;
 TEST_F(OplPorts, ShutdownSilencesTheChipsWritten)
 {
     start(60.0f, 44100, false);
+    port_trace_start();
     osd_opl_write(1, 0x20);  // only chip 0 is driven
     EXPECT_EQ(opl_chips_used, 0);
-    EXPECT_EQ(pc_port_log_count(), 0u);
+    EXPECT_TRUE(port_trace().empty());
     osd_opl_control(0, 0xbd);
     osd_opl_write(0, 0x20);
     EXPECT_EQ(opl_chips_used, 1);
-    pc_port_log_clear();
+    port_trace_stop();
+    port_trace_start();  // from here on: the shutdown
     osd_stop_audio_stream();
     msdos_shutdown_sound();
+    const std::vector<PortTraceEntry> trace = port_trace();
+    port_trace_stop();
 
-    std::vector<PortAccess> expected;
-    auto delayed = [&](uint16_t port, int value) {
+    // Each byte after sixteen delay reads of port 0x80 (an empty bus answers 0xff).
+    std::vector<PortTraceEntry> expected;
+    auto delayed = [&](uint32_t port, int value) {
         for (int i = 0; i < 16; i++)
-            expected.push_back({0x80, 0xff, false});
-        expected.push_back({port, uint8_t(value), true});
+            expected.push_back({false, 0x80, 0xff});
+        expected.push_back({true, port, uint8_t(value)});
     };
     for (int reg = 0x40; reg <= 0x55; reg++)
         delayed(0x388, reg), delayed(0x389, 63);
@@ -310,34 +318,10 @@ TEST_F(OplPorts, ShutdownSilencesTheChipsWritten)
         delayed(0x388, reg), delayed(0x389, 255);
     for (int reg = 0xa0; reg <= 0xb0; reg++)
         delayed(0x388, reg), delayed(0x389, 0);
-    ASSERT_EQ(pc_port_log_count(), expected.size());
-    for (size_t i = 0; i < expected.size(); i++) {
-        const PortAccess &a = pc_port_log()[i];
-        ASSERT_TRUE(a.port == expected[i].port && a.value == expected[i].value && a.write == expected[i].write)
-            << "access " << i << ": port " << a.port << " value " << int(a.value);
-    }
+    ASSERT_EQ(trace.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); i++)
+        ASSERT_EQ(trace[i], expected[i]) << "access " << i << ": port " << trace[i].port << " value " << int(trace[i].value);
     Machine->sample_rate = 0;  // already shut down
-}
-
-TEST_F(OplPorts, WritesReachThePortsOfThePcRecord)
-{
-    static std::vector<std::pair<int, int>> writes;
-    static int reads;
-    writes.clear();
-    reads = 0;
-    PcIo io{};
-    io.inportb = [](int) { return reads++, 0; };
-    io.outportb = [](int port, int value) { writes.push_back({port, value}); };
-    pc_io = &io;
-    start(60.0f, 44100, false);
-    osd_opl_control(0, 0x40);
-    osd_opl_write(0, 0x3f);
-    pc_io = nullptr;
-    EXPECT_EQ(reads, 32);
-    ASSERT_EQ(writes.size(), 2u);
-    EXPECT_EQ(writes[0], std::make_pair(0x388, 0x40));
-    EXPECT_EQ(writes[1], std::make_pair(0x389, 0x3f));
-    EXPECT_EQ(pc_port_log()[16].value, 0x40);
 }
 
 }  // namespace

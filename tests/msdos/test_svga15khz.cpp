@@ -213,7 +213,7 @@ TEST_F(Svga15KHz, GenericWritesItsCrtcListAndDoublesTheLineLength)
         size_t misc = card.trace().size();
         int index = -1;
         for (size_t n = 0; n < card.trace().size(); n++) {
-            const PortWrite &w = card.trace()[n];
+            const CardPortWrite &w = card.trace()[n];
             if (w.port == 0x3c2 && w.value == 0xe3)
                 misc = n;
             if (w.port == 0x3d4)
@@ -241,6 +241,25 @@ TEST_F(Svga15KHz, GenericWritesItsCrtcListAndDoublesTheLineLength)
     EXPECT_EQ(generic_15khz_setmode(0, 640, 480), 0);
     EXPECT_TRUE(logged("15.75KHz: Unsupported 640x480 mode (99 char. clocks)\n"));
     EXPECT_TRUE(card.trace().size() <= 1);   // only the CRTC index of the read
+}
+
+TEST_F(Svga15KHz, GenericDeclinesAnOffsetTheRegisterCannotHoldDoubled)
+{
+    // A 16-bit 640 x 480 mode (offset 0xa0) on a card without the VESA
+    // line-length call: doubling in the list would wrap to 0x40.
+    for (const int offset : {0x7f, 0xa0}) {
+        SvgaCardProfile profile = plain_vga_card_profile();
+        profile.line_pixels = 0;
+        profile.crtc[0x13] = uint8_t(offset);
+        SvgaCardModel card(profile);
+        log_.clear();
+        EXPECT_EQ(generic_15khz_setmode(0, 640, 480), offset == 0x7f ? 1 : 0) << offset;
+        if (offset == 0x7f) {
+            EXPECT_EQ(card.crtc(0x13), 0xfe);
+        } else {
+            EXPECT_TRUE(logged("15.75KHz: Unsupported 640x480 mode (offset 160 cannot be doubled)\n")) << log_.text();
+        }
+    }
 }
 
 TEST_F(Svga15KHz, OnlyTheVesa640x480ModeIsRetimed)

@@ -57,7 +57,7 @@ TEST_F(VgaLists, WritesUnlockFirstAndReadStatusBeforeEachAttributeWrite)
     port_trace_start();
     write_vga_registers(list, 4);
     port_trace_stop();
-    const std::vector<PortAccess> want = {
+    const std::vector<PortTraceEntry> want = {
         {true, 0x3d4, 0x11}, {false, 0x3d5, 0x8e}, {true, 0x3d5, 0x0e},    // unlock
         {false, 0x3da, 0x00}, {true, 0x3c0, 0x30}, {true, 0x3c0, 0x41},   // attribute 0x10
         {true, 0x3c2, 0xe3},                                               // miscellaneous output alone

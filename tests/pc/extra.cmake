@@ -6,7 +6,11 @@ if(KIZO_XVFB_RUN)
   add_test(NAME pc.allegro_audio_on_alsa
            COMMAND ${KIZO_XVFB_RUN} -a env KIZO_EXPECT_ALSA=1 $<TARGET_FILE:pc_test_audio_seal>
                    --gtest_filter=AllegroAudio.*)
-  set_tests_properties(pc.allegro_audio_on_alsa PROPERTIES LABELS pc RESOURCE_LOCK xvfb)
+  # Allegro's ALSA driver leaves a few bytes of ALSA's own behind at exit
+  # (its output handle, and a block of its plugin, unloaded by then): the leak
+  # check is off for this run only.
+  set_tests_properties(pc.allegro_audio_on_alsa PROPERTIES LABELS pc RESOURCE_LOCK xvfb
+                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")
 endif()
 
 # The window test: the presenter's Allegro window under a virtual X server,

@@ -10,7 +10,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -36,12 +35,15 @@ std::vector<ListedFile> listed_files(const ProgramFolder &f, const std::string &
 {
     const ProgramResult r = f.run(KIZO_PROGRAM, {"-listroms", game});
     std::vector<ListedFile> files;
-    static const std::regex row(R"(^(\S+)\s+(\d+) bytes  (.*)$)");
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);) {
-        std::smatch m;
-        if (std::regex_search(line, m, row))
-            files.push_back({m[1], std::stoul(m[2]), m[3] != "NO GOOD DUMP KNOWN"});
+        const size_t bytes = line.find(" bytes  ");
+        std::istringstream row(line.substr(0, bytes));
+        ListedFile file;
+        if (bytes != std::string::npos && row >> file.name >> file.size) {
+            file.dump_known = line.substr(bytes + 8) != "NO GOOD DUMP KNOWN";
+            files.push_back(file);
+        }
     }
     return files;
 }
@@ -132,18 +134,25 @@ TEST(ProgramGameList, ListinfoHasARomRowForEveryFileOfEverySetTheFactsGive)
     ASSERT_EQ(r.exit_code, 0) << r.err;
     // The games' blocks (not the BIOS's) and their ROM rows.
     std::map<std::string, std::set<RomRow>> listed;
-    static const std::regex name(R"(^\tname (\S+)$)"), rom(R"(^\trom \( name (\S+) .*size (\d+) crc ([0-9a-f]{8}) )");
     std::string current;
     bool in_game = false;
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);) {
-        std::smatch m;
         if (line == "game (" || line == "resource (")
             in_game = line == "game (";
-        else if (in_game && std::regex_search(line, m, name))
-            listed[current = m[1]];
-        else if (in_game && std::regex_search(line, m, rom))
-            listed[current].emplace(m[1], std::stoul(m[2]), m[3]);
+        if (!in_game)
+            continue;
+        if (line.rfind("\tname ", 0) == 0)
+            listed[current = line.substr(6)];
+        if (line.rfind("\trom ( ", 0) != 0)
+            continue;
+        // The words after "name", "size" and "crc".
+        std::map<std::string, std::string> field;
+        std::istringstream words(line);
+        for (std::string word, previous; words >> word; previous = word)
+            if (previous == "name" || previous == "size" || previous == "crc")
+                field.emplace(previous, word);
+        listed[current].emplace(field["name"], std::stoul(field["size"]), field["crc"]);
     }
     ASSERT_EQ(listed.size(), 334u);
     int checked = 0;

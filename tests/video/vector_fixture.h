@@ -1,6 +1,7 @@
 // The machine around the vector display for its tests and benchmark: a
 // visible area and bitmap of 256 x 256 pixels, so that one vector unit (16
 // fraction bits) is one pixel, the display started on the options given.
+// The display is one per machine: one screen at a time.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +50,7 @@ public:
         vector_set_intensity(1.0f);
         vector_set_gamma(1.0f);
         vector_set_shift(16);
+        osd_free_bitmap(bitmap);
         bitmap = osd_alloc_bitmap(size, size, depth);
         std::memset(dirty_grid, 0, sizeof dirty_grid);
         return bitmap != nullptr;

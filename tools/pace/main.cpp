@@ -4,7 +4,8 @@
 // of frames; the run's real time is printed against the frames' own time.
 // Throttled, it passes within 3%; with KIZO_THROTTLE=0 it passes when it
 // takes less than half that time. With the WAV writer (--device 3 and
-// KIZO_WAV) the recording's length and pitch are printed too.
+// KIZO_WAV) the recording's length and pitch are printed too. --nodetect
+// skips the start-up measurement of the device's rate.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,17 +24,24 @@
 #include "osd/pc/input_device.h"
 #include "support/tone.h"
 
+// The program has no games: its list is empty.
+const GameDriver *const drivers[] = {nullptr};
+
 int main(int argc, char **argv)
 {
-    int frames = 600, device = SEAL_DEVICE_NULL;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (std::strcmp(argv[i], "--frames") == 0)
-            frames = std::atoi(argv[i + 1]);
-        else if (std::strcmp(argv[i], "--device") == 0)
-            device = std::atoi(argv[i + 1]);
+    int frames = 600, device = SEAL_DEVICE_NULL, detect = 1;
+    for (int i = 1; i < argc; i++) {
+        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc)
+            frames = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--device") == 0 && i + 1 < argc)
+            device = std::atoi(argv[++i]);
+        else if (std::strcmp(argv[i], "--nodetect") == 0)
+            detect = 0;
+        else
+            frames = 0;
     }
     if (frames <= 0 || device <= 0 || device >= SEAL_DEVICE_COUNT) {
-        std::fprintf(stderr, "usage: kizo_pace [--frames N] [--device 1..%d]\n", SEAL_DEVICE_COUNT - 1);
+        std::fprintf(stderr, "usage: kizo_pace [--frames N] [--device 1..%d] [--nodetect]\n", SEAL_DEVICE_COUNT - 1);
         return 2;
     }
 
@@ -48,7 +56,7 @@ int main(int argc, char **argv)
     cfg_soundcard = device;
     cfg_stereo = 0;
     cfg_volume = 0;
-    cfg_sampleratedetect = 1;
+    cfg_sampleratedetect = detect;
     input_device = &scripted_input_device;
     if (msdos_init_seal() != 0 || osd_init() != 0 || code_init() != 0) {
         std::fprintf(stderr, "kizo_pace: the platform did not start\n");

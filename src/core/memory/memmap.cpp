@@ -919,6 +919,49 @@ uint8_t *memory_find_base(int cpu, offs_t address)
     return cd.ram + address;
 }
 
+void memory_opcode_window(offs_t pc, offs_t *start, offs_t *end)
+{
+    *start = *end = 0;
+    if (!mem_context.built) {
+        *end = mem_amask == ~offs_t(0) ? mem_amask : mem_amask + 1;
+        return;
+    }
+    const uint8_t e = opcode_entry;
+    const bool memory = (e >= MAP_BANK1 && e <= MAP_BANK24) || (e >= MAP_RAM && e <= MAP_RAMROM);
+    if (!memory || !opcode_base)
+        return;
+    const MemGeometry g = mem_geometry(mem_context.abits, mem_context.dbits);
+    const offs_t blocks = offs_t(1) << g.l1bits;
+    pc &= mem_amask;
+    offs_t lo = pc >> g.l1shift, hi = lo + 1;
+    if (cur_mrhard[lo] != e)
+        return;
+    while (lo > 0 && cur_mrhard[lo - 1] == e)
+        lo--;
+    while (hi < blocks && cur_mrhard[hi] == e)
+        hi++;
+    uint64_t from = uint64_t(lo) << g.l1shift, to = uint64_t(hi) << g.l1shift;
+    // The program region's own entry reaches no further than the region.
+    if (e >= MAP_RAM)
+        to = std::min<uint64_t>(to, mem_context.ramlength);
+    // A separate opcode image covers only its range; outside it the region
+    // serves: a run never crosses the range's bounds.
+    const int cpu = mem_context.cpu;
+    if (cpu >= 0 && cpu < 8 && encrypted_opcode_end[cpu] > encrypted_opcode_start[cpu]) {
+        const offs_t s = encrypted_opcode_start[cpu], t = encrypted_opcode_end[cpu];
+        if (pc >= t)
+            from = std::max<uint64_t>(from, t);
+        else if (pc >= s)
+            from = std::max<uint64_t>(from, s), to = std::min<uint64_t>(to, t);
+        else
+            to = std::min<uint64_t>(to, s);
+    }
+    if (pc < from || pc >= to)
+        return;
+    *start = offs_t(from);
+    *end = offs_t(to);
+}
+
 uint8_t *install_mem_read_handler(int cpu, offs_t start, offs_t end, HandlerOrNumber<read8_handler> handler)
 {
     return install_mem("install_mem_read_handler", 8, false, cpu, start, end, handler);

@@ -238,6 +238,14 @@ void memory_set_opcode_base(int cpu, uint8_t *base);
 void memory_set_encrypted_opcode_range(int cpu, offs_t start, offs_t end);
 uint8_t *memory_find_base(int cpu, offs_t address);
 
+// The addresses [*start, *end) around pc whose opcode words the current
+// opcode base serves, for a core that fetches straight from it: the run of
+// first-level lookup blocks sharing the entry the base was set for, kept on
+// pc's side of the encrypted opcode range's bounds. Empty when pc lies in no
+// such run (I/O, a block of mixed entries, a base set for other memory); the
+// whole address space when no memory system stands behind the active CPU.
+void memory_opcode_window(offs_t pc, offs_t *start, offs_t *end);
+
 void set_mem_read8_handler_entry(int index, offs_t offset, HandlerOrNumber<read8_handler> handler);
 void set_mem_write8_handler_entry(int index, offs_t offset, HandlerOrNumber<write8_handler> handler);
 

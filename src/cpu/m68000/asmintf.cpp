@@ -174,6 +174,7 @@ void m68000_reset(const void *param)
     }
     R = M68000Context{};
     R.sr_high = 0x27;
+    m68k::forget_fetch_windows();
 
     // The vectors are data: read through the bus, not the opcode base (a
     // board with a separate opcode image keeps them in the data image). The
@@ -212,6 +213,7 @@ void m68000_set_context(const void *src)
     if (!src)
         return;
     std::memcpy(static_cast<void *>(&R), src, sizeof(M68000Context));
+    m68k::forget_fetch_windows();  // another processor's state: its memory, its windows
     // A context that never saw a reset carries no interface: keep the bus one.
     if (!R.memory_intf.read8 || !R.memory_intf.changepc)
         R.memory_intf = interface_a24_d16;
@@ -250,6 +252,7 @@ void m68000_set_reg(int regnum, unsigned value)
         // from it. No changepc: the next execute sets the base.
         R.pc = value;
         R.full_pc = value;
+        m68k::forget_fetch_windows();
         return;
     case REG_SP:
     case M68K_ISP: (R.sr_high & 0x20 ? R.a[7] : R.isp) = value; return;

@@ -15,6 +15,37 @@ namespace m68k {
 inline M68000Context &R = m68000_regs;
 
 // ---- instruction stream: straight from the opcode base ---------------------
+// The dispatch loop runs an instruction straight from the opcode base while
+// its address lies in [fetch_lo, fetch_hi): memory the base serves, with the
+// longest instruction's words inside it. The stream only moves upward, so
+// the loop tests the upper bound alone; the changes of flow that land below
+// fetch_lo drop the window. Outside it (the program ran on toward the end
+// of its memory, or the window was dropped: a jump, the base moved between
+// runs, another context) run_outside_window finds the window anew, or runs
+// the instruction from a copy of its words.
+inline constexpr uint32_t MAX_INSTRUCTION_BYTES = 10;  // an opcode word and four extension words
+inline uint32_t fetch_lo, fetch_hi;
+inline const uint8_t *fetch_window_base;  // the opcode base the window was found for
+bool run_outside_window();
+
+// Code that calls between two memories (a cartridge and a BIOS, ROM and a
+// routine in RAM) finds the last two windows again without a search; a reset
+// or another context forgets them with the window.
+struct Window {
+    const uint8_t *base;
+    uint8_t entry;
+    offs_t lo, hi;
+};
+extern Window recent_windows[2];
+void forget_fetch_windows();
+
+// After the program counter was set: a PC below the window drops it.
+inline void check_fetch_window()
+{
+    if (R.pc < fetch_lo)
+        fetch_hi = 0;
+}
+
 inline uint32_t fetch16()
 {
     uint16_t w;

@@ -98,6 +98,93 @@ void jump(uint32_t target)
     R.full_pc = target;
     R.pc = target & mem_amask;
     m68000_memory.changepc(R.pc);
+    check_fetch_window();
+}
+
+Window recent_windows[2];
+// The lookup block of the last fetch no base served, ~0 when there is none.
+uint32_t baseless_block = ~0u;
+
+void forget_fetch_windows()
+{
+    fetch_hi = 0;
+    recent_windows[0] = recent_windows[1] = Window{};
+    baseless_block = ~0u;
+}
+
+namespace {
+
+// Finds the window for R.pc: the opcode base set again for it, then the
+// memory around it that the base serves, less the longest instruction's
+// reach at its end. Answers the end of that memory (0 when there is none).
+offs_t find_fetch_window()
+{
+    // The base is set again even when pc's lookup entry is the one it was
+    // set for: that entry may need another offset (code that ran on across
+    // the end of a separate opcode image). Code running through I/O, where
+    // no base serves, asks once per lookup block, so that it does not warn
+    // at every instruction.
+    if (R.pc >> 11 != baseless_block) {
+        opcode_entry = MAP_ROM;  // in no read table: changepc sets the base
+        m68000_memory.changepc(R.pc);
+    }
+    offs_t lo = 0, hi = 0;
+    int hit = -1;
+    for (int i = 0; i < 2 && hit < 0; i++) {
+        const Window &w = recent_windows[i];
+        if (w.base == opcode_base && w.entry == opcode_entry && R.pc >= w.lo && R.pc < w.hi)
+            hit = i;
+    }
+    if (hit >= 0) {
+        lo = recent_windows[hit].lo;
+        hi = recent_windows[hit].hi;
+    } else {
+        memory_opcode_window(R.pc, &lo, &hi);
+        if (hi > lo) {
+            recent_windows[1] = recent_windows[0];
+            recent_windows[0] = Window{opcode_base, opcode_entry, lo, hi};
+        }
+    }
+    baseless_block = R.pc >= lo && R.pc < hi ? ~0u : R.pc >> 11;
+    fetch_lo = lo;
+    fetch_hi = hi - lo > MAX_INSTRUCTION_BYTES ? hi - (MAX_INSTRUCTION_BYTES - 2) : lo;
+    fetch_window_base = opcode_base;
+    return R.pc >= lo && R.pc < hi ? hi : 0;
+}
+
+}  // namespace
+
+bool run_outside_window()
+{
+    R.pc &= mem_amask;
+    const offs_t end = find_fetch_window();
+    if (R.pc >= fetch_lo && R.pc < fetch_hi)
+        return true;
+    // The instruction may reach past the memory the base serves, or no base
+    // serves it: it runs from a copy of its words, those past the memory
+    // read through the memory interface. Both opcode bases move together
+    // onto the copy, so that a base set anew during the instruction (a jump,
+    // a bank switched) comes out right; when none was, they move back.
+    alignas(2) static uint16_t copy[MAX_INSTRUCTION_BYTES / 2];
+    for (unsigned i = 0; i < MAX_INSTRUCTION_BYTES / 2; i++) {
+        const uint32_t a = (R.pc + 2 * i) & mem_amask;
+        if (a < end && a >= R.pc)
+            std::memcpy(&copy[i], opcode_base + a, 2);
+        else
+            copy[i] = uint16_t(m68000_memory.read16pc(a));
+    }
+    const uintptr_t shift = uintptr_t(copy) - R.pc - uintptr_t(opcode_base);
+    opcode_base = reinterpret_cast<uint8_t *>(uintptr_t(opcode_base) + shift);
+    opcode_arg_base = reinterpret_cast<uint8_t *>(uintptr_t(opcode_arg_base) + shift);
+    const uint8_t *const moved_arg_base = opcode_arg_base;
+    const uint32_t op = fetch16();
+    const bool more = m68000_dispatch[op](op);
+    if (opcode_arg_base == moved_arg_base) {
+        opcode_base = reinterpret_cast<uint8_t *>(uintptr_t(opcode_base) - shift);
+        opcode_arg_base = reinterpret_cast<uint8_t *>(uintptr_t(opcode_arg_base) - shift);
+    }
+    fetch_hi = 0;  // the next instruction finds its window again
+    return more;
 }
 
 void check_interrupts()
@@ -128,11 +215,19 @@ void run_exit()
 
 void m68000_run()
 {
+    // The base may have been set for other memory since the last run.
+    if (opcode_base != m68k::fetch_window_base)
+        m68k::fetch_hi = 0;
     if (!R.halted) {
         if (R.int_level & 7)
             check_interrupts();
         if (m68k_icount >= 0 && !R.halted) {
             for (;;) {
+                if (R.pc >= m68k::fetch_hi) [[unlikely]] {
+                    if (!m68k::run_outside_window())
+                        break;
+                    continue;
+                }
                 const uint32_t op = fetch16();
                 if (!m68000_dispatch[op](op))
                     break;

@@ -90,6 +90,7 @@ bool dbcc(uint32_t op)
     // No masking, no odd-address test and no changepc.
     const uint32_t base = R.pc;
     R.pc = base + sext<2>(fetch16());
+    check_fetch_window();
     charge(m68000_cycles(F) - 2);
     return next();
 }

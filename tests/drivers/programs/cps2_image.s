@@ -3,6 +3,7 @@
 | data image. A routine copied to work RAM runs there and reads its own word
 | PC-relatively; the PC-relative word is clocked into EEPROM cell 0 through
 | 0x804040 (command 0101, 6 address bits, 16 data bits).
+        .include "cps2_eeprom.inc"
         .text
         .org 0
         .long 0x01000000
@@ -24,19 +25,7 @@ start:  move.w (probe,%pc),%d0          | the opcode image's word
 copy:   move.w (%a0)+,(%a1)+
         dbra %d2,copy
         jsr 0xff8000
-        move.l #0x1400000,%d1           | 0101, address 0, then the data word
-        move.w %d0,%d1
-        moveq #26-1,%d2
-bit:    moveq #0,%d3
-        btst %d2,%d1
-        beq.s 1f
-        move.w #0x1000,%d3              | data in bit 12
-1:      or.w #0x4000,%d3                | selected, clock low
-        move.w %d3,0x804040
-        or.w #0x2000,%d3                | clock high
-        move.w %d3,0x804040
-        dbra %d2,bit
-        move.w #0,0x804040              | deselected
+        cps2_eeprom_write_cell0
         moveq #8-1,%d2
 ready:  move.w 0x804020,%d4             | past the reset delay
         dbra %d2,ready
