@@ -85,8 +85,9 @@ public:
         return it == prog_->symbols.end() ? 0 : it->second;
     }
 
-    // Runs exactly one instruction (every instruction charges at least 4
-    // cycles, so a budget of 1 ends the run after it) and returns its cycles.
+    // Runs exactly one instruction (every instruction but MOVEM (An)+ to
+    // registers with an empty list charges at least 4 cycles, so a budget of
+    // 1 ends the run after it) and returns its cycles.
     int step() { return m68000_execute(1); }
 
     int run_steps(int n)

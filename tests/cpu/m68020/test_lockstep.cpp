@@ -14,8 +14,10 @@
 //   them, though the processor has none of them; this core drops them.
 // - ABCD, SBCD and NBCD on digits above 9: the two cores carry such digits
 //   differently (the processor's results there are not documented).
-// - MOVEM with an empty list: the 68000 core charges it no cycles, so a
-//   one-instruction slice runs on into the next instruction. Not drawn.
+// - MOVEM (An)+ to registers with an empty list: the 68000 core's count for
+//   that form has no fixed part, so it charges no cycles and a
+//   one-instruction slice runs on into the next instruction. Not drawn; the
+//   other MOVEM forms charge their fixed part and are drawn with any list.
 // - A PC above the 24-bit space (a jump through a register with its top
 //   byte set): this core keeps all 32 bits, and stacks them in exception
 //   frames; the 68000 core keeps the top byte for return addresses only.
@@ -408,8 +410,8 @@ TEST_P(M68020Lockstep, RandomLegalStreamsRunAlikeOnBothCores)
             p.poke16(pc, op);
             for (uint32_t w = 2; w <= 10; w += 2)
                 p.poke16(pc + w, r.next() % 3 == 0 ? r.next() % 64 : r.next());
-            if ((op & 0xfb80) == 0x4880 && m68020test::peek16(pc + 2) == 0)
-                p.poke16(pc + 2, 1 + r.next() % 0xffff);  // an empty MOVEM list: not drawn, above
+            if ((op & 0xffb8) == 0x4c98 && m68020test::peek16(pc + 2) == 0)
+                p.poke16(pc + 2, 1 + r.next() % 0xffff);  // MOVEM (An)+ with an empty list: not drawn, above
             const Before before = Before::now();
             const std::vector<Write> writes = p.step();
             if (odd_target()) {
