@@ -119,34 +119,34 @@ void adjust_brightness(osd_bitmap *bitmap, int increment, int)
     ui_display_adjuster(bitmap, caption, percent, 100);
 }
 
+// A setting of the platform or the vector display moved by `delta` within
+// lo-hi; its caption the value with two decimals, its bar where the value
+// lies between the limits.
+void adjust_setting(osd_bitmap *bitmap, float delta, float (*get)(), void (*set)(float), float lo, float hi,
+                    int name, int default_percentage)
+{
+    const float value = std::clamp(get() + delta, lo, hi);
+    if (delta != 0.0f)
+        set(value);
+    char caption[40];
+    std::snprintf(caption, sizeof caption, "%s %1.2f", ui_getstring(name), double(value));
+    ui_display_adjuster(bitmap, caption, int((value - lo) * 100.0f / (hi - lo)), default_percentage);
+}
+
 void adjust_gamma(osd_bitmap *bitmap, int increment, int)
 {
-    const float gamma = std::clamp(osd_get_gamma() + 0.05f * float(increment), 0.5f, 2.0f);
-    if (increment)
-        osd_set_gamma(gamma);
-    char caption[40];
-    std::snprintf(caption, sizeof caption, "%s %1.2f", ui_getstring(26), double(gamma));
-    ui_display_adjuster(bitmap, caption, int((gamma - 0.5f) * 100.0f / 1.5f), 33);
+    adjust_setting(bitmap, 0.05f * float(increment), osd_get_gamma, osd_set_gamma, 0.5f, 2.0f, 26, 33);
 }
 
 void adjust_vector_flicker(osd_bitmap *bitmap, int increment, int)
 {
-    const float flicker = std::clamp(vector_get_flicker() + float(coarse(increment)), 0.0f, 100.0f);
-    if (increment)
-        vector_set_flicker(flicker);
-    char caption[40];
-    std::snprintf(caption, sizeof caption, "%s %1.2f", ui_getstring(27), double(flicker));
-    ui_display_adjuster(bitmap, caption, int(flicker), 0);
+    adjust_setting(bitmap, float(coarse(increment)), vector_get_flicker, vector_set_flicker, 0.0f, 100.0f, 27, 0);
 }
 
 void adjust_vector_intensity(osd_bitmap *bitmap, int increment, int)
 {
-    const float intensity = std::clamp(vector_get_intensity() + 0.05f * float(increment), 0.5f, 3.0f);
-    if (increment)
-        vector_set_intensity(intensity);
-    char caption[40];
-    std::snprintf(caption, sizeof caption, "%s %1.2f", ui_getstring(28), double(intensity));
-    ui_display_adjuster(bitmap, caption, int((intensity - 0.5f) * 100.0f / 2.5f), 40);
+    adjust_setting(bitmap, 0.05f * float(increment), vector_get_intensity, vector_set_intensity, 0.5f, 3.0f, 28,
+                   40);
 }
 
 void add(void (*adjust)(osd_bitmap *, int, int), int arg)
