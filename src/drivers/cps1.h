@@ -95,6 +95,9 @@ void qsound_sharedram2_w(offs_t offset, data16_t data, data16_t mem_mask);
 data8_t cps1_sound_fade_r(offs_t offset);
 void cps1_snd_bankswitch_w(offs_t offset, data8_t data);
 void qsound_banksw_w(offs_t offset, data8_t data);
+// The machine initialisation of every CPS1 and CPS2 board record: the sound
+// Z80's bank 1 at bank 0 of REGION_CPU2.
+void cps1_init_machine();
 
 // Interrupts and the YM2151's IRQ output.
 int cps1_interrupt();

@@ -166,7 +166,7 @@ constexpr BoardSpec cps1_board(BoardCpu main, BoardCpu sound, uint32_t sound_att
     b.frames_per_second = 60.0f;
     b.vblank_duration = 0;
     b.cpu_slices_per_frame = 1;
-    b.init_machine = nullptr;
+    b.init_machine = cps1_init_machine;
     b.screen_width = 512;
     b.screen_height = 256;
     b.default_visible_area = {64, 447, 16, 239};

@@ -125,6 +125,16 @@ void cps1_snd_bankswitch_w(offs_t, data8_t data)
     cpu_setbank(1, rom + Z80_BANKED_START + ((uint32_t(data) << 14) & (length - (Z80_BANKED_START + 1))));
 }
 
+// The bank latch starts at 0 on both sound boards: from reset the window at
+// 0x8000 shows bank 0, where a bank write of 0 puts it, not the memory behind
+// the window's own addresses (the region's unused gap).
+void cps1_init_machine()
+{
+    uint8_t *rom = memory_region(REGION_CPU2);
+    if (rom && memory_region_length(REGION_CPU2) >= Z80_BANKED_START + Z80_BANK_BYTES)
+        cpu_setbank(1, rom + Z80_BANKED_START);
+}
+
 void qsound_banksw_w(offs_t, data8_t data)
 {
     uint8_t *rom = memory_region(REGION_CPU2);

@@ -138,7 +138,7 @@ constexpr BoardSpec cps2_board()
     b.frames_per_second = 59.633333f;
     b.vblank_duration = 400;
     b.cpu_slices_per_frame = 1;
-    b.init_machine = nullptr;
+    b.init_machine = cps1_init_machine;
     b.screen_width = 512;
     b.screen_height = 256;
     b.default_visible_area = {64, 447, 16, 239};

@@ -196,3 +196,25 @@ private:
     GameDriver game_;
     bool active_ = false;
 };
+
+// Runs a sound program that stores the byte at 0x8000 at ram before its first
+// bank write and at ram + 1 after it selects bank 1 (cps1_bank_reset.asm,
+// qsound_bank_reset.asm). Bank 0 starts with 0xb0, bank 1 with 0xb1; the
+// program runs from the first reset and again from a machine reset that
+// follows its bank write, and both times the window starts at bank 0.
+inline void expect_bank_zero_from_reset(Cps1Rig &rig, offs_t ram)
+{
+    rig.z80_rom()[0x10000] = 0xb0;
+    rig.z80_rom()[0x14000] = 0xb1;
+    uint8_t *out = memory_find_base(1, ram);
+    ASSERT_NE(out, nullptr);
+    static constexpr const char *passes[] = {"from the first reset", "from a reset after a bank write"};
+    for (const char *pass : passes) {
+        if (pass == passes[1])
+            scheduler_reset();
+        out[0] = out[1] = 0;
+        ASSERT_NO_FATAL_FAILURE(rig.run_frames(2));
+        EXPECT_EQ(out[0], 0xb0) << "the window before any bank write, " << pass;
+        EXPECT_EQ(out[1], 0xb1) << "bank 1, " << pass;
+    }
+}

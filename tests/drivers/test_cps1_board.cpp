@@ -204,6 +204,33 @@ INSTANTIATE_TEST_SUITE_P(Banks, Cps1Bank, ::testing::Values(
     BankCase{true, 0x26000, 5, 0x10000, "WARNING: Q sound bank overflow (05)\n"}  // starts inside, ends past
 ));
 
+// The bank latch starts at 0: from every reset the window shows bank 0.
+struct FirstBankCase {
+    const BoardSpec *board;
+    const char *program;
+    uint32_t region_length;
+    offs_t ram;  // where the program stores what it read
+};
+
+class Cps1FirstBank : public ::testing::TestWithParam<FirstBankCase> {};
+
+TEST_P(Cps1FirstBank, SoundProgramReadsBankZeroBeforeItsFirstBankWrite)
+{
+    const FirstBankCase &c = GetParam();
+    Cps1Rig rig(*c.board, c.region_length, 44100);
+    rig.load_68000({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00});  // stack 0x1000000, start 0x400
+    memory_region(REGION_CPU1)[0x400] = 0xfe;  // bra.s to itself, in host-order words
+    memory_region(REGION_CPU1)[0x401] = 0x60;
+    rig.load_z80(board_program(c.program));
+    ASSERT_NO_FATAL_FAILURE(rig.build());
+    expect_bank_zero_from_reset(rig, c.ram);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boards, Cps1FirstBank, ::testing::Values(
+    FirstBankCase{&machine_driver_cps1, "cps1_bank_reset.z80", 0x18000, 0xd010},
+    FirstBankCase{&machine_driver_qsound, "qsound_bank_reset.z80", 0x28000, 0xc010}
+));
+
 // ---- programs ---------------------------------------------------------------------------------------
 
 void load_sound_board(Cps1Rig &rig)

@@ -102,6 +102,15 @@ TEST(Cps2Program, RunsStraightOffTheEndOfItsRegionIntoTheRamBehindIt)
     EXPECT_EQ(rig.m68k_word(0xff0004), 1) << "the code fetched from that RAM ran and came back";
 }
 
+TEST(Cps2Program, SoundProgramReadsBankZeroBeforeItsFirstBankWrite)
+{
+    Cps2Rig rig;
+    rig.load_68000(board_program("cps2_image.68k"));
+    rig.load_z80(board_program("qsound_bank_reset.z80"));
+    ASSERT_NO_FATAL_FAILURE(rig.build(init_cps2));
+    expect_bank_zero_from_reset(rig, 0xc010);
+}
+
 TEST(Cps2Ports, EepromPortByteAndWordWritesReachDifferentLines)
 {
     Cps2Rig rig;
