@@ -212,12 +212,11 @@ const BoardSpec machine_driver_raster_busy =
     PORT_DIPSETTING(    0x80, DEF_STR(Off) ) \
     PORT_DIPSETTING(    0x00, DEF_STR(On) )
 
-#define NEOGEO_PORT_4(unknown_bit) \
+#define NEOGEO_PORT_4 \
     PORT_START  /* port 4: 0x320000 low byte; bits 6 and 7 carry the calendar */ \
     PORT_BIT( 0x01, IP_ACTIVE_LOW, IPT_COIN1 ) \
     PORT_BIT( 0x02, IP_ACTIVE_LOW, IPT_COIN2 ) \
-    PORT_BIT( 0x04, IP_ACTIVE_LOW, IPT_SERVICE1 ) \
-    PORT_BIT( 0x20, IP_ACTIVE_LOW, unknown_bit )
+    PORT_BIT( 0x04, IP_ACTIVE_LOW, IPT_SERVICE1 )
 
 #define NEOGEO_TERRITORY \
     PORT_DIPNAME( 0x03, 0x02, "Territory" ) \
@@ -238,7 +237,8 @@ NEOGEO_PORTS_START( neogeo )
     NEOGEO_PLAYER(IPF_PLAYER2)
     NEOGEO_PORT_2
     NEOGEO_PORT_3
-    NEOGEO_PORT_4(IPT_UNKNOWN)
+    NEOGEO_PORT_4
+    PORT_BIT( 0x20, IP_ACTIVE_LOW, IPT_UNKNOWN )
     PORT_START  // port 5: read by the machine reset only
     NEOGEO_TERRITORY
     PORT_DIPNAME( 0x04, 0x04, "Machine Mode" )
@@ -251,15 +251,14 @@ INPUT_PORTS_END
 NEOGEO_PORTS_START( irrmaze )
     PORT_START  // port 0: trackball X
     PORT_ANALOG( 0xff, 0x7f, IPT_TRACKBALL_X | IPF_REVERSE, 10, 20, 0, 0 )
-    PORT_START  // port 1: the buttons
-    PORT_BIT( 0x0f, IP_ACTIVE_LOW, IPT_UNKNOWN )
+    PORT_START  // port 1: the buttons in bits 4-7; bits 0-3 have no input
     PORT_BIT( 0x10, IP_ACTIVE_LOW, IPT_BUTTON1 )
     PORT_BIT( 0x20, IP_ACTIVE_LOW, IPT_BUTTON2 )
     PORT_BIT( 0x40, IP_ACTIVE_LOW, IPT_BUTTON1 | IPF_PLAYER2 )
     PORT_BIT( 0x80, IP_ACTIVE_LOW, IPT_BUTTON2 | IPF_PLAYER2 )
     NEOGEO_PORT_2
     NEOGEO_PORT_3
-    NEOGEO_PORT_4(IPT_UNUSED)
+    NEOGEO_PORT_4  // without bit 5
     PORT_START  // port 5: territory only, so the machine mode reads home
     NEOGEO_TERRITORY
     NEOGEO_PORT_6
