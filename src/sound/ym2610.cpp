@@ -94,6 +94,24 @@ void update(int index, int16_t **buffers, int length, const int (&computed)[N])
     }
 }
 
+// The emulated timers are not part of the state: after a load each runs as
+// its loaded count says, with a whole period of that count, or stops. A count
+// outside what a start can give is taken as the longest one.
+void rearm_loaded_timers(OpnState &st)
+{
+    struct { int *count; int longest; } timers[2] = {{&st.timer_a_count, 1024}, {&st.timer_b_count, 256 << 4}};
+    for (int t = 0; t < 2; t++) {
+        int &count = *timers[t].count;
+        if (count < 0 || count > timers[t].longest)
+            count = timers[t].longest;
+        if (!st.timer_handler)
+            continue;
+        st.timer_handler(st.index, t, 0, st.count_seconds);
+        if (count != 0)
+            st.timer_handler(st.index, t, count, st.count_seconds);
+    }
+}
+
 void register_chip_state(Ym2610Chip *chip, int i)
 {
     const char *m = "YM2610";
@@ -313,6 +331,8 @@ void YM2610_postload()
             fm_write_channel_reg(&chip->core, 0x100 | r, chip->regs[0x100 | r]);
         }
         fm_write_mode_reg(&chip->core, 0x22, chip->regs[0x22]);
+
+        rearm_loaded_timers(chip->core.state);
 
         adpcma_postload(chip);
         chip->deltat.end_mask = uint8_t(~chip->regs[0x1C] & 0x80);

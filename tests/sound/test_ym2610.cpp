@@ -505,4 +505,46 @@ TEST(Ym2610, ALoadedStatePlaysOnExactlyAsTheSavedOne)
     EXPECT_GT(peak(reference.left), 1000);
 }
 
+// The emulated timers are not saved: a load re-arms the ones the loaded
+// counts say run, each with a whole period, and stops the others.
+struct TimerLoadCase {
+    int timer;        // 0: A, 1: B
+    bool saved_running;
+};
+
+void PrintTo(const TimerLoadCase &c, std::ostream *os) { *os << "timer " << (c.timer ? 'B' : 'A'); }
+
+class Ym2610TimerLoad : public ::testing::TestWithParam<TimerLoadCase> {};
+
+TEST_P(Ym2610TimerLoad, TimersRunAsTheLoadedStateSays)
+{
+    const TimerLoadCase &c = GetParam();
+    Ym ym;
+    // Timer A 1020 runs 4 counts, timer B 255 runs 16; each raises its flag.
+    const int load = c.timer == 0 ? 0x01 : 0x02, enable = c.timer == 0 ? 0x04 : 0x08, flag = 1 << c.timer;
+    const double period = (c.timer == 0 ? 4 : 16) * 144.0 / CLOCK;
+    ym.a(0x24, 0xFF);
+    ym.a(0x25, 0x00);
+    ym.a(0x26, 0xFF);
+    ym.a(0x27, enable | (c.saved_running ? load : 0));
+    MemStateFile f;
+    f.save();
+    ym.a(0x27, enable | (c.saved_running ? 0 : load));  // the other way round until the load
+    ASSERT_EQ(f.load(), 0);
+    SoundMachine::advance(period + 1e-7);
+    EXPECT_EQ(YM2610_read(0, 0) & 3, c.saved_running ? flag : 0);
+    if (c.saved_running) {
+        EXPECT_EQ(irq_state, 1);
+        ym.a(0x27, enable | load | 0x30);  // flags reset, the timer runs on
+        SoundMachine::advance(period);
+        EXPECT_EQ(YM2610_read(0, 0) & 3, flag) << "the re-armed timer re-arms itself";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Timers, Ym2610TimerLoad, ::testing::Values(
+    TimerLoadCase{0, true}, TimerLoadCase{0, false}, TimerLoadCase{1, true}, TimerLoadCase{1, false}),
+    [](const auto &info) {
+        return std::string(info.param.timer ? "B" : "A") + (info.param.saved_running ? "_saved_running" : "_saved_stopped");
+    });
+
 }  // namespace
