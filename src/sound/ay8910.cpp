@@ -383,22 +383,26 @@ void update_piece(Ay8910Chip &p, int16_t *const *buffers, int length)
         if (!p.holding) {
             p.env_count -= SUB_STEPS;
             if (p.env_count <= 0) {
-                do {
-                    p.env_step--;
-                    p.env_count += p.env_period;
-                } while (p.env_count <= 0);
-                if (p.env_step < 0) {
+                // A short period takes many steps in one sample (hundreds at
+                // low output rates or high clocks): count them in an int, where
+                // the position cannot wrap, and fold it into the 32 steps. Bit 5
+                // of the folded-away part is set for an odd number of ramps.
+                const int steps = -p.env_count / p.env_period + 1;
+                p.env_count += steps * p.env_period;
+                int step = p.env_step - steps;
+                if (step < 0) {
                     if (p.hold) {
                         if (p.alternate)
                             p.attack ^= 0x1F;
                         p.holding = 1;
-                        p.env_step = 0;
+                        step = 0;
                     } else {
-                        if (p.alternate && (p.env_step & 0x20))
+                        if (p.alternate && (step & 0x20))
                             p.attack ^= 0x1F;
-                        p.env_step &= 0x1F;
+                        step &= 0x1F;
                     }
                 }
+                p.env_step = int8_t(step);
                 set_envelope_volume(p);
             }
         }
@@ -450,10 +454,12 @@ void AY8910_restore_registers(int chip, const uint8_t *regs)
     p.noise_count = loaded.noise_count;
     p.env_count = loaded.env_count;
     p.noise_output = loaded.noise_output;
-    p.env_step = loaded.env_step;
+    // A state file can hold any position: kept inside the 32 steps, as the
+    // volume table is indexed by it.
+    p.env_step = int8_t(loaded.env_step & 0x1F);
     p.hold = loaded.hold;
     p.alternate = loaded.alternate;
-    p.attack = loaded.attack;
+    p.attack = loaded.attack & 0x1F;
     p.holding = loaded.holding;
     p.rng = loaded.rng;
     set_envelope_volume(p);

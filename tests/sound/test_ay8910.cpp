@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -169,6 +171,80 @@ TEST(Ay8910, EnvelopePeriodZeroRunsAtTwiceTheRateOfPeriodOne)
     }
     for (int k = 0; k < 199; k++)
         ASSERT_EQ(half[k], one[2 * k + 1]) << "sample " << k;
+}
+
+// Envelope period 0 steps the envelope hundreds of times a sample at low
+// output rates or high clocks; its position must stay one of the 32 steps.
+struct FastEnvelopeCase {
+    int rate, clock, shape;
+};
+
+void PrintTo(const FastEnvelopeCase &c, std::ostream *os)
+{
+    *os << c.rate << " Hz, clock " << c.clock << ", shape " << c.shape;
+}
+
+class AyFastEnvelope : public ::testing::TestWithParam<FastEnvelopeCase> {};
+
+TEST_P(AyFastEnvelope, EverySampleIsALevelOfTheVolumeTable)
+{
+    const FastEnvelopeCase &c = GetParam();
+    AyFixture ay(c.rate, c.clock);
+    // The table is the record's last field: a read past it lands in the next
+    // record, unused here, which holds a pattern that is no level.
+    Ay8910Chip &next = ay8910_chips[1];
+    std::memset(static_cast<void *>(&next), 0x55, sizeof next);
+    ay.reg(7, 0x3F);  // tones and noise off: channel A holds its volume
+    ay.reg(8, 0x10);  // on the envelope
+    ay.reg(11, 0);
+    ay.reg(12, 0);
+    ay.reg(13, c.shape);
+    const int *levels = ay8910_chips[0].volume_levels;
+    const std::set<int> table(levels, levels + 32);
+    const int64_t period = ay8910_chips[0].env_period;
+    std::set<int> heard;
+    const auto out = ay.run(2000);
+    for (size_t i = 0; i < out[0].size(); i++) {
+        const int v = out[0][i];
+        ASSERT_EQ(table.count(v), 1u) << "sample " << i << ": " << v << " is no level of the table";
+        heard.insert(v);
+        // Where the ramps put it after the steps of i + 1 samples; an
+        // alternating shape turns round after every 32 steps.
+        const int64_t steps = int64_t(i + 1) * 32768 / period;
+        int attack = (c.shape & 4) ? 0x1F : 0;
+        if ((c.shape & 2) && (steps / 32) % 2)
+            attack ^= 0x1F;
+        ASSERT_EQ(v, levels[(31 - steps % 32) ^ attack]) << "sample " << i;
+    }
+    EXPECT_GT(heard.size(), 1u) << "the envelope moves";
+    next = Ay8910Chip{};
+}
+
+INSTANTIATE_TEST_SUITE_P(RatesAndClocks, AyFastEnvelope, ::testing::Values(
+    FastEnvelopeCase{1000, 2000000, 8},
+    FastEnvelopeCase{2000, 2000000, 8},
+    FastEnvelopeCase{44100, 30000000, 8},
+    FastEnvelopeCase{1000, 2000000, 14}    // alternating: the direction flips with every wrap
+));
+
+TEST(Ay8910, ALoadedEnvelopePositionStaysInsideTheVolumeTable)
+{
+    AyFixture ay(UNIT_RATE, UNIT_CLOCK);
+    std::memset(static_cast<void *>(&ay8910_chips[1]), 0x55, sizeof ay8910_chips[1]);
+    ay.reg(7, 0x3F);
+    ay.reg(8, 0x10);
+    ay.reg(11, 1);
+    ay.reg(13, 8);
+    // What a state file put into the record, then the registers' restore.
+    Ay8910Chip &p = ay8910_chips[0];
+    p.env_step = 100;
+    p.attack = 0x40;
+    AY8910_restore_registers(0, p.regs);
+    const std::set<int> table(p.volume_levels, p.volume_levels + 32);
+    const auto out = ay.run(8);
+    for (int16_t v : out[0])
+        EXPECT_EQ(table.count(v), 1u) << v << " is no level of the table";
+    ay8910_chips[1] = Ay8910Chip{};
 }
 
 TEST(Ay8910, NoiseRepeatsWithThePeriodOfItsOwnShiftRegister)
