@@ -490,12 +490,16 @@ void opn_channel_sample(OpnCore *core, int c)
     if (att[OP4] < OPN_ENV_QUIET)
         *ch.route[3] += operator_output(op[OP4].phase, w.op_in4 << 15, att[OP4]);
 
-    // Phase advance with pitch modulation in 1/1024ths of the step; the
-    // product can pass 32 bits at high pitches, so it is taken in 64.
+    // Phase advance with pitch modulation in 1/1024ths of the step. A step
+    // near the int limit (a detune below FNUM 0 times a high multiple) passes
+    // it with the modulation added, so the sum is taken in 64 bits and wraps
+    // into the phase as the 32-bit counter does.
     const int v = (w.lfo_pm * ch.pm_depth) / 65536;
     if (v) {
-        for (int i = 0; i < 4; i++)
-            op[i].phase += uint32_t(op[i].phase_step + int32_t(int64_t(op[i].phase_step) * v / 1024));
+        for (int i = 0; i < 4; i++) {
+            const int64_t step = op[i].phase_step;
+            op[i].phase += uint32_t(step + step * v / 1024);
+        }
     } else {
         for (int i = 0; i < 4; i++)
             op[i].phase += uint32_t(op[i].phase_step);

@@ -4,7 +4,9 @@
 // split into pieces gives the same samples as one run.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "opn_test_chip.h"
@@ -326,6 +328,44 @@ TEST(Opn, PitchModulationSwingsTheFrequencyByThePmSensitivity)
     }
     // About +-80 cents around the note: 160 cents from lowest to highest.
     EXPECT_NEAR(1200 * std::log2(hi / lo), 160, 20);
+}
+
+// FNUM 0 with a negative detune wraps below 0 and MUL 15 takes the step to
+// just under 2^31: the pitch-modulated advance passes the int range and must
+// wrap as the 32-bit phase does. The channel as a game's 18 writes set it.
+TEST(Opn, PitchModulationOfAStepNearTheIntLimitWrapsWithThePhase)
+{
+    OpnTestChip c(8000000, RATE);
+    for (int n = 1; n <= 4; n++) {
+        const int o = op_offset[n] + CH;
+        c.reg(0x30 + o, 0x7F);  // detune 7, MUL 15
+        c.reg(0x40 + o, 0x00);
+        c.reg(0x50 + o, 0x1F);
+    }
+    frequency(c, 0, 0);
+    c.reg(0xB0 + CH, 0x07);
+    c.reg(0xB4 + CH, 0xC7);     // PMS 7
+    c.reg(0x22, 0x08 | 7);      // LFO on, fastest
+    key_on(c);
+
+    OpnChannel &ch = c.channel(CH);
+    c.render(1);
+    const int64_t step = ch.operators[OP1].phase_step;
+    ASSERT_GT(step + step * ((32768 * ch.pm_depth) / 65536) / 1024, int64_t(INT32_MAX)) << "the step reaches past the limit";
+    int modulated = 0;
+    for (int i = 0; i < 4000; i++) {
+        uint32_t before[4];
+        for (int k = 0; k < 4; k++)
+            before[k] = ch.operators[k].phase;
+        c.render(1);
+        const int v = (opn_work.lfo_pm * ch.pm_depth) / 65536;
+        modulated += v != 0;
+        for (int k = 0; k < 4; k++) {
+            const int64_t s = ch.operators[k].phase_step;
+            ASSERT_EQ(ch.operators[k].phase - before[k], uint32_t(s + s * v / 1024)) << "sample " << i << " operator " << k;
+        }
+    }
+    EXPECT_GT(modulated, 1000);
 }
 
 TEST(Opn, ASplitRunGivesTheSameSamplesAsOneRun)
