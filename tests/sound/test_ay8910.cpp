@@ -1,6 +1,7 @@
 // The AY-3-8910: tone pitch, the volume steps, the sixteen envelope shapes
-// against the data sheet's diagrams, the noise register, the stream-update
-// rule of register writes, the ports' warnings and the chip bookkeeping.
+// against the data sheet's diagrams, the envelope's position at fast step
+// rates and after a load, the noise register, the stream-update rule of
+// register writes, the ports' warnings and the chip bookkeeping.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -173,6 +174,14 @@ TEST(Ay8910, EnvelopePeriodZeroRunsAtTwiceTheRateOfPeriodOne)
         ASSERT_EQ(half[k], one[2 * k + 1]) << "sample " << k;
 }
 
+// The volume table is the record's last field: a read past chip 0's lands
+// in chip 1's record, unused by these tests, which holds a pattern that is no
+// level while the guard lives.
+struct PoisonedNextRecord {
+    PoisonedNextRecord() { std::memset(static_cast<void *>(&ay8910_chips[1]), 0x55, sizeof ay8910_chips[1]); }
+    ~PoisonedNextRecord() { ay8910_chips[1] = Ay8910Chip{}; }
+};
+
 // Envelope period 0 steps the envelope hundreds of times a sample at low
 // output rates or high clocks; its position must stay one of the 32 steps.
 struct FastEnvelopeCase {
@@ -190,10 +199,7 @@ TEST_P(AyFastEnvelope, EverySampleIsALevelOfTheVolumeTable)
 {
     const FastEnvelopeCase &c = GetParam();
     AyFixture ay(c.rate, c.clock);
-    // The table is the record's last field: a read past it lands in the next
-    // record, unused here, which holds a pattern that is no level.
-    Ay8910Chip &next = ay8910_chips[1];
-    std::memset(static_cast<void *>(&next), 0x55, sizeof next);
+    const PoisonedNextRecord poison;
     ay.reg(7, 0x3F);  // tones and noise off: channel A holds its volume
     ay.reg(8, 0x10);  // on the envelope
     ay.reg(11, 0);
@@ -217,7 +223,6 @@ TEST_P(AyFastEnvelope, EverySampleIsALevelOfTheVolumeTable)
         ASSERT_EQ(v, levels[(31 - steps % 32) ^ attack]) << "sample " << i;
     }
     EXPECT_GT(heard.size(), 1u) << "the envelope moves";
-    next = Ay8910Chip{};
 }
 
 INSTANTIATE_TEST_SUITE_P(RatesAndClocks, AyFastEnvelope, ::testing::Values(
@@ -230,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(RatesAndClocks, AyFastEnvelope, ::testing::Values(
 TEST(Ay8910, ALoadedEnvelopePositionStaysInsideTheVolumeTable)
 {
     AyFixture ay(UNIT_RATE, UNIT_CLOCK);
-    std::memset(static_cast<void *>(&ay8910_chips[1]), 0x55, sizeof ay8910_chips[1]);
+    const PoisonedNextRecord poison;
     ay.reg(7, 0x3F);
     ay.reg(8, 0x10);
     ay.reg(11, 1);
@@ -244,7 +249,6 @@ TEST(Ay8910, ALoadedEnvelopePositionStaysInsideTheVolumeTable)
     const auto out = ay.run(8);
     for (int16_t v : out[0])
         EXPECT_EQ(table.count(v), 1u) << v << " is no level of the table";
-    ay8910_chips[1] = Ay8910Chip{};
 }
 
 TEST(Ay8910, NoiseRepeatsWithThePeriodOfItsOwnShiftRegister)

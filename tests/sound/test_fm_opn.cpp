@@ -1,7 +1,8 @@
 // The OPN FM engine through a bare test chip: pitch and multiple, the
 // carriers of each algorithm, envelope rates and levels, key-on rules, LFO
-// AM, channel 3's modes, the timers, status and interrupt, and that a run
-// split into pieces gives the same samples as one run.
+// AM and PM (a modulated step past the int range included), channel 3's
+// modes, the timers, status and interrupt, and that a run split into pieces
+// gives the same samples as one run.
 #include <gtest/gtest.h>
 
 #include <climits>

@@ -1,7 +1,8 @@
 // The YM2610: its port map and reads, the SSG's pitch, ADPCM-A and delta-T
 // playback from fixture ROMs made by the encoders, end flags and their
 // control, the mix and its clamp, the timer bridge, the interface's names and
-// handlers, and a loaded state playing on exactly as the saved one.
+// handlers, a loaded state playing on exactly as the saved one and its
+// timers running as the loaded state says.
 #include <gtest/gtest.h>
 
 #include <string>
