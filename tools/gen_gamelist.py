@@ -436,12 +436,16 @@ def main(table, choices, romdata, config, out_path):
             # Unlisted records: the set of their own name, when the facts have one.
             dat_set = name if name in sets else ''
         g.append(dat_set)
-        if dat_set not in roms:
-            continue
-        ordered = sorted(roms[dat_set], key=lambda r: r['order'])
-        regions = (neogeo_rom_list(name, ordered) if system == 'Neo-Geo' else
-                   cps2_rom_list(name, ordered) if system == 'CPS2' else cps1_rom_list(name, name, board, ordered))
+        regions = None
+        if dat_set in roms:
+            ordered = sorted(roms[dat_set], key=lambda r: r['order'])
+            regions = (neogeo_rom_list(name, ordered) if system == 'Neo-Geo' else
+                       cps2_rom_list(name, ordered) if system == 'CPS2' else cps1_rom_list(name, name, board, ordered))
         if regions is None:
+            # No files known for the set: a list that holds none (not a null
+            # list, which would be a board without ROMs), so that the audit
+            # finds no set and a start says that the files are not known.
+            lines += [f'ROM_START( {ident(name)} )', 'ROM_END', '']
             continue
         if name in TELLING_ROWS:
             check_telling_row(name, regions)
@@ -467,7 +471,7 @@ def main(table, choices, romdata, config, out_path):
             if parent not in names:
                 fail(f'{name}: clone of unknown {parent}')
             clone = f'&game_{ident(parent)}'
-        rom = f'rom_{ident(name)}' if name in listed_roms else 'nullptr'
+        rom = f'rom_{ident(name)}'
         ports = 'nullptr' if inputs == '-' else f'input_ports_{inputs}'
         lines.append(f'const GameDriver game_{ident(name)} = {{ .source_file = {q(SOURCES[system])}, .clone_of = {clone}, '
                      f'.name = {q(name)}, .description = {q(desc)}, .year = {q(year)}, .manufacturer = {q(maker)}, '

@@ -166,7 +166,7 @@ TEST(GameList, EveryListFollowsItsBoardsLayout) {
     std::map<std::string, int> lists;
     for (int i = 0; game_records[i]; i++) {
         const GameDriver *g = game_records[i];
-        if (!g->rom)
+        if (!rom_first_region(g))
             continue;
         const BoardLayout *board = nullptr;
         for (const BoardLayout &b : board_layouts)
@@ -195,11 +195,15 @@ TEST(GameList, EveryListFollowsItsBoardsLayout) {
     EXPECT_EQ(lists["src/drivers/neogeo"], 137);
 }
 
-TEST(GameList, RecordsWithoutASetOfTheirOwnHaveNoList) {
+// Their lists hold no file, and are no null lists: the audit then finds no
+// set, where a null list would be a board without ROMs and pass it.
+TEST(GameList, RecordsWithoutASetOfTheirOwnHaveAListThatHoldsNoFile) {
     std::set<std::string> without;
-    for (int i = 0; game_records[i]; i++)
-        if (!game_records[i]->rom)
+    for (int i = 0; game_records[i]; i++) {
+        ASSERT_NE(game_records[i]->rom, nullptr) << game_records[i]->name;
+        if (count_roms(game_records[i]->rom) == 0)
             without.insert(game_records[i]->name);
+    }
     std::set<std::string> expected{"kodb", "puzloop2"};
     for (int i = 0; game_records[i]; i++)
         if (game_records[i]->driver_init == init_neogeo_home_edition)
@@ -228,7 +232,7 @@ TEST(GameList, EveryCps1GameHasItsOwnConfigurationRow) {
 TEST(GameList, Cps2OpcodeImageFilesFollowTheProgramFiles) {
     for (int i = 0; game_records[i]; i++) {
         const GameDriver *g = game_records[i];
-        if (std::strcmp(g->source_file, "src/drivers/cps2") != 0 || !g->rom)
+        if (std::strcmp(g->source_file, "src/drivers/cps2") != 0 || !rom_first_region(g))
             continue;
         const RomModule *program = rom_first_region(g), *opcodes = rom_next_region(program);
         ASSERT_EQ(opcodes->crc, uint32_t(REGION_USER1)) << g->name;
