@@ -35,9 +35,20 @@ def neogeo_role(name):
     kind, first, second = m.group(1), int(m.group(2)), m.group(3)
     if kind == 'v':
         # Older names carry the bank in the first digit (v11, v21); newer
-        # names number the ADPCM-A files alone (v1, v2, ...).
-        return ('v2' if second is not None and first == 2 else 'v1'), int(second or first)
+        # names number the files alone (v1, v2, ...) and leave the bank open.
+        if second is None:
+            return 'v', first
+        return ('v2' if first == 2 else 'v1'), int(second)
     return kind, first
+
+def neogeo_banked_v_files(path):
+    """The sound files a Neo-Geo listing names by bank: CRC -> (role, number)."""
+    banked = {}
+    for r in read_tsv(path)[1:]:
+        role, num = neogeo_role(r[2])
+        if role in ('v1', 'v2'):
+            banked[int(r[4], 16)] = (role, num)
+    return banked
 
 # ---- ROM-list rows -------------------------------------------------------------------------
 # A region is (type, length, flags, rows); a row is a file load
@@ -112,10 +123,20 @@ def round_up(n, unit):
 
 # ---- Neo-Geo -------------------------------------------------------------------------------
 
-def neogeo_rom_list(set_name, roms):
+def neogeo_rom_list(set_name, roms, banked, unbanked):
+    """The list of a Neo-Geo set. A sound file whose name leaves its bank
+    open takes the bank the other listing names it by (its CRC in banked):
+    bank 2 is the delta-T samples. One that neither listing names by bank
+    is taken for ADPCM-A, and the set is added to unbanked."""
     groups = {'bios': [], 'sma': [], 'p': [], 's': [], 'm': [], 'v1': [], 'v2': [], 'c': []}
     for r in roms:
         role, num = neogeo_role(r['name'])
+        if role == 'v':
+            if r['crc'] in banked:
+                role, num = banked[r['crc']]
+            else:
+                role = 'v1'
+                unbanked.add(set_name)
         if role not in groups:
             # A file of a role this layout does not know: the set is left
             # without a list of its own rather than loaded wrongly.
@@ -404,6 +425,8 @@ def main(table, choices, romdata, config, out_path):
     facts = {r[0]: r for r in read_tsv(romdata + '/games.tsv')[1:]}
     sets = {r[0]: r for r in read_tsv(romdata + '/sets.tsv')[1:]}
     own = {r[0]: r for r in read_tsv(choices)}
+    banked = neogeo_banked_v_files(romdata + '/neogeo_second_roms.tsv')
+    unbanked = set()
     roms = {}
     for r in read_tsv(romdata + '/roms.tsv')[1:]:
         if r[9] == 'bios_row' or r[8] == 'nodump':
@@ -439,7 +462,7 @@ def main(table, choices, romdata, config, out_path):
         regions = None
         if dat_set in roms:
             ordered = sorted(roms[dat_set], key=lambda r: r['order'])
-            regions = (neogeo_rom_list(name, ordered) if system == 'Neo-Geo' else
+            regions = (neogeo_rom_list(name, ordered, banked, unbanked) if system == 'Neo-Geo' else
                        cps2_rom_list(name, ordered) if system == 'CPS2' else cps1_rom_list(name, name, board, ordered))
         if regions is None:
             # No files known for the set: a list that holds none (not a null
@@ -452,6 +475,10 @@ def main(table, choices, romdata, config, out_path):
         listed_roms.add(name)
         lines.append(f'ROM_START( {ident(name)} )')
         lines += render(regions) + ['ROM_END', '']
+    if unbanked:
+        # Their sound files are all taken for ADPCM-A: no delta-T region.
+        print(f'gen_gamelist: {len(unbanked)} Neo-Geo lists whose V files neither listing names by bank: '
+              f'{" ".join(sorted(unbanked))}', file=sys.stderr)
     missing = set(TELLING_ROWS) - listed_roms
     if missing:
         fail(f'no list for {sorted(missing)}')

@@ -264,4 +264,48 @@ TEST(GameList, FactsGiveTheListedSizesAndCrcs) {
     EXPECT_EQ(p1->crc, 0xd396c9cbu);
 }
 
+// The delta-T samples of sets whose file names leave the sound bank open
+// ("004-v3.bin"): the second Neo-Geo listing names them by bank ("004-v21"),
+// and they are loaded into REGION_SOUND2, the rest into REGION_SOUND1.
+TEST(GameList, NeoGeoSoundFilesGoToTheBankTheOtherListingNames) {
+    struct File { const char *name; uint32_t offset, crc; };
+    struct Region { uint32_t type, length; std::vector<File> files; };
+    const std::map<std::string, std::vector<Region>> sound{
+        {"mahretsu", {{REGION_SOUND1, 0x100000, {{"004-v1.bin", 0, 0xb2fb2153}, {"004-v2.bin", 0x80000, 0x8503317b}}},
+                      {REGION_SOUND2, 0x180000, {{"004-v3.bin", 0, 0x4999fb27}, {"004-v4.bin", 0x80000, 0x776fa2a2},
+                                                 {"004-v5.bin", 0x100000, 0xb3e7eeea}}}}},
+        {"joyjoy", {{REGION_SOUND1, 0x80000, {{"021-v1.bin", 0, 0x66c1e5c4}}},
+                    {REGION_SOUND2, 0x80000, {{"021-v2.bin", 0, 0x8ed20a86}}}}},
+    };
+    for (const auto &[game, regions] : sound) {
+        const GameDriver *g = record(game.c_str());
+        ASSERT_NE(g, nullptr) << game;
+        std::vector<Region> got;
+        for (const RomModule *r = rom_first_region(g); r; r = rom_next_region(r)) {
+            if (r->crc != REGION_SOUND1 && r->crc != REGION_SOUND2)
+                continue;
+            got.push_back({r->crc, r->length, {}});
+            for (const RomModule *f = rom_first_file(r); f; f = rom_next_file(f))
+                got.back().files.push_back({f->name, f->offset, f->crc});
+        }
+        ASSERT_EQ(got.size(), regions.size()) << game;
+        for (size_t i = 0; i < got.size(); i++) {
+            EXPECT_EQ(got[i].type, regions[i].type) << game;
+            EXPECT_EQ(got[i].length, regions[i].length) << game << " region 0x" << std::hex << got[i].type;
+            ASSERT_EQ(got[i].files.size(), regions[i].files.size()) << game << " region 0x" << std::hex << got[i].type;
+            for (size_t n = 0; n < got[i].files.size(); n++) {
+                EXPECT_STREQ(got[i].files[n].name, regions[i].files[n].name) << game;
+                EXPECT_EQ(got[i].files[n].offset, regions[i].files[n].offset) << regions[i].files[n].name;
+                EXPECT_EQ(got[i].files[n].crc, regions[i].files[n].crc) << regions[i].files[n].name;
+            }
+        }
+    }
+    // Sixteen lists in all have delta-T samples by either listing's bank names.
+    int with_delta_t = 0;
+    for (int i = 0; game_records[i]; i++)
+        for (const RomModule *r = rom_first_region(game_records[i]); r; r = rom_next_region(r))
+            with_delta_t += r->crc == REGION_SOUND2;
+    EXPECT_EQ(with_delta_t, 16);
+}
+
 }  // namespace
