@@ -67,7 +67,9 @@ TEST(GameList, FlagHistogramAndInitialisations) {
     EXPECT_EQ(flags, expected_flags);
     EXPECT_EQ(inits[init_cps1], 73);
     EXPECT_EQ(inits[init_cps2], 106);
-    EXPECT_EQ(inits[init_neogeo] + 1, 137) << "with the BIOS record";
+    EXPECT_EQ(inits[init_neogeo], 136) << "and the BIOS record's";
+    EXPECT_EQ(driver_neogeo.driver_init, init_neogeo);
+    EXPECT_STREQ(driver_neogeo.source_file, "src/drivers/neogeo");
     EXPECT_EQ(inits[init_neogeo_home_edition], 30);
     EXPECT_EQ(inits[init_kof99], 1);
 }
