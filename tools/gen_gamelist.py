@@ -415,6 +415,12 @@ BOARDS = {'forgottn': 'machine_driver_forgottn', 'cps1': 'machine_driver_cps1', 
           'raster_busy': 'machine_driver_raster_busy'}
 SOURCES = {'CPS1': 'src/drivers/cps1', 'CPS2': 'src/drivers/cps2', 'Neo-Geo': 'src/drivers/neogeo'}
 
+def without_status_note(description):
+    """A description of the facts without the bracketed note on the set's
+    state that some end in ("[Bootleg]", "[Prototype]"): no part of the
+    game's name."""
+    return re.sub(r'\s*\[[^\]]*\]$', '', description)
+
 def cps1_config_rows(path):
     """The game names of the CPS configuration table's rows."""
     with open(path) as f:
@@ -487,7 +493,7 @@ def main(table, choices, romdata, config, out_path):
     lines += ['', '}  // namespace', '', 'namespace {', '']
     for system, name, parent, board, inputs, init, flags, dat_set in games:
         s = sets.get(dat_set)
-        desc, year, maker = (s[2], s[3], s[4]) if s else (name, '', '')
+        desc, year, maker = (without_status_note(s[2]), s[3], s[4]) if s else (name, '', '')
         if name in own:
             c = own[name]
             desc, year, maker = (c[2] if c[2] != '-' else desc, c[3] if c[3] != '-' else year,

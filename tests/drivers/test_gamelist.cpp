@@ -266,6 +266,16 @@ TEST(GameList, FactsGiveTheListedSizesAndCrcs) {
     EXPECT_EQ(p1->crc, 0xd396c9cbu);
 }
 
+// A description names the game only: the notes on a set's state that some
+// of the facts' descriptions end in ("[Bootleg]") are no part of it.
+TEST(GameList, DescriptionsNameTheGameWithoutStatusNotes) {
+    for (int i = 0; game_records[i]; i++)
+        EXPECT_EQ(std::strchr(game_records[i]->description, '['), nullptr) << game_records[i]->name;
+    EXPECT_STREQ(record("ssf2tb")->description, "Super Street Fighter II - the tournament battle (931119 etc)");
+    EXPECT_STREQ(record("sf2rb")->description, "Street Fighter II' - champion edition (Hack - Rainbow set 1)");
+    EXPECT_STREQ(record("garoup")->description, "Garou - mark of the wolves (prototype)");
+}
+
 // The delta-T samples of sets whose file names leave the sound bank open
 // ("004-v3.bin"): the second Neo-Geo listing names them by bank ("004-v21"),
 // and they are loaded into REGION_SOUND2, the rest into REGION_SOUND1.
