@@ -35,9 +35,20 @@ def neogeo_role(name):
     kind, first, second = m.group(1), int(m.group(2)), m.group(3)
     if kind == 'v':
         # Older names carry the bank in the first digit (v11, v21); newer
-        # names number the ADPCM-A files alone (v1, v2, ...).
-        return ('v2' if second is not None and first == 2 else 'v1'), int(second or first)
+        # names number the files alone (v1, v2, ...) and leave the bank open.
+        if second is None:
+            return 'v', first
+        return ('v2' if first == 2 else 'v1'), int(second)
     return kind, first
+
+def neogeo_banked_v_files(path):
+    """The sound files a Neo-Geo listing names by bank: CRC -> (role, number)."""
+    banked = {}
+    for r in read_tsv(path)[1:]:
+        role, num = neogeo_role(r[2])
+        if role in ('v1', 'v2'):
+            banked[int(r[4], 16)] = (role, num)
+    return banked
 
 # ---- ROM-list rows -------------------------------------------------------------------------
 # A region is (type, length, flags, rows); a row is a file load
@@ -112,10 +123,20 @@ def round_up(n, unit):
 
 # ---- Neo-Geo -------------------------------------------------------------------------------
 
-def neogeo_rom_list(set_name, roms):
+def neogeo_rom_list(set_name, roms, banked, unbanked):
+    """The list of a Neo-Geo set. A sound file whose name leaves its bank
+    open takes the bank the other listing names it by (its CRC in banked):
+    bank 2 is the delta-T samples. One that neither listing names by bank
+    is taken for ADPCM-A, and the set is added to unbanked."""
     groups = {'bios': [], 'sma': [], 'p': [], 's': [], 'm': [], 'v1': [], 'v2': [], 'c': []}
     for r in roms:
         role, num = neogeo_role(r['name'])
+        if role == 'v':
+            if r['crc'] in banked:
+                role, num = banked[r['crc']]
+            else:
+                role = 'v1'
+                unbanked.add(set_name)
         if role not in groups:
             # A file of a role this layout does not know: the set is left
             # without a list of its own rather than loaded wrongly.
@@ -394,6 +415,12 @@ BOARDS = {'forgottn': 'machine_driver_forgottn', 'cps1': 'machine_driver_cps1', 
           'raster_busy': 'machine_driver_raster_busy'}
 SOURCES = {'CPS1': 'src/drivers/cps1', 'CPS2': 'src/drivers/cps2', 'Neo-Geo': 'src/drivers/neogeo'}
 
+def without_status_note(description):
+    """A description of the facts without the bracketed note on the set's
+    state that some end in ("[Bootleg]", "[Prototype]"): no part of the
+    game's name."""
+    return re.sub(r'\s*\[[^\]]*\]$', '', description)
+
 def cps1_config_rows(path):
     """The game names of the CPS configuration table's rows."""
     with open(path) as f:
@@ -404,6 +431,8 @@ def main(table, choices, romdata, config, out_path):
     facts = {r[0]: r for r in read_tsv(romdata + '/games.tsv')[1:]}
     sets = {r[0]: r for r in read_tsv(romdata + '/sets.tsv')[1:]}
     own = {r[0]: r for r in read_tsv(choices)}
+    banked = neogeo_banked_v_files(romdata + '/neogeo_second_roms.tsv')
+    unbanked = set()
     roms = {}
     for r in read_tsv(romdata + '/roms.tsv')[1:]:
         if r[9] == 'bios_row' or r[8] == 'nodump':
@@ -436,18 +465,26 @@ def main(table, choices, romdata, config, out_path):
             # Unlisted records: the set of their own name, when the facts have one.
             dat_set = name if name in sets else ''
         g.append(dat_set)
-        if dat_set not in roms:
-            continue
-        ordered = sorted(roms[dat_set], key=lambda r: r['order'])
-        regions = (neogeo_rom_list(name, ordered) if system == 'Neo-Geo' else
-                   cps2_rom_list(name, ordered) if system == 'CPS2' else cps1_rom_list(name, name, board, ordered))
+        regions = None
+        if dat_set in roms:
+            ordered = sorted(roms[dat_set], key=lambda r: r['order'])
+            regions = (neogeo_rom_list(name, ordered, banked, unbanked) if system == 'Neo-Geo' else
+                       cps2_rom_list(name, ordered) if system == 'CPS2' else cps1_rom_list(name, name, board, ordered))
         if regions is None:
+            # No files known for the set: a list that holds none (not a null
+            # list, which would be a board without ROMs), so that the audit
+            # finds no set and a start says that the files are not known.
+            lines += [f'ROM_START( {ident(name)} )', 'ROM_END', '']
             continue
         if name in TELLING_ROWS:
             check_telling_row(name, regions)
         listed_roms.add(name)
         lines.append(f'ROM_START( {ident(name)} )')
         lines += render(regions) + ['ROM_END', '']
+    if unbanked:
+        # Their sound files are all taken for ADPCM-A: no delta-T region.
+        print(f'gen_gamelist: {len(unbanked)} Neo-Geo lists whose V files neither listing names by bank: '
+              f'{" ".join(sorted(unbanked))}', file=sys.stderr)
     missing = set(TELLING_ROWS) - listed_roms
     if missing:
         fail(f'no list for {sorted(missing)}')
@@ -456,7 +493,7 @@ def main(table, choices, romdata, config, out_path):
     lines += ['', '}  // namespace', '', 'namespace {', '']
     for system, name, parent, board, inputs, init, flags, dat_set in games:
         s = sets.get(dat_set)
-        desc, year, maker = (s[2], s[3], s[4]) if s else (name, '', '')
+        desc, year, maker = (without_status_note(s[2]), s[3], s[4]) if s else (name, '', '')
         if name in own:
             c = own[name]
             desc, year, maker = (c[2] if c[2] != '-' else desc, c[3] if c[3] != '-' else year,
@@ -467,7 +504,7 @@ def main(table, choices, romdata, config, out_path):
             if parent not in names:
                 fail(f'{name}: clone of unknown {parent}')
             clone = f'&game_{ident(parent)}'
-        rom = f'rom_{ident(name)}' if name in listed_roms else 'nullptr'
+        rom = f'rom_{ident(name)}'
         ports = 'nullptr' if inputs == '-' else f'input_ports_{inputs}'
         lines.append(f'const GameDriver game_{ident(name)} = {{ .source_file = {q(SOURCES[system])}, .clone_of = {clone}, '
                      f'.name = {q(name)}, .description = {q(desc)}, .year = {q(year)}, .manufacturer = {q(maker)}, '

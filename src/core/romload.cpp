@@ -429,7 +429,11 @@ int display_rom_load_results()
 
 // ---- walkers --------------------------------------------------------------------------------------
 
-const RomModule *rom_first_region(const GameDriver *drv) { return drv ? drv->rom : nullptr; }
+// A list that is only its end row has no region.
+const RomModule *rom_first_region(const GameDriver *drv)
+{
+    return drv && drv->rom && drv->rom->kind != ROMENTRY_END ? drv->rom : nullptr;
+}
 
 const RomModule *rom_next_region(const RomModule *row)
 {
@@ -579,4 +583,18 @@ int rom_load(const RomModule *list)
     return 0;
 }
 
-int readroms() { return rom_load(Machine->gamedrv ? Machine->gamedrv->rom : nullptr); }
+int readroms()
+{
+    const GameDriver *game = Machine->gamedrv;
+    const RomModule *list = game ? game->rom : nullptr;
+    // A list that holds no file is a set whose files are not known (a null
+    // list is a board without ROMs): nothing could be loaded, so the start
+    // stops here with one line, before any region is made.
+    if (list && count_roms(list) == 0) {
+        std::printf("%s: the files of this set are not known, the game cannot be run.\n", game->name);
+        std::fflush(stdout);
+        startup_failed = 1;
+        return 1;
+    }
+    return rom_load(list);
+}

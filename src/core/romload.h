@@ -141,7 +141,8 @@ extern RomFileAccess rom_file_access;
 // are not (the ROM report sets it when required files are missing).
 extern int startup_failed;
 
-// Loads the running game's ROM list; 0 success, 1 failure.
+// Loads the running game's ROM list; 0 success, 1 failure. A list that holds
+// no file fails with a line that the set's files are not known.
 int readroms();
 // Loads a list into the machine's regions; 0 success, 1 failure (every region
 // it allocated is freed again).

@@ -312,13 +312,13 @@ ROM_END
 }  // namespace
 
 const GameDriver driver_neogeo = {
-    .source_file = __FILE__, .clone_of = &empty_driver, .name = "neogeo", .description = "Neo-Geo",
+    .source_file = "src/drivers/neogeo", .clone_of = &empty_driver, .name = "neogeo", .description = "Neo-Geo",
     .year = "1990", .manufacturer = "SNK", .drv = &machine_driver_neogeo, .input_ports = input_ports_neogeo,
-    .driver_init = nullptr, .rom = rom_neogeo, .flags = ROT0 | GAMEFLAG_NOT_LISTED,
+    .driver_init = init_neogeo, .rom = rom_neogeo, .flags = ROT0 | GAMEFLAG_NOT_LISTED,
 };
 
 const GameDriver driver_nam1975 = {
-    .source_file = __FILE__, .clone_of = &driver_neogeo, .name = "nam1975", .description = "NAM-1975",
+    .source_file = "src/drivers/neogeo", .clone_of = &driver_neogeo, .name = "nam1975", .description = "NAM-1975",
     .year = "1990", .manufacturer = "SNK", .drv = &machine_driver_neogeo, .input_ports = input_ports_neogeo,
     .driver_init = init_neogeo, .rom = rom_nam1975, .flags = ROT0,
 };

@@ -67,7 +67,9 @@ TEST(GameList, FlagHistogramAndInitialisations) {
     EXPECT_EQ(flags, expected_flags);
     EXPECT_EQ(inits[init_cps1], 73);
     EXPECT_EQ(inits[init_cps2], 106);
-    EXPECT_EQ(inits[init_neogeo] + 1, 137) << "with the BIOS record";
+    EXPECT_EQ(inits[init_neogeo], 136) << "and the BIOS record's";
+    EXPECT_EQ(driver_neogeo.driver_init, init_neogeo);
+    EXPECT_STREQ(driver_neogeo.source_file, "src/drivers/neogeo");
     EXPECT_EQ(inits[init_neogeo_home_edition], 30);
     EXPECT_EQ(inits[init_kof99], 1);
 }
@@ -166,7 +168,7 @@ TEST(GameList, EveryListFollowsItsBoardsLayout) {
     std::map<std::string, int> lists;
     for (int i = 0; game_records[i]; i++) {
         const GameDriver *g = game_records[i];
-        if (!g->rom)
+        if (!rom_first_region(g))
             continue;
         const BoardLayout *board = nullptr;
         for (const BoardLayout &b : board_layouts)
@@ -195,11 +197,15 @@ TEST(GameList, EveryListFollowsItsBoardsLayout) {
     EXPECT_EQ(lists["src/drivers/neogeo"], 137);
 }
 
-TEST(GameList, RecordsWithoutASetOfTheirOwnHaveNoList) {
+// Their lists hold no file, and are no null lists: the audit then finds no
+// set, where a null list would be a board without ROMs and pass it.
+TEST(GameList, RecordsWithoutASetOfTheirOwnHaveAListThatHoldsNoFile) {
     std::set<std::string> without;
-    for (int i = 0; game_records[i]; i++)
-        if (!game_records[i]->rom)
+    for (int i = 0; game_records[i]; i++) {
+        ASSERT_NE(game_records[i]->rom, nullptr) << game_records[i]->name;
+        if (count_roms(game_records[i]->rom) == 0)
             without.insert(game_records[i]->name);
+    }
     std::set<std::string> expected{"kodb", "puzloop2"};
     for (int i = 0; game_records[i]; i++)
         if (game_records[i]->driver_init == init_neogeo_home_edition)
@@ -228,7 +234,7 @@ TEST(GameList, EveryCps1GameHasItsOwnConfigurationRow) {
 TEST(GameList, Cps2OpcodeImageFilesFollowTheProgramFiles) {
     for (int i = 0; game_records[i]; i++) {
         const GameDriver *g = game_records[i];
-        if (std::strcmp(g->source_file, "src/drivers/cps2") != 0 || !g->rom)
+        if (std::strcmp(g->source_file, "src/drivers/cps2") != 0 || !rom_first_region(g))
             continue;
         const RomModule *program = rom_first_region(g), *opcodes = rom_next_region(program);
         ASSERT_EQ(opcodes->crc, uint32_t(REGION_USER1)) << g->name;
@@ -258,6 +264,60 @@ TEST(GameList, FactsGiveTheListedSizesAndCrcs) {
     EXPECT_STREQ(p1->name, "030-p1.bin");
     EXPECT_EQ(rom_unpack_length(p1->length), 0x80000u);
     EXPECT_EQ(p1->crc, 0xd396c9cbu);
+}
+
+// A description names the game only: the notes on a set's state that some
+// of the facts' descriptions end in ("[Bootleg]") are no part of it.
+TEST(GameList, DescriptionsNameTheGameWithoutStatusNotes) {
+    for (int i = 0; game_records[i]; i++)
+        EXPECT_EQ(std::strchr(game_records[i]->description, '['), nullptr) << game_records[i]->name;
+    EXPECT_STREQ(record("ssf2tb")->description, "Super Street Fighter II - the tournament battle (931119 etc)");
+    EXPECT_STREQ(record("sf2rb")->description, "Street Fighter II' - champion edition (Hack - Rainbow set 1)");
+    EXPECT_STREQ(record("garoup")->description, "Garou - mark of the wolves (prototype)");
+}
+
+// The delta-T samples of sets whose file names leave the sound bank open
+// ("004-v3.bin"): the second Neo-Geo listing names them by bank ("004-v21"),
+// and they are loaded into REGION_SOUND2, the rest into REGION_SOUND1.
+TEST(GameList, NeoGeoSoundFilesGoToTheBankTheOtherListingNames) {
+    struct File { const char *name; uint32_t offset, crc; };
+    struct Region { uint32_t type, length; std::vector<File> files; };
+    const std::map<std::string, std::vector<Region>> sound{
+        {"mahretsu", {{REGION_SOUND1, 0x100000, {{"004-v1.bin", 0, 0xb2fb2153}, {"004-v2.bin", 0x80000, 0x8503317b}}},
+                      {REGION_SOUND2, 0x180000, {{"004-v3.bin", 0, 0x4999fb27}, {"004-v4.bin", 0x80000, 0x776fa2a2},
+                                                 {"004-v5.bin", 0x100000, 0xb3e7eeea}}}}},
+        {"joyjoy", {{REGION_SOUND1, 0x80000, {{"021-v1.bin", 0, 0x66c1e5c4}}},
+                    {REGION_SOUND2, 0x80000, {{"021-v2.bin", 0, 0x8ed20a86}}}}},
+    };
+    for (const auto &[game, regions] : sound) {
+        const GameDriver *g = record(game.c_str());
+        ASSERT_NE(g, nullptr) << game;
+        std::vector<Region> got;
+        for (const RomModule *r = rom_first_region(g); r; r = rom_next_region(r)) {
+            if (r->crc != REGION_SOUND1 && r->crc != REGION_SOUND2)
+                continue;
+            got.push_back({r->crc, r->length, {}});
+            for (const RomModule *f = rom_first_file(r); f; f = rom_next_file(f))
+                got.back().files.push_back({f->name, f->offset, f->crc});
+        }
+        ASSERT_EQ(got.size(), regions.size()) << game;
+        for (size_t i = 0; i < got.size(); i++) {
+            EXPECT_EQ(got[i].type, regions[i].type) << game;
+            EXPECT_EQ(got[i].length, regions[i].length) << game << " region 0x" << std::hex << got[i].type;
+            ASSERT_EQ(got[i].files.size(), regions[i].files.size()) << game << " region 0x" << std::hex << got[i].type;
+            for (size_t n = 0; n < got[i].files.size(); n++) {
+                EXPECT_STREQ(got[i].files[n].name, regions[i].files[n].name) << game;
+                EXPECT_EQ(got[i].files[n].offset, regions[i].files[n].offset) << regions[i].files[n].name;
+                EXPECT_EQ(got[i].files[n].crc, regions[i].files[n].crc) << regions[i].files[n].name;
+            }
+        }
+    }
+    // Sixteen lists in all have delta-T samples by either listing's bank names.
+    int with_delta_t = 0;
+    for (int i = 0; game_records[i]; i++)
+        for (const RomModule *r = rom_first_region(game_records[i]); r; r = rom_next_region(r))
+            with_delta_t += r->crc == REGION_SOUND2;
+    EXPECT_EQ(with_delta_t, 16);
 }
 
 }  // namespace

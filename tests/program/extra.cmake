@@ -43,3 +43,14 @@ foreach(src ${tg_tests})
     KIZO_TESTGAMES_ROMS="${tg_out}/roms" KIZO_GOLDEN="${tg_src}/golden"
     KIZO_ROMDATA_DIR="${KIZO_ROMDATA_DIR}" KIZO_GAMELIST_CHOICES="${CMAKE_SOURCE_DIR}/src/drivers/gamelist_sets.tsv")
 endforeach()
+
+# The program names no folder of the machine that built it: its strings, with
+# the debug information taken away, hold no absolute path of the source
+# folder. The sanitizers' own source locations are not remapped, so the
+# check is for builds without them (as CI's Release build with assertions).
+if(NOT KIZO_SANITIZE AND NOT KIZO_FUZZ)
+  add_test(NAME Program.NamesNoFolderOfTheBuildMachine
+    COMMAND ${CMAKE_COMMAND} -DPROGRAM=$<TARGET_FILE:kizo> -DSOURCE=${CMAKE_SOURCE_DIR} -DOBJCOPY=${CMAKE_OBJCOPY}
+            -DWORK=${CMAKE_CURRENT_BINARY_DIR}/no_build_folders -P ${tg_src}/no_build_folders.cmake)
+  set_tests_properties(Program.NamesNoFolderOfTheBuildMachine PROPERTIES LABELS program)
+endif()

@@ -3,10 +3,12 @@
 // give (their content all zero, so every CRC check warns) get past ROM
 // loading and graphics decoding on each board and run their frames; a CPS2
 // set loads its opcode-image files when it has them and warns when it lacks
-// them; and -listinfo has a ROM row with the size and CRC of every file of
-// every set the ROM-set facts give for a game of the list.
+// them; a set whose files are not known is not found and does not start;
+// and -listinfo has a ROM row with the size and CRC of every file of every
+// set the ROM-set facts give for a game of the list.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -95,6 +97,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SetCase> &info) {
         return std::string(info.param.game) + (info.param.without_opcode_files ? "WithoutOpcodeFiles" : "");
     });
+
+// kodb and the Home Editions: the facts know no files of their sets, so
+// their lists hold none. The audit finds no such set, and a start stops with
+// one line before anything is loaded or decoded.
+TEST(ProgramGameList, ASetWhoseFilesAreNotKnownIsNotFoundAndDoesNotStart)
+{
+    for (const std::string game : {"kodb", "sgoku2he"}) {
+        ProgramFolder f(false);
+        ProgramResult r = f.run(KIZO_PROGRAM, {"-verifyroms", game});
+        EXPECT_EQ(r.exit_code, 1) << game;
+        char line[64];
+        std::snprintf(line, sizeof line, "romset \"%8s\" not found!\n", game.c_str());
+        EXPECT_EQ(r.out, line) << game;
+
+        r = f.run(KIZO_PROGRAM, {game, "-soundcard", "0"}, {{"KIZO_FRAMES", "3"}});
+        EXPECT_EQ(r.exit_code, 1) << game;
+        EXPECT_EQ(r.out, game + ": the files of this set are not known, the game cannot be run.\n") << game;
+    }
+}
 
 std::vector<std::vector<std::string>> read_tsv(const fs::path &path)
 {

@@ -3,7 +3,7 @@
 #   cmake -DPYTHON= -DGEN= -DTABLE= -DCHOICES= -DROMDATA= -DCONFIG= -DWORK= -DFAULT= -P refuses.cmake
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK}/romdata)
-foreach(name games.tsv sets.tsv roms.tsv)
+foreach(name games.tsv sets.tsv roms.tsv neogeo_second_roms.tsv)
   file(READ ${ROMDATA}/${name} text)
   set(romdata_${name} "${text}")
 endforeach()
@@ -26,7 +26,7 @@ else()
   message(FATAL_ERROR "unknown fault ${FAULT}")
 endif()
 
-foreach(name games.tsv sets.tsv roms.tsv)
+foreach(name games.tsv sets.tsv roms.tsv neogeo_second_roms.tsv)
   file(WRITE ${WORK}/romdata/${name} "${romdata_${name}}")
 endforeach()
 file(WRITE ${WORK}/cps1_config.cpp "${config}")
