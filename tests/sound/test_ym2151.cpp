@@ -72,10 +72,10 @@ std::vector<int16_t> tail(const std::vector<int16_t> &s, size_t skip)
 // the timers are fresh for each.
 class Core {
 public:
-    explicit Core(int num = 1)
+    explicit Core(int num = 1, int rate = RATE)
     {
         state_save_reset();
-        EXPECT_EQ(YM2151_init(num, CLOCK, RATE), 0);
+        EXPECT_EQ(YM2151_init(num, CLOCK, rate), 0);
     }
     ~Core()
     {
@@ -312,6 +312,28 @@ TEST(YM2151Envelope, ReleaseFadesToSilenceAndKeyOnRestarts)
     EXPECT_TRUE(any_sound(Core::render(0, 100)));
 }
 
+// Sustain level 15 is far below level 14 (992 against 448 of the envelope's
+// 1024 steps, where 14 more 3 dB steps would give 480): with D2R 0 the decay
+// stops at the sustain level, audible at 14 and silent at 15.
+TEST(YM2151Envelope, SustainLevel15IsFarBelowLevel14)
+{
+    for (int sl : {14, 15}) {
+        Core core;
+        Core::write(0, patch_regs(7, 24));
+        // D1R 31 reaches the sustain level at once; D2R 0 holds it.
+        Core::write(0, {{0xB8, 0x1F}, {0xD8, 0x00}, {0xF8, (sl << 4) | 0x0F}, {0x08, 0x40}});
+        Core::render(0, 4410);
+        const std::vector<int16_t> held = Core::render(0, 2000);
+        int peak = 0;
+        for (int16_t v : held)
+            peak = std::max(peak, std::abs(int(v)));
+        if (sl == 14)
+            EXPECT_GT(peak, 0) << "level 14 still sounds";
+        else
+            EXPECT_EQ(peak, 0) << "level 15 is below the audible envelope";
+    }
+}
+
 // The noise takes channel 7's C2 at one steady magnitude of both signs; a
 // C2 that is not keyed (its envelope silent) gives no noise.
 TEST(YM2151Noise, NoiseReplacesChannel7sLastOperatorWhileItSounds)
@@ -334,6 +356,24 @@ TEST(YM2151Noise, NoiseReplacesChannel7sLastOperatorWhileItSounds)
         } else {
             EXPECT_EQ(positive + negative, 0);
         }
+    }
+}
+
+// At an output rate of clock / 64 the fastest noise period shifts the
+// 17-bit register once a sample: the signs follow a model of the register,
+// new bit 16 = NOT (bit 0 XOR bit 3), from 0 at reset, with a sample's
+// sign taken before that sample's shift.
+TEST(YM2151Noise, TheSignsFollowThe17BitShiftRegister)
+{
+    Core core(1, CLOCK / 64);
+    Core::write(0, {{0x27, 0xC7}, {0x5F, 0x01}, {0x7F, 0x00}, {0x9F, 0x1F}, {0xFF, 0x0F}, {0x0F, 0x80 | 0x1F}});
+    Core::write(0, {{0x08, 0x47}});
+    const std::vector<int16_t> out = Core::render(0, 400);
+    uint32_t rng = 0;
+    for (size_t n = 0; n < out.size(); n++) {
+        ASSERT_NE(out[n], 0) << "sample " << n;
+        ASSERT_EQ(out[n] > 0, bool(rng & 0x10000)) << "sample " << n;
+        rng = (rng >> 1) | ((~(rng ^ (rng >> 3)) & 1) << 16);
     }
 }
 
