@@ -1,6 +1,6 @@
 // The YM2151: pitch and level measured on scripts played through the chip's
 // interface, stream and mixer; operator order, algorithms and feedback delay,
-// envelopes and noise on the core itself; timers and their IRQ; a key-on in
+// envelopes, noise and stereo placement on the core itself; timers and their IRQ; a key-on in
 // the middle of a frame; chunked rendering; save states.
 #include <gtest/gtest.h>
 
@@ -92,12 +92,14 @@ public:
     }
 
     // length samples of the left output.
-    static std::vector<int16_t> render(int chip, int length)
+    static std::vector<int16_t> render(int chip, int length) { return render_stereo(chip, length).first; }
+    // length samples of both outputs, left then right.
+    static std::pair<std::vector<int16_t>, std::vector<int16_t>> render_stereo(int chip, int length)
     {
         std::vector<int16_t> left(static_cast<size_t>(length)), right(static_cast<size_t>(length));
         int16_t *b[2] = {left.data(), right.data()};
         YM2151_update_one(chip, b, length);
-        return left;
+        return {std::move(left), std::move(right)};
     }
 
     SoundMachine machine{RATE, 0, true};
@@ -194,6 +196,38 @@ TEST(YM2151Level, EachTotalLevelStepIsThreeQuartersOfADecibel)
         EXPECT_NEAR(db - full, -0.75 * tl, 0.1) << "TL " << tl;
     }
 }
+
+// ---- stereo placement ---------------------------------------------------------------------
+
+// Register 0x20 + ch: bit 6 enables the left output, bit 7 the right. A
+// channel with one enable sounds on that side only, whichever channel.
+struct PanCase {
+    int channel;
+    bool left;
+};
+
+class YM2151Pan : public ::testing::TestWithParam<PanCase> {};
+
+TEST_P(YM2151Pan, AChannelWithOneEnableSoundsOnThatSideOnly)
+{
+    const int ch = GetParam().channel;
+    Core core;
+    // Algorithm 7 with only C2 (slot ch + 24) audible, on one side.
+    Core::write(0, {{0x20 + ch, (GetParam().left ? 0x40 : 0x80) | 7}, {0x28 + ch, 0x4A}});
+    for (int slot = ch; slot < 32; slot += 8)
+        Core::write(0, {{0x40 + slot, 0x01}, {0x60 + slot, slot >= 24 ? 0x00 : 0x7F}, {0x80 + slot, 0x1F},
+                        {0xE0 + slot, 0x0F}});
+    Core::write(0, {{0x08, 0x40 | ch}});
+    const auto [left, right] = Core::render_stereo(0, 2000);
+    EXPECT_EQ(any_sound(left), GetParam().left) << "left, channel " << ch;
+    EXPECT_EQ(any_sound(right), !GetParam().left) << "right, channel " << ch;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, YM2151Pan,
+                         ::testing::Values(PanCase{0, true}, PanCase{0, false}, PanCase{5, true}, PanCase{7, false}),
+                         [](const auto &info) {
+                             return "ch" + std::to_string(info.param.channel) + (info.param.left ? "_left" : "_right");
+                         });
 
 // ---- operators, algorithms, feedback ---------------------------------------------------------
 
