@@ -231,6 +231,24 @@ INSTANTIATE_TEST_SUITE_P(Boards, Cps1FirstBank, ::testing::Values(
     FirstBankCase{&machine_driver_qsound, "qsound_bank_reset.z80", 0x28000, 0xc010}
 ));
 
+// The QSound board's register at 0xd003 reaches all sixteen banks where the
+// region holds them: bank n from 0x10000 + n x 0x4000.
+TEST(Cps1Bank, QSoundRegisterReachesEverySixteenthBank)
+{
+    Cps1Rig rig(machine_driver_qsound, 0x50000, 44100);
+    ASSERT_NO_FATAL_FAILURE(rig.build());
+    cpuintrf_push_context(1);
+    memory_set_context(1);
+    for (int n = 0; n < 16; n++)
+        rig.z80_rom()[0x10000 + n * 0x4000 + 0x3fff] = uint8_t(0xa0 + n);  // the last byte of each bank
+    for (int n = 0; n < 16; n++) {
+        cpu_writemem16(0xd003, n);
+        EXPECT_EQ(cpu_bankbase[1] - rig.z80_rom(), ptrdiff_t(0x10000 + n * 0x4000)) << "bank " << n;
+        EXPECT_EQ(cpu_readmem16(0xbfff), 0xa0 + n) << "bank " << n;
+    }
+    cpuintrf_pop_context();
+}
+
 // ---- programs ---------------------------------------------------------------------------------------
 
 void load_sound_board(Cps1Rig &rig)

@@ -12,8 +12,8 @@ namespace {
 
 constexpr uint32_t CPU1_LENGTH = 0x400000;
 constexpr uint32_t PROBE = 0x1000;     // the program's probe word
-constexpr uint16_t PROBE_DATA = 0x1111;
-constexpr uint16_t PROBE_IMAGE = 0x2222;  // what the opcode image holds there
+constexpr uint16_t PROBE_DATA = 0x1144;
+constexpr uint16_t PROBE_IMAGE = 0x2233;  // what the opcode image holds there: both bytes differ
 
 // The rig with a CPS2-sized program region, an opcode region and the QSound
 // Z80 idling on a zeroed program.
@@ -71,6 +71,8 @@ TEST_P(Cps2Image, OpcodesAndPcRelativeReadsFromTheImageDataAndVectorsFromTheProg
     EXPECT_EQ(rig.m68k_word(0xff000e), 1) << "the program finished";
     EXPECT_EQ(rig.m68k_word(0xff0000), PROBE_IMAGE) << "(d16,PC) reads the opcode image";
     EXPECT_EQ(rig.m68k_word(0xff0002), PROBE_DATA) << "an absolute read reads the program";
+    EXPECT_EQ(rig.m68k_word(0xff0012), PROBE_IMAGE >> 8) << "a (d16,PC) byte at an even address: the image's high byte";
+    EXPECT_EQ(rig.m68k_word(0xff0014), PROBE_IMAGE & 0xff) << "at an odd address: its low byte";
     EXPECT_EQ(rig.m68k_word(0xff0010), 2) << "the opcode came from the image";
     EXPECT_EQ(rig.m68k_word(0xff000a), 0x5a5a) << "code in work RAM runs and reads its own words";
     EXPECT_EQ(rig.m68k_word(0xff0004), 0xe021);

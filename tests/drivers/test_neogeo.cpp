@@ -1,7 +1,7 @@
 // The Neo-Geo board running the assembled test game and sound program from a
 // test set: the sound command and its reply, SRAM through the NVRAM file, the
 // calendar as the program reads it, IRQ2 on the programmed raster line, the
-// run without sound, and a save state that restores the machine completely.
+// run without sound, the order of two pending interrupts, and a save state that restores the machine completely.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -112,6 +112,21 @@ INSTANTIATE_TEST_SUITE_P(Boards, NeoGeoIrq2,
                                            Irq2Case{"raster", &machine_driver_raster, 1},
                                            Irq2Case{"raster_busy", &machine_driver_raster_busy, 1}),
                          [](const auto &info) { return std::string(info.param.board_name); });
+
+// Vblank (level 1) and IRQ2 (level 2) pending together: the 68000 takes
+// IRQ2 first, and vblank follows once IRQ2 is acknowledged.
+TEST(NeoGeoGame, Irq2WinsOverAPendingVblank)
+{
+    NeoGeoMachine m(machine_driver_raster);
+    m.write_set(neogeo_test::fixture("neogeo_irqorder.bin"));
+    ASSERT_TRUE(m.start());
+    NeoGeoMachine::run_frames(8);
+    // Unmasked with both pending: 2 then 1; afterwards each frame's own
+    // vblank and IRQ2 as they come.
+    EXPECT_EQ(NeoGeoMachine::ram_word(0x100000), 2);
+    EXPECT_EQ(NeoGeoMachine::ram_word(0x100002), 1);
+    EXPECT_NE(NeoGeoMachine::ram_word(0x100004), 0);
+}
 
 // What a run leaves behind: work RAM, Z80 RAM, video RAM, the board's
 // registers and the 68000's program counter. Left out: the count of the

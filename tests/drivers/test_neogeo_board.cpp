@@ -105,6 +105,36 @@ TEST_F(NeoGeoBoard, OneMegabyteProgramHasNoBanks)
 
 // ---- Z80 ports ------------------------------------------------------------------------------------
 
+// Every window with bank n in the port's high byte, n from 0 to the port's
+// bank mask, shows REGION_CPU2 from n times the window's size.
+TEST_F(NeoGeoBoard, EachZ80WindowShowsBankNAtNTimesItsSize)
+{
+    start();
+    uint8_t *z80 = memory_region(REGION_CPU2);
+    ASSERT_GE(memory_region_length(REGION_CPU2), 0x40000u);
+    struct Window {
+        uint8_t port;
+        uint16_t start;  // the window in the Z80's memory
+        uint32_t size;
+        int max_bank;
+    };
+    for (const Window w : {Window{0x08, 0xf000, 0x0800, 0x7f}, Window{0x09, 0xe000, 0x1000, 0x3f},
+                           Window{0x0a, 0xc000, 0x2000, 0x1f}, Window{0x0b, 0x8000, 0x4000, 0x0f}}) {
+        for (int n = 0; n <= w.max_bank; n++) {
+            const uint32_t at = uint32_t(n) * w.size;
+            const uint8_t saved[2] = {z80[at], z80[at + w.size - 1]};
+            z80[at] = uint8_t(0x40 + n);
+            z80[at + w.size - 1] = uint8_t(0xc0 - n);
+            ActiveCpu cpu(1);
+            cpu_readport16(uint16_t(n << 8 | w.port));
+            EXPECT_EQ(cpu_readmem16(w.start), 0x40 + n) << "port " << int(w.port) << " bank " << n;
+            EXPECT_EQ(cpu_readmem16(offs_t(w.start + w.size - 1)), 0xc0 - n) << "port " << int(w.port) << " bank " << n;
+            z80[at] = saved[0];
+            z80[at + w.size - 1] = saved[1];
+        }
+    }
+}
+
 TEST_F(NeoGeoBoard, Z80PortReadsSwitchTheWindows)
 {
     start();

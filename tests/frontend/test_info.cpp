@@ -48,6 +48,21 @@ ROM_START(vgamea)
     ROM_LOAD("va_gfx.bin", 0x000, 0x800, 0x66666666)
 ROM_END
 
+// A parent whose two files have one CRC, and a clone with one file of each
+// parent file's name and one of its own.
+ROM_START(dgame)
+    ROM_REGION(0x10000, REGION_CPU1, 0)
+    ROM_LOAD("d_1.bin", 0x0000, 0x8000, 0x77777777)
+    ROM_LOAD("d_2.bin", 0x8000, 0x8000, 0x77777777)
+ROM_END
+
+ROM_START(dgamea)
+    ROM_REGION(0x18000, REGION_CPU1, 0)
+    ROM_LOAD("d_2.bin", 0x00000, 0x8000, 0x77777777)
+    ROM_LOAD("d_1.bin", 0x08000, 0x8000, 0x77777777)
+    ROM_LOAD("da.bin", 0x10000, 0x8000, 0x77777777)
+ROM_END
+
 INPUT_PORTS_START(panel)
     PORT_START
     PORT_BIT(0x0001, IP_ACTIVE_LOW, IPT_JOYSTICK_UP | IPF_4WAY | IPF_PLAYER2)
@@ -111,6 +126,10 @@ const GameDriver vgame = {"src/drivers/cps1", &empty_driver, "vgame", "The \"V\"
                           ROT270 | GAMEFLAG_WRONG_COLORS};
 const GameDriver vgamea = {"src/drivers/cps1", &vgame, "vgamea", "V Game (Japan)", "", nullptr, &plain_board,
                            nullptr, nullptr, rom_vgamea, GAMEFLAG_IMPERFECT_COLORS | GAMEFLAG_NO_SOUND};
+const GameDriver dgame = {"src/drivers/cps1", &empty_driver, "dgame", "D Game", "1992", "Maker", &plain_board,
+                          nullptr, nullptr, rom_dgame, 0};
+const GameDriver dgamea = {"src/drivers/cps1", &dgame, "dgamea", "D Game (Japan)", "1992", "Maker", &plain_board,
+                           nullptr, nullptr, rom_dgamea, 0};
 
 // What a writer puts out.
 template <class Write> std::string captured(Write write)
@@ -184,6 +203,18 @@ TEST(ListInfo, ACloneNamesItsParentAndTheFilesItShares)
         << text;
     EXPECT_NE(text.find("\tsound ( channels 0 )\n\tinput ( players 0 )\n"
                         "\tdriver ( status good color imperfect sound preliminary palettesize 4096 blit plain )\n"),
+              std::string::npos)
+        << text;
+}
+
+// Where the parent holds two files of one CRC, a clone's file merges with
+// the one of its own name; a file of another name with the first.
+TEST(ListInfo, ACloneFileMergesWithTheParentFileOfItsOwnNameAmongEqualCrcs)
+{
+    const std::string text = listing(write_game_record, &dgamea);
+    EXPECT_NE(text.find("\trom ( name d_2.bin merge d_2.bin size 32768 crc 77777777 region cpu1 offs 0 )\n"
+                        "\trom ( name d_1.bin merge d_1.bin size 32768 crc 77777777 region cpu1 offs 8000 )\n"
+                        "\trom ( name da.bin merge d_1.bin size 32768 crc 77777777 region cpu1 offs 10000 )\n"),
               std::string::npos)
         << text;
 }

@@ -182,6 +182,28 @@ TEST_F(SetupMenus, ADipSwitchMatchingNoSettingShowsInvalidAndBothArrowsReachVali
     EXPECT_EQ(lives().default_value, 0x02) << "still on the Lives line";
 }
 
+// The arrows wrap at both ends, in the main menu and in a sub-menu.
+TEST_F(SetupMenus, UpOnTheFirstLineSelectsTheLastAndDownOnTheLastTheFirst)
+{
+    keys.tap(null_platform.frames + 1, "UP");
+    int state = run(-1, 2);
+    EXPECT_EQ(state & 0xfff, 8) << "Return to Game";
+    keys.tap(null_platform.frames + 1, "DOWN");
+    state = run(state, 2);
+    EXPECT_EQ(state & 0xfff, 1) << "Input (general)";
+
+    // In Dip Switches (Lives, Demo Sounds, Return to Main Menu) the same.
+    keys.tap(null_platform.frames + 1, "DOWN").tap(null_platform.frames + 3, "DOWN").tap(null_platform.frames + 5, "ENTER");
+    state = run(state, 6);
+    ASSERT_EQ(state, 3 | (1 << 12)) << "Dip Switches, on Lives";
+    keys.tap(null_platform.frames + 1, "UP");
+    state = run(state, 2);
+    EXPECT_EQ(state >> 12, 3) << "Return to Main Menu";
+    keys.tap(null_platform.frames + 1, "DOWN");
+    state = run(state, 2);
+    EXPECT_EQ(state >> 12, 1) << "Lives";
+}
+
 TEST_F(SetupMenus, CalibrationShowsEachStepUntilSelectAndCancelLeavesWithoutEnding)
 {
     static const char *const steps[] = {"Centre the stick", "Push to upper left", nullptr};

@@ -159,6 +159,20 @@ TEST_F(Ctc, VectorOnlyOnChannelZeroAndEntriesInChannelOrder)
     EXPECT_NE(machine.log.text().find("CTC entry INT : non IRQ"), std::string::npos);
 }
 
+// Bits 3-7 of the vector word are the vector's: a base with bit 3 set keeps
+// it on every channel's entry.
+TEST_F(Ctc, EveryChannelsVectorKeepsBit3OfTheBase)
+{
+    z80ctc_w(0, 0, 0xae);  // base 0xa8: bits 1-2 are the chip's, bit 0 clear
+    for (int ch = 0; ch < 4; ch++) {
+        program(ch, 0x85, 1);
+        z80ctc_timer_callback(ch);
+        EXPECT_EQ(z80ctc_interrupt(0), 0xa8 + 2 * ch) << "channel " << ch;
+        z80ctc_reti(0);
+        z80ctc_w(0, offs_t(ch), 0x03);  // reset: the channel stops
+    }
+}
+
 TEST_F(Ctc, SoftwareResetClearsAPendingRequestAndStopsTheTimer)
 {
     program(0, 0x85, 1);

@@ -3,6 +3,7 @@
 // never holds a stalled device, the measured rate, the volume table, the
 // device menu, the OPL shutdown trace, and a tone recorded by the WAV writer.
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -182,6 +183,34 @@ TEST_F(Measurement, MeasuredRateIsTakenOnlyNearTheNominalRate)
             EXPECT_EQ(Machine->sample_rate, 44100) << c.speed;
             EXPECT_NE(log.text().find("keeping 44100"), std::string::npos) << log.text();
         }
+        msdos_shutdown_sound();
+    }
+}
+
+// Devices just inside and just outside the window of 10% on either side.
+// The real second of the measurement can only run long, which raises the
+// count a little: so the decision is checked against the count the log
+// gives, which must itself lie near the device's own rate.
+TEST_F(Measurement, TheWindowTakesCountsWithinTenPercentOnEitherSide)
+{
+    static int per_hundred;
+    seal_clock = [] { return ticker() * per_hundred / 100; };
+    seal_clock_rate = 0;  // ticks_per_sec
+    for (int speed : {109, 91, 111, 89}) {
+        per_hundred = speed;
+        seal_initialize();
+        cfg_sampleratedetect = 1;
+        Machine->sample_rate = 44100;
+        ErrorLogCapture log;
+        ASSERT_EQ(msdos_init_sound(), 0);
+        const std::string text = log.text();
+        const size_t at = text.find("actual sample rate: ");
+        ASSERT_NE(at, std::string::npos) << text;
+        const int measured = std::atoi(text.c_str() + at + 20);
+        EXPECT_NEAR(measured, 441 * speed, 441 * speed / 50) << "speed " << speed;
+        const bool within = measured >= 44100 - 4410 && measured <= 44100 + 4410;
+        EXPECT_EQ(Machine->sample_rate, within ? measured : 44100) << "speed " << speed << ", counted " << measured;
+        EXPECT_EQ(text.find("keeping 44100") != std::string::npos, !within) << text;
         msdos_shutdown_sound();
     }
 }

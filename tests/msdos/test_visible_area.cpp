@@ -35,6 +35,9 @@ const AreaCase cases[] = {
     {"aspect 1:2 stretch",   1024, 768, 1, 1, A12, 0, 0, 319, 0, 223,     3, 3, 32, 48, 320, 224, 0, 0},
     {"register mode",        320, 240, 0, 1, 0,   0,  0, 303, 0, 223,     1, 1, 8, 8, 304, 224, 0, 0},
     {"odd width rounded",    640, 480, 1, 0, 0,   0,  0, 301, 0, 223,     1, 1, 168, 128, 304, 224, 0, 0},
+    // A margin of 4 on each side: the offset goes down to the 8-pixel edge, not up past the margin.
+    {"4-pixel margin",       320, 240, 1, 0, 0,   0,  0, 311, 0, 223,     1, 1, 0, 8, 312, 224, 0, 0},
+    {"4-pixel margin 640",   640, 480, 1, 0, 0,   0,  0, 631, 0, 223,     1, 1, 0, 128, 632, 224, 0, 0},
 };
 
 class Area : public DisplayTest, public ::testing::WithParamInterface<AreaCase> {};

@@ -70,6 +70,43 @@ TEST_F(Adapter, Mode13ShowsWindowBytesThroughTheDac)
     EXPECT_EQ(px(8, 5)[0], 0);
 }
 
+// The standard 640 x 480 timing: 525 lines, whose bit 9 is bit 5 of the
+// overflow register; and the same with 400 displayed lines double scanned
+// by CRTC 0x09 bit 7, which shows 200 rows.
+TEST_F(Adapter, StandardAndDoubleScannedTimingsDecodeFromTheCrtc)
+{
+    struct Case {
+        const char *what;
+        uint8_t cr09, cr12, overflow;
+        int vertical_display, height;
+    };
+    static constexpr Case cases[] = {
+        {"640 x 480", 0x40, 0xdf, 0x3e, 480, 480},
+        {"200 lines double scanned", 0xc0, 0x8f, 0x3e, 400, 200},
+    };
+    for (const Case &c : cases) {
+        uint8_t *cr = vga_adapter.crtc;
+        cr[0x00] = 0x5f;  // 100 character clocks a line
+        cr[0x01] = 0x4f;  // 80 displayed
+        cr[0x06] = 0x0b;  // 523 with the overflow's bit 9: 525 lines
+        cr[0x07] = c.overflow;
+        cr[0x09] = c.cr09;
+        cr[0x10] = 0xea;
+        cr[0x11] = 0x8c;
+        cr[0x12] = c.cr12;
+        vga_adapter.misc = 0xe3;      // 25.175 MHz
+        vga_adapter.seq[1] = 0x01;    // 8 dots a character
+        vga_adapter.attr[0x10] = 0x01;  // one dot a pixel
+        const ScanoutTiming t = scanout_timing(vga_adapter);
+        EXPECT_EQ(t.vertical_total, 525) << c.what;
+        EXPECT_EQ(t.vertical_display, c.vertical_display) << c.what;
+        EXPECT_EQ(t.vertical_retrace_start, 490) << c.what;
+        EXPECT_EQ(t.width, 640) << c.what;
+        EXPECT_EQ(t.height, c.height) << c.what;
+        EXPECT_NEAR(t.vertical_hz, 59.94, 0.01) << c.what;
+    }
+}
+
 TEST_F(Adapter, PlanarMemoryIsWrittenThroughTheMapMask)
 {
     outportw(0x3c4, 0x0604);    // memory mode: chain-4 off

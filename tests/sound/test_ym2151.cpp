@@ -1,6 +1,6 @@
 // The YM2151: pitch and level measured on scripts played through the chip's
 // interface, stream and mixer; operator order, algorithms and feedback delay,
-// envelopes and noise on the core itself; timers and their IRQ; a key-on in
+// envelopes, noise and stereo placement on the core itself; timers and their IRQ; a key-on in
 // the middle of a frame; chunked rendering; save states.
 #include <gtest/gtest.h>
 
@@ -72,10 +72,10 @@ std::vector<int16_t> tail(const std::vector<int16_t> &s, size_t skip)
 // the timers are fresh for each.
 class Core {
 public:
-    explicit Core(int num = 1)
+    explicit Core(int num = 1, int rate = RATE)
     {
         state_save_reset();
-        EXPECT_EQ(YM2151_init(num, CLOCK, RATE), 0);
+        EXPECT_EQ(YM2151_init(num, CLOCK, rate), 0);
     }
     ~Core()
     {
@@ -92,12 +92,14 @@ public:
     }
 
     // length samples of the left output.
-    static std::vector<int16_t> render(int chip, int length)
+    static std::vector<int16_t> render(int chip, int length) { return render_stereo(chip, length).first; }
+    // length samples of both outputs, left then right.
+    static std::pair<std::vector<int16_t>, std::vector<int16_t>> render_stereo(int chip, int length)
     {
         std::vector<int16_t> left(static_cast<size_t>(length)), right(static_cast<size_t>(length));
         int16_t *b[2] = {left.data(), right.data()};
         YM2151_update_one(chip, b, length);
-        return left;
+        return {std::move(left), std::move(right)};
     }
 
     SoundMachine machine{RATE, 0, true};
@@ -194,6 +196,38 @@ TEST(YM2151Level, EachTotalLevelStepIsThreeQuartersOfADecibel)
         EXPECT_NEAR(db - full, -0.75 * tl, 0.1) << "TL " << tl;
     }
 }
+
+// ---- stereo placement ---------------------------------------------------------------------
+
+// Register 0x20 + ch: bit 6 enables the left output, bit 7 the right. A
+// channel with one enable sounds on that side only, whichever channel.
+struct PanCase {
+    int channel;
+    bool left;
+};
+
+class YM2151Pan : public ::testing::TestWithParam<PanCase> {};
+
+TEST_P(YM2151Pan, AChannelWithOneEnableSoundsOnThatSideOnly)
+{
+    const int ch = GetParam().channel;
+    Core core;
+    // Algorithm 7 with only C2 (slot ch + 24) audible, on one side.
+    Core::write(0, {{0x20 + ch, (GetParam().left ? 0x40 : 0x80) | 7}, {0x28 + ch, 0x4A}});
+    for (int slot = ch; slot < 32; slot += 8)
+        Core::write(0, {{0x40 + slot, 0x01}, {0x60 + slot, slot >= 24 ? 0x00 : 0x7F}, {0x80 + slot, 0x1F},
+                        {0xE0 + slot, 0x0F}});
+    Core::write(0, {{0x08, 0x40 | ch}});
+    const auto [left, right] = Core::render_stereo(0, 2000);
+    EXPECT_EQ(any_sound(left), GetParam().left) << "left, channel " << ch;
+    EXPECT_EQ(any_sound(right), !GetParam().left) << "right, channel " << ch;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, YM2151Pan,
+                         ::testing::Values(PanCase{0, true}, PanCase{0, false}, PanCase{5, true}, PanCase{7, false}),
+                         [](const auto &info) {
+                             return "ch" + std::to_string(info.param.channel) + (info.param.left ? "_left" : "_right");
+                         });
 
 // ---- operators, algorithms, feedback ---------------------------------------------------------
 
@@ -312,6 +346,28 @@ TEST(YM2151Envelope, ReleaseFadesToSilenceAndKeyOnRestarts)
     EXPECT_TRUE(any_sound(Core::render(0, 100)));
 }
 
+// Sustain level 15 is far below level 14 (992 against 448 of the envelope's
+// 1024 steps, where 14 more 3 dB steps would give 480): with D2R 0 the decay
+// stops at the sustain level, audible at 14 and silent at 15.
+TEST(YM2151Envelope, SustainLevel15IsFarBelowLevel14)
+{
+    for (int sl : {14, 15}) {
+        Core core;
+        Core::write(0, patch_regs(7, 24));
+        // D1R 31 reaches the sustain level at once; D2R 0 holds it.
+        Core::write(0, {{0xB8, 0x1F}, {0xD8, 0x00}, {0xF8, (sl << 4) | 0x0F}, {0x08, 0x40}});
+        Core::render(0, 4410);
+        const std::vector<int16_t> held = Core::render(0, 2000);
+        int peak = 0;
+        for (int16_t v : held)
+            peak = std::max(peak, std::abs(int(v)));
+        if (sl == 14)
+            EXPECT_GT(peak, 0) << "level 14 still sounds";
+        else
+            EXPECT_EQ(peak, 0) << "level 15 is below the audible envelope";
+    }
+}
+
 // The noise takes channel 7's C2 at one steady magnitude of both signs; a
 // C2 that is not keyed (its envelope silent) gives no noise.
 TEST(YM2151Noise, NoiseReplacesChannel7sLastOperatorWhileItSounds)
@@ -334,6 +390,24 @@ TEST(YM2151Noise, NoiseReplacesChannel7sLastOperatorWhileItSounds)
         } else {
             EXPECT_EQ(positive + negative, 0);
         }
+    }
+}
+
+// At an output rate of clock / 64 the fastest noise period shifts the
+// 17-bit register once a sample: the signs follow a model of the register,
+// new bit 16 = NOT (bit 0 XOR bit 3), from 0 at reset, with a sample's
+// sign taken before that sample's shift.
+TEST(YM2151Noise, TheSignsFollowThe17BitShiftRegister)
+{
+    Core core(1, CLOCK / 64);
+    Core::write(0, {{0x27, 0xC7}, {0x5F, 0x01}, {0x7F, 0x00}, {0x9F, 0x1F}, {0xFF, 0x0F}, {0x0F, 0x80 | 0x1F}});
+    Core::write(0, {{0x08, 0x47}});
+    const std::vector<int16_t> out = Core::render(0, 400);
+    uint32_t rng = 0;
+    for (size_t n = 0; n < out.size(); n++) {
+        ASSERT_NE(out[n], 0) << "sample " << n;
+        ASSERT_EQ(out[n] > 0, bool(rng & 0x10000)) << "sample " << n;
+        rng = (rng >> 1) | ((~(rng ^ (rng >> 3)) & 1) << 16);
     }
 }
 

@@ -87,11 +87,12 @@ struct Ym {
         update(0, bufs, n);
         return o;
     }
-    // ADPCM-A channel ch over 256-byte blocks first..last, at full level on both sides.
-    void adpcma_play(int ch, int first, int last)
+    // ADPCM-A channel ch over 256-byte blocks first..last, at full level,
+    // on both sides unless told otherwise (bit 7 left, bit 6 right).
+    void adpcma_play(int ch, int first, int last, int pan = 0xC0)
     {
         b(0x01, 0x3F);
-        b(0x08 + ch, 0xDF);
+        b(0x08 + ch, pan | 0x1F);
         b(0x10 + ch, first & 0xFF);
         b(0x18 + ch, first >> 8);
         b(0x20 + ch, last & 0xFF);
@@ -215,6 +216,34 @@ TEST(Ym2610, AnAdpcmAToneOfOneKilohertzPlaysAtOneKilohertz)
     EXPECT_GT(peak(out.left), 1000);
     EXPECT_EQ(out.left, out.right);
 }
+
+// An ADPCM-A channel with only its left enable sounds on the left and
+// leaves the right silent, and the reverse, whichever channel.
+struct AdpcmAPanCase {
+    int channel;
+    bool left;
+};
+
+class Ym2610AdpcmAPan : public ::testing::TestWithParam<AdpcmAPanCase> {};
+
+TEST_P(Ym2610AdpcmAPan, AChannelWithOneEnableSoundsOnThatSideOnly)
+{
+    const double nibble_rate = CLOCK / 432.0;
+    Ym ym(padded(encode_adpcma(sine_samples(1000, nibble_rate, 4000, 1500)), 0x10000));
+    const int ch = GetParam().channel;
+    ym.adpcma_play(ch, 0, 0x07, GetParam().left ? 0x80 : 0x40);
+    const auto out = ym.run(2000);
+    EXPECT_EQ(peak(out.left) > 100, GetParam().left) << "left, channel " << ch;
+    EXPECT_EQ(peak(out.right) > 100, !GetParam().left) << "right, channel " << ch;
+    EXPECT_EQ(peak(GetParam().left ? out.right : out.left), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sides, Ym2610AdpcmAPan,
+                         ::testing::Values(AdpcmAPanCase{0, true}, AdpcmAPanCase{0, false}, AdpcmAPanCase{3, true},
+                                           AdpcmAPanCase{5, false}),
+                         [](const auto &info) {
+                             return "ch" + std::to_string(info.param.channel) + (info.param.left ? "_left" : "_right");
+                         });
 
 TEST(Ym2610, ADeltaTToneOfOneKilohertzPlaysAtOneKilohertz)
 {

@@ -180,6 +180,31 @@ TEST_F(Generator, DvgShortVectorsAndBrightness)
     EXPECT_EQ(seen[2], int32_t(0x1f * 1.0f));
 }
 
+// A short vector's scale is 2, plus 2 for bit 3 of its word and 1 for bit
+// 11, plus the scale of the last labs: each bit alone, with and without one.
+TEST_F(Generator, DvgShortVectorScaleBitsAddTwoAndOne)
+{
+    struct Case {
+        int scale_bits, labs_scale, moved;  // 0x100 moves 0x100 >> (9 - scale) units
+    };
+    const Case cases[] = {
+        {1, 0, 4},   // 2 + 1
+        {2, 0, 8},   // 2 + 2
+        {1, 1, 8},   // 2 + 1 + 1
+        {2, 3, 64},  // 2 + 2 + 3
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(start(1));
+        load({dvg::labs(0, 256, c.labs_scale), dvg::svec(1, 0, 15, c.scale_bits), dvg::svec(0, 1, 15, c.scale_bits),
+              dvg::halt()});
+        go();
+        ASSERT_EQ(points(), 2);
+        EXPECT_EQ(point(0).x, px(c.moved)) << "bits " << c.scale_bits << " labs " << c.labs_scale;
+        EXPECT_EQ(point(1).y, px(-c.moved)) << "bits " << c.scale_bits << " labs " << c.labs_scale;
+        TearDown();
+    }
+}
+
 TEST_F(Generator, ARunThatDrawsNothing)
 {
     // The DVG counts it and stays busy for one length unit.

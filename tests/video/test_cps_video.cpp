@@ -256,6 +256,40 @@ TEST(CpsTilemaps, GraphicsRamWritesMarkOnlyChangedTilesOfTheLayersPages)
     EXPECT_TRUE(dirty(0, tile[0]));
 }
 
+// A scroll2 tile drawn as it is, with flip X (attribute 0x20) and with
+// flip Y (0x40): the flipped ones are the tile mirrored each way.
+TEST(CpsTilemaps, FlipBitsMirrorTheTile)
+{
+    CpsMachine m;
+    m.prepare("wof");
+    for (int set = 0; set < 3; set++)
+        m.fill(set, 0, 15);  // element 0 of every layer: transparent
+    // Element 7: a different pen in each quarter, and a diagonal: no symmetry.
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++)
+            m.paint(1, 7, x, y, x == y ? 5 : 1 + (x < 4 ? 1 : 0) + (y < 4 ? 2 : 0));
+    m.start();
+    for (int i = 0; i < 16; i++)
+        m.ram(PALETTE_RAM + 2 * uint32_t(0x400 + 16 * 2 + i)) = uint16_t(0xf000 | (i << 8) | (i << 4));
+    // Tiles (6, 4), (8, 4) and (10, 4) at screen x 96, 128, 160, y 64.
+    const uint16_t flips[3] = {0x0000, 0x0020, 0x0040};
+    for (int t = 0; t < 3; t++) {
+        const uint32_t o = cps_video.tilemaps[1]->get_memory_offset(uint32_t(6 + 2 * t), 4, 64, 64);
+        m.ram(SCROLL2_RAM + 4 * o) = 7;
+        m.ram(SCROLL2_RAM + 4 * o + 2) = uint16_t(flips[t] | 2);  // colour 2
+    }
+    m.reg(0x66) = 0x0e | order(3, 2, 0, 1);
+    m.frame();
+    m.frame();
+    ASSERT_EQ(m.pixel(96, 64), pen_of(64 + 2, 5));
+    ASSERT_EQ(m.pixel(96 + 15, 64), pen_of(64 + 2, 3));
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++) {
+            EXPECT_EQ(m.pixel(128 + x, 64 + y), m.pixel(96 + 15 - x, 64 + y)) << "flip X at " << x << "," << y;
+            EXPECT_EQ(m.pixel(160 + x, 64 + y), m.pixel(96 + x, 64 + 15 - y)) << "flip Y at " << x << "," << y;
+        }
+}
+
 // ---- palette ------------------------------------------------------------------------------------------
 
 TEST(CpsPalette, BothBrightnessFormulas)

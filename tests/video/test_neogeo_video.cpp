@@ -202,6 +202,33 @@ TEST_P(NeoGeoRender, BandsDrawOnlyTheirLines)
     EXPECT_FALSE(drawn(200, 100));
 }
 
+// Auto-animation: attribute bit 3 steps the low three bits of the code by
+// the board's counter (8 frames), bit 2 the low two bits (4 frames); bit 3
+// wins over bit 2.
+TEST_P(NeoGeoRender, AutoAnimationStepsEightOrFourFrames)
+{
+    // Tiles 16-23 filled with pens 1-8, each pen a colour of its own.
+    for (int t = 0; t < 8; t++) {
+        NeoGeoVideo::fill_tile(uint32_t(16 + t), t + 1);
+        NeoGeoVideo::color(16 + t + 1, uint16_t(0x1000 + 0x111 * t));
+    }
+    struct Case {
+        int flags, code, counter, drawn;
+    };
+    const Case cases[] = {
+        {0x08, 16, 5, 21}, {0x04, 16, 5, 17}, {0x08, 18, 7, 17}, {0x04, 18, 7, 17}, {0x00, 16, 5, 16}, {0x0c, 16, 5, 21},
+    };
+    for (const Case &c : cases) {
+        neogeo_board.animation_counter = c.counter;
+        NeoGeoVideo::sprite(0, 40, 40, 1);
+        NeoGeoVideo::tile(0, 0, uint32_t(c.code), 1, c.flags);
+        neogeo_render(Machine->scrbitmap, Machine->visible_area);
+        // Tile t holds pen t - 15 of colour 1: palette entry t + 1.
+        EXPECT_EQ(NeoGeoVideo::pixel(45, 45), NeoGeoVideo::pen(c.drawn + 1))
+            << "flags " << c.flags << " code " << c.code << " counter " << c.counter;
+    }
+}
+
 TEST_P(NeoGeoRender, FixLayerComesFromTheSelectedSet)
 {
     // Cell (2, 3): tile 5 in colour 1; solid in the game's set, empty in the board's.

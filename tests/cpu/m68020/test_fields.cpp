@@ -5,6 +5,8 @@
 // models without them take, and the cycles.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "cpu/m68020/harness.h"
 
 using namespace m68020test;
@@ -125,6 +127,39 @@ TEST(M68020Fields, APcRelativeFieldIsReadAsData)
     ASSERT_FALSE(accesses.empty());
     EXPECT_EQ(accesses.back().kind, 'r');
     EXPECT_EQ(accesses.back().address, m.sym("bfextu_pcdi") + 0x100);
+}
+
+// A negative register offset reaches the bytes before the base address on
+// the whole 32-bit bus: the first read is at the byte the signed offset
+// names (the flat memory mirrors every 16 MB, so only the bus address shows
+// an offset taken unsigned).
+TEST(M68020Fields, ANegativeRegisterOffsetReadsTheBytesBeforeTheBase)
+{
+    struct Case {
+        uint32_t offset, first_byte, field;
+    };
+    // Bytes from 0x2ffc: aa bb cc dd 01 12 00 00; the base is 0x3001.
+    const Case cases[] = {
+        {0xffffffffu, 0x3000, 0x8},  // -1: bit 7 of 0x3000 and three bits of 0x3001
+        {0xfffffff4u, 0x2fff, 0xd},  // -12: bits 4-7 of 0x2fff
+        {0xffffffdfu, 0x2ffc, 0x5},  // -33: bit 7 of 0x2ffc and three bits of 0x2ffd
+    };
+    for (const Case &c : cases) {
+        Machine m(M020, "fields");
+        m.at("bfextu_a0_d1_4");
+        set_reg(A0, 0x3001);
+        set_reg(D1, c.offset);
+        poke32(0x2ffc, 0xaabbccdd);
+        poke32(0x3000, 0x01120000);
+        accesses.clear();
+        Machine::step();
+        EXPECT_EQ(get_reg(D2), c.field) << std::hex << "offset " << c.offset;
+        // The first data access (the program's own words lie below 0x2000).
+        auto data = std::find_if(accesses.begin(), accesses.end(), [](const Access &a) { return a.address >= 0x2000; });
+        ASSERT_NE(data, accesses.end());
+        EXPECT_EQ(data->kind, 'r');
+        EXPECT_EQ(data->address, c.first_byte) << std::hex << "offset " << c.offset;
+    }
 }
 
 // The coprocessor rows take their parts of line 1111; the save and restore

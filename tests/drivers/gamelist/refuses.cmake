@@ -9,6 +9,7 @@ foreach(name games.tsv sets.tsv roms.tsv neogeo_second_roms.tsv)
 endforeach()
 file(READ ${CONFIG} config)
 file(READ ${CHOICES} choices)
+file(READ ${TABLE} table)
 
 if(FAULT STREQUAL "misspelt_config_row")
   # forgottn's row misspelt: the game would fall back to the CPS2 row.
@@ -22,6 +23,13 @@ elseif(FAULT STREQUAL "telling_row_differs")
 elseif(FAULT STREQUAL "choice_of_no_game")
   string(APPEND choices "nosuchgm\t-\tA Game Not in the List\t-\t-\ta misspelt name\n")
   set(expected "nosuchgm is no game of the list")
+elseif(FAULT STREQUAL "short_name_twice")
+  # A second row of an existing name.
+  string(APPEND table "CPS1\tghouls\t-\tcps1\tghouls\tinit_cps1\t0x0\n")
+  set(expected "a short name is given twice")
+elseif(FAULT STREQUAL "clone_of_unknown_parent")
+  string(REPLACE "CPS1\tlostwrld\tforgottn\t" "CPS1\tlostwrld\tforgotnn\t" table "${table}")
+  set(expected "lostwrld: clone of unknown forgotnn")
 else()
   message(FATAL_ERROR "unknown fault ${FAULT}")
 endif()
@@ -31,7 +39,8 @@ foreach(name games.tsv sets.tsv roms.tsv neogeo_second_roms.tsv)
 endforeach()
 file(WRITE ${WORK}/cps1_config.cpp "${config}")
 file(WRITE ${WORK}/choices.tsv "${choices}")
-execute_process(COMMAND ${PYTHON} ${GEN} ${TABLE} ${WORK}/choices.tsv ${WORK}/romdata ${WORK}/cps1_config.cpp
+file(WRITE ${WORK}/gamelist.tsv "${table}")
+execute_process(COMMAND ${PYTHON} ${GEN} ${WORK}/gamelist.tsv ${WORK}/choices.tsv ${WORK}/romdata ${WORK}/cps1_config.cpp
                         ${WORK}/out.cpp
                 RESULT_VARIABLE result ERROR_VARIABLE err OUTPUT_QUIET)
 file(REMOVE_RECURSE ${WORK})

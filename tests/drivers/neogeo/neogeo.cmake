@@ -1,5 +1,5 @@
 # The Neo-Geo test game: a 68000 program linked at 0 with its own vectors and
-# a Z80 sound program, assembled into the build folder; the board tests and
+# a Z80 sound program (and a second 68000 program for the interrupt order), assembled into the build folder; the board tests and
 # the benchmark load them as the ROMs of a test set.
 find_program(M68K_AS m68k-linux-gnu-as REQUIRED)
 find_program(M68K_LD m68k-linux-gnu-ld REQUIRED)
@@ -13,10 +13,16 @@ add_custom_command(OUTPUT ${neogeo_fixture_dir}/neogeo_game.bin
   COMMAND ${M68K_LD} -e 0 -Ttext=0 -o ${neogeo_fixture_dir}/neogeo_game.elf ${neogeo_fixture_dir}/neogeo_game.o
   COMMAND ${M68K_OBJCOPY} -O binary ${neogeo_fixture_dir}/neogeo_game.elf ${neogeo_fixture_dir}/neogeo_game.bin
   DEPENDS ${neogeo_src}/game.s VERBATIM)
+add_custom_command(OUTPUT ${neogeo_fixture_dir}/neogeo_irqorder.bin
+  COMMAND ${M68K_AS} -m68000 -o ${neogeo_fixture_dir}/neogeo_irqorder.o ${neogeo_src}/irqorder.s
+  COMMAND ${M68K_LD} -e 0 -Ttext=0 -o ${neogeo_fixture_dir}/neogeo_irqorder.elf ${neogeo_fixture_dir}/neogeo_irqorder.o
+  COMMAND ${M68K_OBJCOPY} -O binary ${neogeo_fixture_dir}/neogeo_irqorder.elf ${neogeo_fixture_dir}/neogeo_irqorder.bin
+  DEPENDS ${neogeo_src}/irqorder.s VERBATIM)
 add_custom_command(OUTPUT ${neogeo_fixture_dir}/neogeo_sound.bin
   COMMAND ${Z80ASM} -o ${neogeo_fixture_dir}/neogeo_sound.bin ${neogeo_src}/sound.asm
   DEPENDS ${neogeo_src}/sound.asm VERBATIM)
-add_custom_target(neogeo_fixtures DEPENDS ${neogeo_fixture_dir}/neogeo_game.bin ${neogeo_fixture_dir}/neogeo_sound.bin)
+add_custom_target(neogeo_fixtures DEPENDS ${neogeo_fixture_dir}/neogeo_game.bin ${neogeo_fixture_dir}/neogeo_irqorder.bin
+  ${neogeo_fixture_dir}/neogeo_sound.bin)
 
 file(GLOB neogeo_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../test_neogeo*.cpp)
 foreach(src ${neogeo_tests})

@@ -1,4 +1,5 @@
-| The CPS2 board's two program images: a PC-relative read and the opcode
+| The CPS2 board's two program images: PC-relative reads (a word and both
+| of its bytes) and the opcode
 | words come from the opcode image, an absolute read and the vectors from the
 | data image. A routine copied to work RAM runs there and reads its own word
 | PC-relatively; the PC-relative word is clocked into EEPROM cell 0 through
@@ -15,6 +16,11 @@ start:  move.w (probe,%pc),%d0          | the opcode image's word
         move.w 0x1000.l,%d1             | absolute (probe): the data image's word
         move.w %d0,0xff0000
         move.w %d1,0xff0002
+        moveq #0,%d6
+        move.b (probe,%pc),%d6          | the image's bytes: the even one
+        move.w %d6,0xff0012
+        move.b (probe+1,%pc),%d6        | and the odd one
+        move.w %d6,0xff0014
         move.w 0x804030,0xff0004
         move.l 0x8040b0,0xff0006
         moveq #0x5b,%d5                 | the test changes this opcode in the image
@@ -40,4 +46,4 @@ ramcode:
 rdata:  .word 0x5a5a
 ramend:
         .org 0x1000
-probe:  .word 0x1111
+probe:  .word 0x1144
