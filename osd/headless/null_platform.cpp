@@ -10,6 +10,7 @@
 
 #include "base/png.h"
 #include "core/driver.h"
+#include "osd/frameskip.h"
 #include "osd/osdepend.h"
 #include "osd/platform_settings.h"
 
@@ -33,7 +34,22 @@ void null_platform_press(const char *keyname, bool down)
         null_platform.keys[code] = down;
 }
 
-int osd_init() { return null_platform.init_fails ? 1 : 0; }
+int osd_init()
+{
+    NullPlatform &p = null_platform;
+    if (p.init_fails)
+        return 1;
+    if (p.options) {
+        const NullPlatformOptions o = p.options();
+        p.frameskip_level = frameskip_clamp_level(o.frameskip);
+        p.auto_frameskip = o.autoframeskip ? 1 : 0;
+        p.frameskip_phase = 0;
+        osd_set_gamma(platform_gamma_of_option(o.gamma));
+        p.skiplines_option = o.skiplines;
+        p.skipcolumns_option = o.skipcolumns;
+    }
+    return 0;
+}
 void osd_exit() {}
 
 int osd_create_display(int width, int height, int depth, int fps, int attributes, int orientation)
@@ -50,6 +66,11 @@ int osd_create_display(int width, int height, int depth, int fps, int attributes
     p.orientation = orientation;
     gfx_display_columns = width;
     gfx_display_lines = height;
+    // The whole visible area is always shown: the first line and column
+    // shown from the options are clamped back to the area's corner, as a
+    // picture that fits its mode is (see osd_set_visible_area).
+    skiplines = p.skiplines_option;
+    skipcolumns = p.skipcolumns_option;
     return 0;
 }
 
@@ -69,6 +90,8 @@ void osd_set_visible_area(int min_x, int max_x, int min_y, int max_y)
     p.visible_max_x = max_x;
     p.visible_min_y = min_y;
     p.visible_max_y = max_y;
+    skipcolumns = min_x;
+    skiplines = min_y;
     if (p.visible_area_changed)
         p.visible_area_changed(min_x, min_y, max_x, max_y);
 }
@@ -141,11 +164,12 @@ void osd_get_pen(int pen, unsigned char *red, unsigned char *green, unsigned cha
 
 int osd_skip_this_frame()
 {
-    if (null_platform.skip_frames > 0) {
-        null_platform.skip_frames--;
+    NullPlatform &p = null_platform;
+    if (p.skip_frames > 0) {
+        p.skip_frames--;
         return 1;
     }
-    return 0;
+    return frameskip_table[frameskip_clamp_level(p.frameskip_level)][p.frameskip_phase % FRAMESKIP_LEVELS];
 }
 
 void osd_frame_output(osd_bitmap *bitmap, osd_bitmap *, int)
@@ -153,6 +177,7 @@ void osd_frame_output(osd_bitmap *bitmap, osd_bitmap *, int)
     NullPlatform &p = null_platform;
     p.frames++;
     p.last_frame = bitmap;
+    p.frameskip_phase = (p.frameskip_phase + 1) % FRAMESKIP_LEVELS;
     if (p.throttle) {
         const BoardSpec *drv = Machine->drv;
         platform_throttle_frame(drv && drv->frames_per_second > 0 ? drv->frames_per_second : 60.0);

@@ -8,12 +8,25 @@
 
 struct osd_bitmap;
 
+// The front end's options the platform applies, as osd_init reads them.
+struct NullPlatformOptions {
+    int frameskip;       // the fixed level (clamped to 0..11)
+    int autoframeskip;   // "auto": the level starts at 0 and may be adjusted
+    float gamma;
+    int skiplines, skipcolumns;
+};
+
 struct NullPlatform {
     int display_open;
     int width, height, depth, fps, attributes, orientation;
     int visible_min_x, visible_max_x, visible_min_y, visible_max_y;
     int frames;                // osd_frame_output calls
     int skip_frames;           // osd_skip_this_frame answers 1 while positive (counts down)
+    // The 12-frame skip pattern: how many of every 12 frames are not drawn,
+    // the frame's place in the cycle and the automatic flag. The headless
+    // platform measures no speed, so an automatic level stays where it is.
+    int frameskip_level, frameskip_phase, auto_frameskip;
+    int skiplines_option, skipcolumns_option;
     int dim_requests;          // osd_pause calls with 1
     int init_fails;            // osd_init answers 1 when set
     int display_fails;         // osd_create_display answers 1 when set
@@ -50,6 +63,9 @@ struct NullPlatform {
     // Called at the end of every osd_frame_output with the new frame count:
     // a test's per-frame key script.
     void (*frame_output_hook)(int frames);
+    // The front end's options, read by osd_init when set (filled by main:
+    // the platform sits below the front end).
+    NullPlatformOptions (*options)();
 };
 
 extern NullPlatform null_platform;

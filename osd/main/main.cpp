@@ -13,6 +13,7 @@
 #include "frontend/artwork.h"
 #include "frontend/hiscore.h"
 #include "frontend/cheat.h"
+#include "frontend/config.h"
 #include "frontend/standins.h"
 #include "frontend/startup.h"
 #include "frontend/ui_frame.h"
@@ -45,6 +46,25 @@ int end_of_frame()
     startup_check_signals();
     return frame_update();
 }
+
+#ifdef KIZO_PLATFORM_MSDOS
+// The start-up screens wait for the user to type "OK" or press a key: shown
+// while the PC platform's window is open and takes keys; without one (no
+// display, or KIZO_VIDEO=headless) no one could answer, and the game starts.
+int show_copyright(osd_bitmap *bitmap) { return msdos_window_takes_keys() ? ui_show_copyright(bitmap) : 0; }
+int show_game_warnings(osd_bitmap *bitmap) { return msdos_window_takes_keys() ? ui_show_game_warnings(bitmap) : 0; }
+#else
+// The headless platform has no keyboard a user types on: its runs start the
+// game at once.
+constexpr int (*show_copyright)(osd_bitmap *) = nullptr;
+constexpr int (*show_game_warnings)(osd_bitmap *) = nullptr;
+
+// The front end's options the headless platform applies at its start.
+NullPlatformOptions headless_options()
+{
+    return {cfg_frameskip, cfg_autoframeskip, cfg_gamma, cfg_skiplines, cfg_skipcolumns};
+}
+#endif
 
 }  // namespace
 
@@ -87,11 +107,8 @@ int main(int argc, char **argv)
         .ui_build_font = ui_build_font,
         .switch_ui_orientation = switch_ui_orientation,
         .switch_game_orientation = switch_game_orientation,
-        // The start-up screens wait for the user to type "OK" or press a key;
-        // the headless platform has no keyboard a user types on, so its runs
-        // start the game at once.
-        .ui_show_copyright = nullptr,
-        .ui_show_game_warnings = nullptr,
+        .ui_show_copyright = show_copyright,
+        .ui_show_game_warnings = show_game_warnings,
         .init_user_interface = init_user_interface,
         .ui_frame = ui_frame,
         .cheat_init = cheat_init,
@@ -112,6 +129,7 @@ int main(int argc, char **argv)
     startup_platform.want_display = null_platform_read_environment();
     null_platform.visible_area_changed = ui_set_visible_area;
     null_platform.ui_pens = ui_font_pens;
+    null_platform.options = headless_options;
     startup_platform.audio_library_start = audio_library_start;
 #endif
     return kizo_start(argc, argv);

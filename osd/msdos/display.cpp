@@ -7,6 +7,7 @@
 #include "base/errorlog.h"
 #include "core/driver.h"
 #include "frontend/config.h"
+#include "osd/frameskip.h"
 #include "osd/msdos/msdos.h"
 #include "osd/msdos/blit.h"
 #include "osd/pc/display_library.h"
@@ -356,7 +357,7 @@ int osd_create_display(int width, int height, int depth, int fps, int attributes
     debugger_has_focus = 0;
     brightness_percent = 100;
     brightness_dirty = 1;
-    frameskip_level = frameskip_level < 0 ? 0 : frameskip_level > 11 ? 11 : frameskip_level;
+    frameskip_level = frameskip_clamp_level(frameskip_level);
     display_mode_set = 0;
     vector_display = (attributes & VIDEO_TYPE_VECTOR) ? 1 : 0;
     if (cfg_dirty == -1)
@@ -369,6 +370,11 @@ int osd_create_display(int width, int height, int depth, int fps, int attributes
         return 1;
     game_visible_area = {0, 0, 0, 0};
     apply_visible_area(0, 0, 0, 0, 0);
+    // The first line and column shown start from the options: set after the
+    // placement above, which clamps them to its one-pixel area, and before
+    // the game's area arrives, which adds its corner and clamps them again.
+    skiplines = cfg_skiplines;
+    skipcolumns = cfg_skipcolumns;
     if (vesa == 1 && monitor_15khz) {
         const int doublescan = ymultiply > 1;
         if (!khz15_driver) {

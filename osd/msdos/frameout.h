@@ -5,10 +5,7 @@
 #include <cstdint>
 
 #include "base/ticker.h"
-
-inline constexpr int FRAMESKIP_LEVELS = 12;
-extern const uint8_t frameskip_table[FRAMESKIP_LEVELS][FRAMESKIP_LEVELS];
-extern const uint8_t frameskip_wait_table[FRAMESKIP_LEVELS][FRAMESKIP_LEVELS];
+#include "osd/frameskip.h"
 
 // The clock frame output waits on; ticker unless a test replaces it.
 extern TICKER (*frame_clock)();

@@ -10,9 +10,11 @@
 #include "base/errorlog.h"
 #include "frontend/config.h"
 #include "osd/msdos/input.h"
+#include "osd/frameskip.h"
 #include "osd/msdos/msdos.h"
 #include "osd/osdepend.h"
 #include "osd/pc/display_vga.h"
+#include "osd/pc/input_device.h"
 #include "osd/pc/present.h"
 
 PlatformSettings msdos_settings;
@@ -31,6 +33,10 @@ int msdos_display_init()
     gfx_width = cfg_width;
     gfx_height = cfg_height;
     vesa_driver_id = cfg_vesamode ? cfg_vesamode : vesa_driver_id;
+    // The frame-skip and gamma options (the display open clamps the level).
+    frameskip_level = cfg_frameskip;
+    auto_frameskip = cfg_autoframeskip ? 1 : 0;
+    osd_set_gamma(platform_gamma_of_option(cfg_gamma));
     if (present_open(msdos_settings.window, msdos_settings.scale) != 0)
         errorlog_write("Warning: no window could be opened, the display runs headless\n");
     return 0;
@@ -64,3 +70,5 @@ void osd_exit()
     msdos_shutdown_input();
     msdos_display_exit();
 }
+
+int msdos_window_takes_keys() { return present_has_window() && input_device == &allegro_input_device ? 1 : 0; }

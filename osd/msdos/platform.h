@@ -12,3 +12,6 @@ void msdos_read_settings();
 int msdos_display_init();
 // Called by osd_exit: the last frame written when KIZO_SNAPSHOT asks, the presenter closed.
 void msdos_display_exit();
+// 1 while the platform's window is open and its keys reach the input layer:
+// only then can a user answer the start-up screens.
+int msdos_window_takes_keys();

@@ -23,7 +23,7 @@ const char *kizoinfofile = "KIZOINFO.DAT";
 int cfg_scanlines, cfg_stretch, cfg_vsync, cfg_waitvsync, cfg_triplebuffer, cfg_tweak;
 uint32_t cfg_vesamode;
 int cfg_mmx, cfg_dirty, cfg_vgafreq, cfg_alwayssynced, cfg_skiplines, cfg_skipcolumns;
-float cfg_gamma;
+float cfg_gamma = 1.0f;
 int cfg_frameskip, cfg_autoframeskip;
 int cfg_soundcard;
 int cfg_stereo, cfg_volume, cfg_sampleratedetect, cfg_mouse;

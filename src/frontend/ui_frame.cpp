@@ -26,6 +26,7 @@
 #include "graphics/drawgfx.h"
 #include "osd/osdepend.h"
 
+int (*ui_startup_wait_interrupted)();
 int ui_setup_state;
 int ui_osd_state;
 int ui_osd_last;
@@ -96,6 +97,9 @@ std::string insert_name(const char *text, const char *name)
     return out;
 }
 
+// Whether a start-up screen's wait is to end as if the user had quit.
+bool startup_wait_interrupted() { return ui_startup_wait_interrupted && ui_startup_wait_interrupted(); }
+
 // The "OK" wait of the start-up screens: O (or UI Left), then K (or UI
 // Right). 1 when the user cancelled.
 int wait_for_ok()
@@ -103,7 +107,7 @@ int wait_for_ok()
     bool first_letter = false;
     for (;;) {
         frame_output();
-        if (input_ui_pressed(IPT_UI_CANCEL))
+        if (input_ui_pressed(IPT_UI_CANCEL) || startup_wait_interrupted())
             return 1;
         if (!first_letter && (code_pressed_memory(KEYCODE_O) || input_ui_pressed(IPT_UI_LEFT)))
             first_letter = true;
@@ -358,9 +362,14 @@ int ui_show_game_warnings(osd_bitmap *bitmap)
 
     clear_screen(bitmap);
     while (code_read_async() != CODE_NONE) {
+        if (startup_wait_interrupted())
+            return 1;
     }
-    while (ui_game_info_menu(bitmap, 0))
+    while (ui_game_info_menu(bitmap, 0)) {
+        if (startup_wait_interrupted())
+            return 1;
         frame_output();
+    }
     clear_screen(bitmap);
     for (int i = 0; i < 4; i++)
         frame_output();

@@ -249,6 +249,37 @@ TEST_F(UiFrame, WarningsScreenThenTheInformationScreenUntilAKey)
     EXPECT_EQ(ui_show_game_warnings(m.bitmap()), 1);
 }
 
+// The start-up screens' waits end, as quitting does, once their hook answers
+// (a termination signal pending): the notice's "OK" wait, the warnings' and
+// the information screen's.
+TEST_F(UiFrame, StartupWaitsEndWhenTheirHookAnswers)
+{
+    static int passes_left;
+    ui_startup_wait_interrupted = [] { return --passes_left <= 0 ? 1 : 0; };
+    struct Case {
+        const char *name;
+        uint32_t flags;
+        bool copyright;
+    };
+    const Case cases[] = {
+        {"legal notice", 0, true},
+        {"warnings", GAMEFLAG_NOT_WORKING, false},
+        {"information screen", 0, false},
+    };
+    for (const Case &c : cases) {
+        null_platform_reset();
+        null_platform.quit_after_frames = 50;
+        m.game().flags = c.flags;
+        passes_left = 5;
+        const int result = c.copyright ? ui_show_copyright(m.bitmap()) : ui_show_game_warnings(m.bitmap());
+        EXPECT_EQ(result, 1) << c.name;
+        EXPECT_LT(null_platform.frames, 10) << c.name << ": the wait ended by its hook, not by a key";
+    }
+    ui_startup_wait_interrupted = nullptr;
+    m.game().flags = 0;
+    null_platform_reset();
+}
+
 TEST_F(UiFrame, AnOpenMenuIsWrittenAsAPicture)
 {
     null_platform.pen_rgb[UiMachine::background][2] = 0x80;

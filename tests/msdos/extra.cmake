@@ -22,3 +22,23 @@ if(TARGET msdos_test_demo_program)
   target_link_libraries(msdos_test_demo_program PRIVATE testgames_run kizo_cps1kit kizo_drivers kizo_cpus kizo_core PNG::PNG)
   target_compile_definitions(msdos_test_demo_program PRIVATE KIZO_DEMO_PC="$<TARGET_FILE:kizo_demo_pc>")
 endif()
+
+# kizo_window_pc: the window test build of the program on the PC platform,
+# the CPS1 demo counting its frames and a clone flagged not working; the
+# start-up screens test types at its window under an X server of its own.
+add_executable(kizo_window_pc ${CMAKE_SOURCE_DIR}/osd/main/main.cpp ${dir}/window_games.cpp)
+target_compile_definitions(kizo_window_pc PRIVATE KIZO_PLATFORM_MSDOS)
+target_link_libraries(kizo_window_pc PRIVATE kizo_cps1kit kizo_frontend kizo_osd_msdos kizo_core kizo_cpus
+                      kizo_sound kizo_graphics kizo_base)
+if(TARGET msdos_test_startup_window)
+  find_package(PNG REQUIRED)
+  add_dependencies(msdos_test_startup_window kizo_window_pc)
+  target_link_libraries(msdos_test_startup_window PRIVATE testgames_run kizo_cps1kit PNG::PNG)
+  target_compile_definitions(msdos_test_startup_window PRIVATE KIZO_WINDOW_PC="$<TARGET_FILE:kizo_window_pc>")
+  if(KIZO_XVFB_RUN)
+    add_test(NAME msdos.startup_screens_on_xvfb
+             COMMAND ${KIZO_XVFB_RUN} -a -s "-screen 0 1024x768x24" env KIZO_EXPECT_WINDOW=1
+                     $<TARGET_FILE:msdos_test_startup_window>)
+    set_tests_properties(msdos.startup_screens_on_xvfb PROPERTIES LABELS msdos RESOURCE_LOCK xvfb TIMEOUT 300)
+  endif()
+endif()

@@ -173,6 +173,30 @@ TEST(Program, TheVerticalAndTheAudioGamesRun)
     }
 }
 
+// A second of emulated time (60 frames) draws the frames the "frameskip"
+// option leaves: one in twelve at level 11; every frame at level 0 and with
+// the default automatic level, which never moves while throttling is off.
+TEST(Program, FrameskipOptionSetsTheFramesDrawnInASecond)
+{
+    ProgramFolder f;
+    struct Case {
+        std::vector<std::string> args;
+        const char *drawn;
+    };
+    const Case cases[] = {
+        {{"tparent", "-frameskip", "11"}, "5\n"},
+        {{"tparent", "-frameskip", "6"}, "30\n"},
+        {{"tparent", "-frameskip", "0"}, "60\n"},
+        {{"tparent"}, "60\n"},
+    };
+    for (const Case &c : cases) {
+        const ProgramResult r = f.run(KIZO_TESTGAMES, c.args, {{"KIZO_FRAMES", "60"}});
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_EQ(trace(f).size(), 60u) << c.args.back();
+        EXPECT_EQ(f.read("drawn.txt"), c.drawn) << c.args.back();
+    }
+}
+
 // ---- ROM loading ------------------------------------------------------------------------------------
 
 TEST(Program, AMissingRequiredRomEndsWithTheLoadersReportAlone)

@@ -2,8 +2,8 @@
 // CPU) that the program under test runs in place of the real game list. The
 // records cover a parent, a clone, a missing optional ROM, a vertical game,
 // an audio CPU and a break signal. For the tests each frame appends the
-// machine's coin count and the first bytes of work RAM to "ramtrace.bin",
-// and the inputs are pressed in a pattern that differs from run to run.
+// machine's coin count and the first bytes of work RAM to "ramtrace.bin"
+// and writes the count of frames drawn so far to "drawn.txt", and the inputs are pressed in a pattern that differs from run to run.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +29,7 @@ namespace {
 uint16_t *workram;
 uint16_t *videoram;
 int frames;
+int drawn_frames;
 
 // ---- handlers --------------------------------------------------------------------------------
 
@@ -109,6 +110,7 @@ void board_palette(uint8_t *palette, uint16_t *, const uint8_t *)
 
 void board_update(osd_bitmap *bitmap, int32_t)
 {
+    drawn_frames++;
     for (int y = 0; y < 224; y++)
         for (int x = 0; x < 256; x++)
             plot_pixel(bitmap, x, y, Machine->pens[videoram[(y >> 3) * 32 + (x >> 3)] & 0xff]);
@@ -143,6 +145,10 @@ void trace_frame()
 
 void board_eof()
 {
+    if (std::FILE *f = std::fopen("drawn.txt", "w")) {
+        std::fprintf(f, "%d\n", drawn_frames);
+        std::fclose(f);
+    }
     trace_frame();
     press_buttons();
 }

@@ -1,0 +1,207 @@
+// The start-up screens in the program's window, typed at as a user does:
+// under an X server (its own Xvfb), xdotool types into the window of the
+// window test build of the program, whose demo game writes the count of its
+// emulated frames to "frames.txt". The legal notice holds every frame back
+// until "O" and "K" are typed, a second run with settings skips it, and a
+// game flagged not working waits at its warning.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "core/driver.h"
+#include "program/program_run.h"
+#include "support/png_oracle.h"
+
+// The program of this test has no games: its list is empty.
+const GameDriver *const drivers[] = {nullptr};
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool xdotool(const std::string &args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }
+
+// A key held long enough for a frame's poll to see it, then let go.
+void type_key(const char *name)
+{
+    xdotool(std::string("keydown ") + name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    xdotool(std::string("keyup ") + name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+}
+
+// The program running in its window, in the folder of a ProgramFolder.
+class WindowRun {
+public:
+    WindowRun(const ProgramFolder &folder, const std::vector<std::string> &args,
+              const std::vector<std::string> &extra_env = {})
+    {
+        std::vector<std::string> words{KIZO_WINDOW_PC};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<std::string> env{"KIZO_VIDEO=window", "KIZO_SCALE=1",
+                                     // Ends a run the test lost hold of, as the user's quitting does.
+                                     "KIZO_FRAMES=3600"};
+        for (const char *name : {"DISPLAY", "XAUTHORITY", "HOME", "PATH"})
+            if (const char *value = std::getenv(name))
+                env.push_back(std::string(name) + "=" + value);
+        env.insert(env.end(), extra_env.begin(), extra_env.end());
+        const std::string out = (folder / ".stdout").string();
+        pid_ = fork();
+        if (pid_ == 0) {
+            if (chdir(folder.path().c_str()) != 0)
+                _exit(127);
+            const int in = open("/dev/null", O_RDONLY);
+            const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            dup2(in, 0);
+            dup2(o, 1);
+            dup2(o, 2);
+            std::vector<char *> argv, envp;
+            for (std::string &w : words)
+                argv.push_back(w.data());
+            argv.push_back(nullptr);
+            for (std::string &v : env)
+                envp.push_back(v.data());
+            envp.push_back(nullptr);
+            execve(argv[0], argv.data(), envp.data());
+            _exit(127);
+        }
+    }
+    ~WindowRun()
+    {
+        if (pid_ > 0 && !exited_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    // The window is up and has the keyboard focus.
+    bool focus() const { return xdotool("search --sync --limit 1 --name '^KIZO$' windowfocus --sync"); }
+
+    // The exit code, once the program ended within the seconds; -1 otherwise.
+    int wait(int seconds)
+    {
+        for (int i = 0; i < seconds * 20; i++) {
+            int status = 0;
+            if (waitpid(pid_, &status, WNOHANG) == pid_) {
+                exited_ = true;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    bool exited_ = false;
+};
+
+class StartupWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // Only under the X server of its own (msdos.startup_screens_on_xvfb):
+        // typed keys go to the focused window, which no other test may take.
+        const char *display = std::getenv("DISPLAY");
+        if (!std::getenv("KIZO_EXPECT_WINDOW"))
+            GTEST_SKIP() << "runs under its own X server";
+        ASSERT_TRUE(display && display[0]) << "no X display reachable";
+        fs::copy(KIZO_KIT_ROMS, folder / "ROMS", fs::copy_options::recursive);
+    }
+
+    // The game's emulated frames so far; 0 before the first.
+    int frames() const { return fs::exists(folder / "frames.txt") ? std::atoi(folder.read("frames.txt").c_str()) : 0; }
+
+    // Types the key (the information screen's "any key") until the game's
+    // frames run, for at most 20 seconds: true when they do.
+    bool type_until_frames_run(const char *key)
+    {
+        for (int i = 0; i < 40 && frames() == 0; i++)
+            type_key(key);
+        return frames() > 0;
+    }
+
+    ProgramFolder folder{false};
+};
+
+TEST_F(StartupWindow, NoFrameRunsUntilOkIsTypedAndASecondRunSkipsTheNotice)
+{
+    {
+        WindowRun run(folder, {"cps1demo"});
+        ASSERT_TRUE(run.focus());
+        // Keys that do not answer the notice: K before O, other letters.
+        for (const char *key : {"space", "k", "x", "Return"})
+            type_key(key);
+        type_key("o");
+        for (int i = 0; i < 5; i++)
+            type_key("space");
+        EXPECT_EQ(frames(), 0) << "a frame ran before \"OK\" was typed";
+        type_key("k");
+        // The information screen follows; any key starts the game.
+        ASSERT_TRUE(type_until_frames_run("space"));
+        type_key("Escape");
+        ASSERT_EQ(run.wait(20), 0) << folder.read(".stdout");
+    }
+    ASSERT_TRUE(fs::exists(folder / "CFG" / "cps1demo.cfg"));
+
+    // With the settings the run left, no "OK" is asked: any key starts it.
+    fs::remove(folder / "frames.txt");
+    WindowRun again(folder, {"cps1demo"});
+    ASSERT_TRUE(again.focus());
+    EXPECT_TRUE(type_until_frames_run("space"));
+    type_key("Escape");
+    EXPECT_EQ(again.wait(20), 0) << folder.read(".stdout");
+}
+
+TEST_F(StartupWindow, AGameFlaggedNotWorkingWaitsAtItsWarning)
+{
+    // The settings come from a run without a window, which shows no screen:
+    // the legal notice is then skipped and the warning comes first.
+    const ProgramResult seed = folder.run(KIZO_WINDOW_PC, {"cps1demx"}, {{"KIZO_FRAMES", "2"}});
+    ASSERT_EQ(seed.exit_code, 0) << seed.out << seed.err;
+    ASSERT_TRUE(fs::exists(folder / "CFG" / "cps1demx.cfg"));
+    fs::remove(folder / "frames.txt");
+
+    {
+        WindowRun run(folder, {"cps1demx"});
+        ASSERT_TRUE(run.focus());
+        for (int i = 0; i < 8; i++)
+            type_key("space");
+        EXPECT_EQ(frames(), 0) << "a frame ran before the warning was answered";
+        type_key("o");
+        type_key("k");
+        ASSERT_TRUE(type_until_frames_run("space"));
+        type_key("Escape");
+        ASSERT_EQ(run.wait(20), 0) << folder.read(".stdout");
+    }
+
+    // Quitting at the warning leaves it on the screen: the last frame shows
+    // the message window (white text on its black box).
+    fs::remove(folder / "frames.txt");
+    WindowRun quit(folder, {"cps1demx"}, {"KIZO_SNAPSHOT=warning.png"});
+    ASSERT_TRUE(quit.focus());
+    for (int i = 0; i < 3; i++)
+        type_key("space");
+    type_key("Escape");
+    ASSERT_EQ(quit.wait(20), 0) << folder.read(".stdout");
+    EXPECT_EQ(frames(), 0);
+    const std::string file = folder.read("warning.png");
+    const png_oracle::Decoded png = png_oracle::decode(png_oracle::Bytes(file.begin(), file.end()));
+    ASSERT_TRUE(png.ok) << png.error;
+    size_t white = 0;
+    for (size_t i = 0; i + 3 < png.rgba.size(); i += 4)
+        white += png.rgba[i] > 200 && png.rgba[i + 1] > 200 && png.rgba[i + 2] > 200;
+    EXPECT_GT(white, 500u);
+}
+
+}  // namespace
