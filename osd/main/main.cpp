@@ -42,8 +42,8 @@ void alpha_setup(int active)
 
 int end_of_frame()
 {
-    startup_check_signals();
-    return frame_update();
+    const int quit = frame_update();
+    return startup_check_signals() || quit;
 }
 
 }  // namespace
