@@ -4,11 +4,14 @@
 // every waiting loop ends.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/driver.h"
+#include "base/termination.h"
 #include "base/ui_message.h"
 #include "core/input/inptport.h"
 #include "core/input/input.h"
@@ -247,6 +250,66 @@ TEST_F(UiFrame, WarningsScreenThenTheInformationScreenUntilAKey)
     KeyScript cancel;
     cancel.tap(2, "ESC");
     EXPECT_EQ(ui_show_game_warnings(m.bitmap()), 1);
+}
+
+// A signal that asks the program to end comes in while a screen waits for the
+// user: the screen is left after the frame it was shown on, as a cancel
+// leaves it, and the end of the frame then ends the run.
+struct WaitingScreen {
+    const char *name;
+    const char *key;  // held from the first frame on, to open the screen; null: none
+    std::function<int(osd_bitmap *)> show;
+    int result;
+};
+
+int termination_at;
+const char *held_key;
+
+void request_on_output(int frames)
+{
+    if (frames == 1 && held_key)
+        null_platform_press(held_key);
+    if (frames == termination_at)
+        termination_request(SIGTERM);
+}
+
+TEST_F(UiFrame, EveryScreenThatWaitsForTheUserIsLeftWhenASignalAsksTheProgramToEnd)
+{
+    const WaitingScreen screens[] = {
+        {"copyright notice", nullptr, ui_show_copyright, 1},
+        {"game warnings", nullptr,
+         [this](osd_bitmap *b) {
+             m.game().flags = GAMEFLAG_WRONG_COLORS;
+             return ui_show_game_warnings(b);
+         },
+         1},
+        {"information screen", nullptr,
+         [this](osd_bitmap *b) {
+             m.game().flags = 0;
+             return ui_show_game_warnings(b);
+         },
+         1},
+        {"pause", "P", ui_frame, 1},
+        {"state prompt", "F7", ui_frame, 0},
+        {"graphics viewer", "F4", ui_frame, 0},
+    };
+    for (const WaitingScreen &s : screens) {
+        SetUp();
+        termination_clear();
+        termination_at = 9;
+        held_key = s.key;
+        void (*saved)(int) = null_platform.frame_output_hook;
+        null_platform.frame_output_hook = request_on_output;
+        // Escape after 200 frames stands for a user who gave up waiting.
+        null_platform.quit_after_frames = 200;
+        if (s.key)
+            frame_output();
+        EXPECT_EQ(s.show(m.bitmap()), s.result) << s.name;
+        EXPECT_EQ(null_platform.frames, 9) << s.name << ": left after the frame the signal came in";
+        null_platform.frame_output_hook = saved;
+        termination_clear();
+        null_platform_reset();
+    }
 }
 
 TEST_F(UiFrame, AnOpenMenuIsWrittenAsAPicture)
