@@ -76,6 +76,8 @@ TEST(Program, FirstRunLeavesACompleteKizoCfgAndTheGameSettingsASecondRunReadsBac
     ProgramResult r = f.run(KIZO_TESTGAMES, {"tparent"}, {{"KIZO_FRAMES", "30"}});
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_EQ(f.read("kizo.cfg"), golden("kizo.cfg"));
+    for (const auto &e : fs::directory_iterator(f.path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << "left behind: " << e.path();
 
     const std::string settings = f.read("CFG/tparent.cfg");
     ASSERT_GE(settings.size(), 8u);
@@ -367,13 +369,14 @@ TEST_P(EndingSignals, SaveTheSessionAndEndOnAWholeFrame)
                                    {"KIZO_TEST_PAUSE", c.pause_at}, {"KIZO_TEST_SIGNAL_AT", c.signal_at}});
     EXPECT_EQ(r.signal, c.ends_by) << "exit " << r.exit_code << "\n" << r.out << r.err;
     EXPECT_GT(f.read("CFG/tsignal.cfg").size(), 8u);
+    EXPECT_NE(f.read("kizo.cfg").find("[config]"), std::string::npos);
     EXPECT_GT(f.read("CFG/default.cfg").size(), 8u);
     EXPECT_EQ(f.read("NVRAM/tsignal.nv").size(), 16u);
     const std::string take = f.read("INP/take.inp");
     ASSERT_GT(take.size(), 32u);
     EXPECT_EQ((take.size() - 32) % 40, 0u) << take.size() << " bytes";
     EXPECT_LE(trace(f).size(), 4u) << "the run ended at the signal";
-    for (const char *folder : {"CFG", "INP", "NVRAM"})
+    for (const char *folder : {".", "CFG", "INP", "NVRAM"})
         for (const auto &e : fs::directory_iterator(f / folder))
             EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
 }
