@@ -365,7 +365,7 @@ TEST_P(EndingSignals, SaveTheSessionAndEndOnAWholeFrame)
     const EndingSignal &c = GetParam();
     ProgramFolder f;
     const ProgramResult r = f.run(KIZO_TESTGAMES, {"tsignal", "-record", "take"},
-                                  {{"KIZO_FRAMES", "100000"}, {"KIZO_TEST_SIGNAL", c.name},
+                                  {{"KIZO_FRAMES", "1000"}, {"KIZO_TEST_SIGNAL", c.name},
                                    {"KIZO_TEST_PAUSE", c.pause_at}, {"KIZO_TEST_SIGNAL_AT", c.signal_at}});
     EXPECT_EQ(r.signal, c.ends_by) << "exit " << r.exit_code << "\n" << r.out << r.err;
     EXPECT_GT(f.read("CFG/tsignal.cfg").size(), 8u);
@@ -394,7 +394,7 @@ TEST(Program, ASecondSignalWhileSavingEndsAtOnceAndKeepsTheOldFiles)
     const std::string old_nvram(16, '\x5a');
     f.write("NVRAM/tsignal.nv", old_nvram);
     const ProgramResult r = f.run(KIZO_TESTGAMES, {"tsignal"},
-                                  {{"KIZO_FRAMES", "100000"}, {"KIZO_TEST_SIGNAL", "TERM"},
+                                  {{"KIZO_FRAMES", "1000"}, {"KIZO_TEST_SIGNAL", "TERM"},
                                    {"KIZO_TEST_SIGNAL_AGAIN", "1"}});
     EXPECT_EQ(r.signal, SIGTERM) << "exit " << r.exit_code << "\n" << r.out << r.err;
     EXPECT_EQ(f.read("NVRAM/tsignal.nv"), old_nvram) << "the save cut short never replaced the file";
