@@ -2,10 +2,13 @@
 // key chord that stops loading (read through the input codes, so it is the
 // same left Control and C the rest of the program means), and the "press
 // any key" prompt on the terminal.
+#include <cerrno>
 #include <cstdio>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "base/termination.h"
 #include "core/input/input.h"
 #include "osd/osdepend.h"
 
@@ -38,8 +41,20 @@ int osd_wait_for_key()
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &raw);
+    // The wait looks at the pending request to end every tenth of a second:
+    // a signal that asks the program to end cancels the start.
     unsigned char key = 0;
-    const ssize_t n = read(STDIN_FILENO, &key, 1);
+    ssize_t n = 0;
+    while (!termination_pending()) {
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        const int ready = poll(&in, 1, 100);
+        if (ready > 0) {
+            n = read(STDIN_FILENO, &key, 1);
+            break;
+        }
+        if (ready < 0 && errno != EINTR)
+            break;
+    }
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    return n == 1 && key == 0x03;
+    return termination_pending() || (n == 1 && key == 0x03);
 }

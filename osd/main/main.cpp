@@ -43,8 +43,8 @@ void alpha_setup(int active)
 
 int end_of_frame()
 {
-    startup_check_signals();
-    return frame_update();
+    const int quit = frame_update();
+    return startup_check_signals() || quit;
 }
 
 #ifdef KIZO_PLATFORM_MSDOS
@@ -75,7 +75,7 @@ int main(int argc, char **argv)
     startup_known_records = game_records;
     rom_file_access = RomFileAccess{osd_fopen, osd_fread, osd_fseek, osd_fsize, osd_fcrc, osd_fclose,
                                     osd_display_loading_rom_message, osd_wait_for_key, osd_fopen_rom};
-    state_file_ops = StateFileOps{osd_fopen, osd_fread, osd_fwrite, osd_fsize, osd_fclose};
+    state_file_ops = StateFileOps{osd_fopen, osd_fread, osd_fwrite, osd_fsize, osd_fclose_checked};
     state_save_connect();
     inputport_connect();
     scheduler_services.sound_reset = sound_reset;

@@ -4,13 +4,17 @@
 #include "base/fileio.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <fcntl.h>
 #include <new>
 #include <string>
 #include <strings.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include "base/errorlog.h"
@@ -177,6 +181,85 @@ FILE *open_plain(const std::string &path, const char *mode)
     return std::fopen(path_for_write(path).c_str(), mode);
 }
 
+// The write that the test seam makes fail, counted down by osd_fwrite.
+int writes_until_failure;
+// Whether the last open for writing found its folder but could not write there.
+bool write_refused;
+
+// Opens a file for writing through a temporary file in the same folder, so
+// that a kill or a failed write never leaves a half-written file in place of
+// the old one: the close renames the temporary file over the old.
+bool open_replacing(FakeFileHandle *f, const std::string &path)
+{
+    std::string target = path_for_write(path);
+    // A link is followed, so that the file it names is replaced, not the link.
+    struct stat st;
+    if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char *real = realpath(target.c_str(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    const bool exists = stat(target.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        write_refused = true;
+        errorlog_write("Error: could not write %s: not a file\n", target.c_str());
+        return false;
+    }
+    const std::string stem = target + ".tmp" + std::to_string(getpid());
+    std::string temporary;
+    int fd = -1;
+    for (int n = 0; n < 100 && fd < 0; n++) {
+        temporary = n ? stem + "-" + std::to_string(n) : stem;
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        // A missing folder is no error: those files are written only where
+        // the user made their folder.
+        if (errno != ENOENT && errno != ENOTDIR) {
+            write_refused = true;
+            errorlog_write("Error: could not write %s: %s\n", target.c_str(), std::strerror(errno));
+        }
+        return false;
+    }
+    // The new file keeps the permissions of the one it replaces; failing
+    // that, it has the ones a new file gets.
+    if (exists && fchmod(fd, st.st_mode & 07777) != 0)
+        errorlog_write("Warning: %s gets new permissions\n", target.c_str());
+    f->file = fdopen(fd, "wb");
+    if (!f->file) {
+        close(fd);
+        unlink(temporary.c_str());
+        return false;
+    }
+    f->replaces = target;
+    f->temporary = temporary;
+    return true;
+}
+
+// Ends a replacing handle: the temporary file takes the old one's place when
+// every write, the flush to the disk and the close succeeded; otherwise it is
+// removed and the old file stays. 0 or -1.
+int finish_replacing(FakeFileHandle *f)
+{
+    int error = f->write_failed ? ENOSPC : 0;
+    if (!error && (std::fflush(f->file) != 0 || fsync(fileno(f->file)) != 0))
+        error = errno;
+    if (std::fclose(f->file) != 0 && !error)
+        error = errno;
+    f->file = nullptr;
+    if (!error && std::rename(f->temporary.c_str(), f->replaces.c_str()) != 0)
+        error = errno;
+    if (!error)
+        return 0;
+    unlink(f->temporary.c_str());
+    errorlog_write("Error: could not write %s (%s); the old file is kept\n", f->replaces.c_str(),
+                   std::strerror(error));
+    return -1;
+}
+
 void ensure_search_paths()
 {
     if (!paths_decomposed)
@@ -235,8 +318,7 @@ bool open_game_file(FakeFileHandle *f, const char *dir, const char *game, const 
     if (!game)
         return false;
     for (const std::string &path : game_file_paths(dir, game, ext)) {
-        f->file = open_plain(path, mode);
-        if (f->file)
+        if (mode[0] == 'w' ? open_replacing(f, path) : (f->file = open_plain(path, mode)) != nullptr)
             return true;
     }
     return false;
@@ -384,8 +466,12 @@ bool open_by_type(FakeFileHandle *f, const char *gamename, const char *filename,
     case OSD_FILETYPE_HIGHSCORE_DB:
     case OSD_FILETYPE_HISTORY:
         return filename && (f->file = open_plain(filename, "rb")) != nullptr;
-    case OSD_FILETYPE_MEMCARD:
-        return filename && (f->file = open_plain(join(memcarddir ? memcarddir : ".", filename), mode)) != nullptr;
+    case OSD_FILETYPE_MEMCARD: {
+        if (!filename)
+            return false;
+        const std::string path = join(memcarddir ? memcarddir : ".", filename);
+        return write ? open_replacing(f, path) : (f->file = open_plain(path, mode)) != nullptr;
+    }
     case OSD_FILETYPE_SCREENSHOT:
         return filename
             && (f->file = open_plain(join(snapdir ? snapdir : ".", std::string(filename) + ".png"), "wb")) != nullptr;
@@ -492,6 +578,8 @@ FakeFileHandle *open_handle(const char *gamename, const char *filename, int file
     }
 
     bool found = false;
+    if (write)
+        write_refused = false;
     try {
         found = open_by_type(f, gamename, filename, filetype, write, expected);
     } catch (const std::bad_alloc &) {
@@ -614,10 +702,24 @@ int osd_fread_swap(FakeFileHandle *f, void *buffer, int length)
 
 int osd_fwrite(FakeFileHandle *f, const void *buffer, int length)
 {
-    if (is_memory(f) || !f->file || length <= 0)
+    if (is_memory(f) || !f->file || length <= 0 || f->write_failed)
         return 0;
-    return int(std::fwrite(buffer, 1, size_t(length), f->file));
+    size_t want = size_t(length);
+    const bool fail = writes_until_failure > 0 && --writes_until_failure == 0;
+    if (fail)
+        want /= 2;
+    int written = int(std::fwrite(buffer, 1, want, f->file));
+    if (fail)
+        errno = ENOSPC;
+    // One short write spoils the file: nothing more is written to it.
+    if (written < length)
+        f->write_failed = true;
+    return written;
 }
+
+int osd_fwrite_refused() { return write_refused ? 1 : 0; }
+
+void osd_fail_write_at(int n) { writes_until_failure = n > 0 ? n : 0; }
 
 int osd_fwrite_swap(FakeFileHandle *f, const void *buffer, int length)
 {
@@ -677,12 +779,32 @@ int osd_fseek(FakeFileHandle *f, int offset, int whence)
     return 0;
 }
 
-void osd_fclose(FakeFileHandle *f)
+int osd_fclose_checked(FakeFileHandle *f)
+{
+    if (!f)
+        return 0;
+    int result = 0;
+    if (f->type == PLAIN_FILE && f->file) {
+        if (!f->replaces.empty())
+            result = finish_replacing(f);
+        else
+            std::fclose(f->file);
+    }
+    delete f;
+    return result;
+}
+
+void osd_fclose(FakeFileHandle *f) { osd_fclose_checked(f); }
+
+void osd_fdiscard(FakeFileHandle *f)
 {
     if (!f)
         return;
-    if (f->type == PLAIN_FILE && f->file)
+    if (f->type == PLAIN_FILE && f->file) {
         std::fclose(f->file);
+        if (!f->replaces.empty())
+            unlink(f->temporary.c_str());
+    }
     delete f;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <sys/stat.h>
 #include <vector>
 
@@ -28,6 +29,13 @@ struct FakeFileHandle {
     // than the caller asked for: data stays empty, the size is the claim.
     bool packed;
     unsigned claimed_length;
+    // A file written for the user (settings, NVRAM, high scores, save states,
+    // memory cards, recordings) is written to a temporary file beside it and
+    // replaces it only at the close, when every write and the close
+    // succeeded; until then, and after a failure, the old file stays as it was.
+    std::string replaces;   // the file to replace; empty for every other handle
+    std::string temporary;  // the temporary file being written
+    bool write_failed;      // a write fell short: the old file is kept
 };
 
 enum {
@@ -71,6 +79,19 @@ int osd_fseek(FakeFileHandle *file, int offset, int whence);
 int osd_fsize(FakeFileHandle *file);
 unsigned osd_fcrc(FakeFileHandle *file);
 void osd_fclose(FakeFileHandle *file);
+// As osd_fclose, telling whether a file opened for writing reached the disk:
+// 0 when it did (or the handle was not a replacing one), -1 when a write or
+// the close failed and the old file was kept (logged).
+int osd_fclose_checked(FakeFileHandle *file);
+// Closes a file opened for writing without replacing the old one: what was
+// written is dropped.
+void osd_fdiscard(FakeFileHandle *file);
+// 1 when the last osd_fopen for writing failed although the folder exists
+// (a read-only folder, say), 0 when it succeeded or the folder is missing.
+int osd_fwrite_refused();
+// Test seam: the n-th osd_fwrite from now on (1: the next one) writes half
+// its bytes and reports the shortfall, as a full disk does; 0 disarms it.
+void osd_fail_write_at(int n);
 // Removes a file that osd_fopen wrote (snapshots only): 0 when it is gone.
 int osd_fremove(const char *filename, int filetype);
 

@@ -4,6 +4,7 @@
 #include "core/settings.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "base/fileio.h"
@@ -373,6 +374,19 @@ void load_default_keys()
     osd_fclose(f);
 }
 
+namespace {
+
+// A settings file that could not be written (a read-only folder, a full
+// disk): the old file, if any, is kept, and the user is told. A missing
+// folder is the user's way of keeping no settings and stays quiet.
+void settings_not_saved(const char *name)
+{
+    std::printf("The settings could not be saved to %s.cfg\n", name);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
 void save_default_keys()
 {
     if (!backup_taken) {
@@ -382,15 +396,17 @@ void save_default_keys()
     if (default_file_refused)
         osd_fset_aside("default", OSD_FILETYPE_CONFIG);
     default_file_refused = false;
-    if (FakeFileHandle *f = osd_fopen("default", nullptr, OSD_FILETYPE_CONFIG, 1)) {
+    FakeFileHandle *f = osd_fopen("default", nullptr, OSD_FILETYPE_CONFIG, 1);
+    if (f) {
         write_header(f, DEFAULT_MAGIC, DEFAULT_VERSION);
         for (int i = 0; inputport_defaults[i].type != IPT_END; i++) {
             write_u32(f, inputport_defaults[i].type);
             seq_write(f, &inputport_defaults_backup[i].seq);
             seq_write(f, &inputport_defaults[i].seq);
         }
-        osd_fclose(f);
     }
+    if (f ? osd_fclose_checked(f) != 0 : osd_fwrite_refused())
+        settings_not_saved("default");
     std::copy(std::begin(inputport_defaults_backup), std::end(inputport_defaults_backup), inputport_defaults);
 }
 
@@ -431,8 +447,11 @@ void save_input_port_settings()
         osd_fset_aside(name, OSD_FILETYPE_CONFIG);
     game_file_refused = false;
     FakeFileHandle *f = osd_fopen(name, nullptr, OSD_FILETYPE_CONFIG, 1);
-    if (!f)
+    if (!f) {
+        if (osd_fwrite_refused())
+            settings_not_saved(name);
         return;
+    }
     write_header(f, GAME_MAGIC, GAME_VERSION);
     write_u32(f, uint32_t(n));
     for (int i = 0; i < n; i++)
@@ -444,5 +463,6 @@ void save_input_port_settings()
     write_u32(f, uint32_t(dispensed_tickets));
     if (settings_mixer_write_config)
         settings_mixer_write_config(f);
-    osd_fclose(f);
+    if (osd_fclose_checked(f) != 0)
+        settings_not_saved(name);
 }

@@ -101,7 +101,7 @@ struct StateFileOps {
     int (*read)(FakeFileHandle *file, void *buffer, int length);
     int (*write)(FakeFileHandle *file, const void *buffer, int length);
     int (*size)(FakeFileHandle *file);
-    void (*close)(FakeFileHandle *file);
+    int (*close)(FakeFileHandle *file);  // 0, or -1 when a written file could not be saved
 };
 
 extern StateFileOps state_file_ops;

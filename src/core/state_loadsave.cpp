@@ -65,8 +65,13 @@ void state_save_handle_loadsave(int type, char position)
     }
     // Later registrations (none are expected during a run) belong to the machine.
     state_save_set_current_tag(0);
-    if (state_file_ops.close)
-        state_file_ops.close(file);
+    const int closed = state_file_ops.close ? state_file_ops.close(file) : 0;
+    // A save that could not be written completely keeps the position's old file.
+    if (type == 1 && closed != 0) {
+        ui_show_message("Error: Could not write save file");
+        errorlog_write("Error: Could not write save file %s.sta for position %c\n",
+                       game && game->name ? game->name : "", position);
+    }
 }
 
 void state_save_connect()

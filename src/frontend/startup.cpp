@@ -18,6 +18,7 @@
 #include "base/errorlog.h"
 #include "base/fileio.h"
 #include "base/options.h"
+#include "base/termination.h"
 #include "frontend/standins.h"
 #include "base/ticker.h"
 #include "osd/osdepend.h"
@@ -119,35 +120,51 @@ int game_of_recording_header(const unsigned char header[32])
 
 namespace {
 
-volatile std::sig_atomic_t pending_signal;
-volatile std::sig_atomic_t game_running;
+// From just before the run until its saves are done, the signals that ask the
+// program to end wait for a safe point (a frame's end, a screen waiting for
+// the user), where the run ends as the user's quit ends it.
+volatile std::sig_atomic_t session_open;
+// The interrupt's CPU dump, printed at the safe point while the CPUs exist.
+bool cpu_dump_printed;
 
-// The clean-up of a signal, then its default action.
-void end_by_signal(int sig)
+bool ending_signal(int sig) { return sig == SIGINT || sig == SIGTERM || sig == SIGQUIT || sig == SIGHUP; }
+
+void clear_text_screen()
+{
+    if (isatty(STDOUT_FILENO))
+        std::fputs("\033[2J\033[H", stdout);
+}
+
+// The clean-up of a signal after the run's saves, then its default action.
+[[noreturn]] void end_by_signal(int sig)
 {
     errorlog_flush();
     osd_exit();
+    // Stopping the library writes kizo.cfg.
     config_system_stop();
-    if (isatty(STDOUT_FILENO))
-        std::fputs("\033[2J\033[H", stdout);
-    if (sig == SIGINT)
-        cpu_dump_states();
+    if (!cpu_dump_printed) {
+        clear_text_screen();
+        if (sig == SIGINT)
+            cpu_dump_states();
+    }
     std::fflush(stdout);
     std::signal(sig, SIG_DFL);
     std::raise(sig);
+    std::_Exit(128 + sig);
 }
 
-// Break and termination signals that arrive while a game runs are noted and
-// acted on at the end of the frame, where the clean-up may use the standard
-// library; outside the run, and for faults of the program itself, only
-// async-signal-safe steps are taken before the default action ends the process.
+// During the run an ending signal is noted and acted on at the next safe
+// point, where the standard library may be used. A second one while the first
+// waits or the saves are made, any that arrives outside the run, and the
+// faults of the program itself take only async-signal-safe steps before the
+// default action ends the process, without saves.
 void signal_handler(int sig)
 {
-    const bool asynchronous = sig == SIGINT || sig == SIGTERM || sig == SIGQUIT;
-    if (asynchronous && game_running) {
-        pending_signal = sig;
+    // A hang-up (the terminal closed) ends the program as termination does.
+    if (sig == SIGHUP)
+        sig = SIGTERM;
+    if (ending_signal(sig) && session_open && termination_request(sig) == 0)
         return;
-    }
     if (isatty(STDOUT_FILENO)) {
         static const char clear[] = "\033[2J\033[H";
         [[maybe_unused]] ssize_t n = write(STDOUT_FILENO, clear, sizeof clear - 1);
@@ -160,20 +177,30 @@ void signal_handler(int sig)
 
 void startup_install_signals()
 {
+    struct sigaction action {};
+    action.sa_handler = signal_handler;
+    // The ending signals are held while the handler runs, so that two of them
+    // never race for the pending request; interrupted system calls resume.
+    sigemptyset(&action.sa_mask);
+    for (int sig : {SIGTERM, SIGINT, SIGQUIT, SIGHUP})
+        sigaddset(&action.sa_mask, sig);
+    action.sa_flags = SA_RESTART;
     // The kill signal cannot be caught on this platform.
-    for (int sig : {SIGABRT, SIGFPE, SIGILL, SIGSEGV, SIGTERM, SIGINT, SIGQUIT})
-        std::signal(sig, signal_handler);
+    for (int sig : {SIGABRT, SIGFPE, SIGILL, SIGSEGV, SIGTERM, SIGINT, SIGQUIT, SIGHUP})
+        sigaction(sig, &action, nullptr);
 }
 
-void startup_check_signals()
+int startup_check_signals()
 {
-    // From the first frame on, break and termination signals wait for the end
-    // of a frame.
-    game_running = 1;
-    if (const int sig = pending_signal) {
-        game_running = 0;
-        end_by_signal(sig);
+    const int sig = termination_pending();
+    if (!sig)
+        return 0;
+    if (sig == SIGINT && !cpu_dump_printed) {
+        clear_text_screen();
+        cpu_dump_states();
+        cpu_dump_printed = true;
     }
+    return 1;
 }
 
 // ---- the start-up sequence ----------------------------------------------------------------------
@@ -209,14 +236,21 @@ int open_playback(const char *name)
     return game;
 }
 
-// Opens the recording of the last "-record", so that an earlier one leaves
-// neither an open handle nor an empty file behind, and writes its header.
-void open_record(int argc, char **argv, int game)
+// The name of the last "-record" that has one, or null.
+const char *record_name(int argc, char **argv)
 {
     const char *name = nullptr;
     for (int i = 1; i < argc; i++)
         if (strcasecmp(argv[i], "-record") == 0 && i + 1 < argc)
             name = argv[++i];
+    return name;
+}
+
+// Opens the recording of the last "-record", so that an earlier one leaves
+// neither an open handle nor an empty file behind, and writes its header.
+void open_record(int argc, char **argv, int game)
+{
+    const char *name = record_name(argc, argv);
     if (!name)
         return;
     run_options.record = osd_fopen(name, nullptr, OSD_FILETYPE_INPUTLOG, 1);
@@ -244,6 +278,14 @@ int kizo_start(int argc, char **argv)
             errorlog_open();
         else if (strcasecmp(argv[i], "-playback") == 0 && i + 1 < argc)
             playback = argv[++i];
+    }
+
+    // Recording over the recording being played back would destroy it. Names
+    // match in any case, as the file layer finds files.
+    const char *record = record_name(argc, argv);
+    if (playback && record && strcasecmp(playback, record) == 0) {
+        std::printf("Cannot record to \"%s\" while playing it back\n", record);
+        return 1;
     }
 
     config_system_start(startup_platform.want_display);
@@ -285,21 +327,27 @@ int kizo_start(int argc, char **argv)
         Machine->sample_rate = 0;
         run_options.samplerate = 0;
     }
+    termination_clear();
+    cpu_dump_printed = false;
+    session_open = 1;
     open_record(argc, argv, game);
 
     const int result = run_game(game);
-    // A signal that came in while the machine was torn down ends the process now.
-    if (const int sig = pending_signal)
-        end_by_signal(sig);
-    game_running = 0;
 
-    errorlog_close();
     if (run_options.playback)
         osd_fclose(run_options.playback);
-    if (run_options.record)
+    // The recording of a game that did not start leaves an older one as it was.
+    if (run_options.record && result != 0)
+        osd_fdiscard(run_options.record);
+    else if (run_options.record)
         osd_fclose(run_options.record);
     if (run_options.language_file)
         osd_fclose(run_options.language_file);
     run_options.playback = run_options.record = run_options.language_file = nullptr;
+    // A signal that asked the program to end ends it now, its saves made.
+    if (const int sig = termination_pending())
+        end_by_signal(sig);
+    session_open = 0;
+    errorlog_close();
     return result;
 }

@@ -8,6 +8,7 @@
 
 #include "base/errorlog.h"
 #include "base/options.h"
+#include "base/termination.h"
 #include "base/ui_message.h"
 #include "core/common.h"
 #include "core/driver.h"
@@ -26,7 +27,6 @@
 #include "graphics/drawgfx.h"
 #include "osd/osdepend.h"
 
-int (*ui_startup_wait_interrupted)();
 int ui_setup_state;
 int ui_osd_state;
 int ui_osd_last;
@@ -97,17 +97,14 @@ std::string insert_name(const char *text, const char *name)
     return out;
 }
 
-// Whether a start-up screen's wait is to end as if the user had quit.
-bool startup_wait_interrupted() { return ui_startup_wait_interrupted && ui_startup_wait_interrupted(); }
-
 // The "OK" wait of the start-up screens: O (or UI Left), then K (or UI
-// Right). 1 when the user cancelled.
+// Right). 1 when the user cancelled, or a signal asked the program to end.
 int wait_for_ok()
 {
     bool first_letter = false;
     for (;;) {
         frame_output();
-        if (input_ui_pressed(IPT_UI_CANCEL) || startup_wait_interrupted())
+        if (input_ui_pressed(IPT_UI_CANCEL) || termination_pending())
             return 1;
         if (!first_letter && (code_pressed_memory(KEYCODE_O) || input_ui_pressed(IPT_UI_LEFT)))
             first_letter = true;
@@ -204,7 +201,7 @@ void state_step(osd_bitmap *bitmap)
     while (!position) {
         ui_display_message(bitmap, kind == 1 ? "Select position to save to" : "Select position to load from");
         frame_output();
-        if (input_ui_pressed(IPT_UI_CANCEL))
+        if (input_ui_pressed(IPT_UI_CANCEL) || termination_pending())
             break;
         position = position_key(code_read_async());
     }
@@ -220,7 +217,8 @@ void state_step(osd_bitmap *bitmap)
     }
 }
 
-// The pause: 1 when the user quits from inside it.
+// The pause: 1 when the user quits from inside it, or a signal asks the
+// program to end.
 int pause_step(osd_bitmap *bitmap)
 {
     if (!ui_single_step && !input_ui_pressed(IPT_UI_PAUSE))
@@ -228,6 +226,8 @@ int pause_step(osd_bitmap *bitmap)
     if (!ui_single_step)
         mute_and_dim();
     while (!input_ui_pressed(IPT_UI_PAUSE)) {
+        if (termination_pending())
+            return 1;
         if (!osd_skip_this_frame())
             draw_screen();
         snapshot_step(bitmap);
@@ -362,11 +362,11 @@ int ui_show_game_warnings(osd_bitmap *bitmap)
 
     clear_screen(bitmap);
     while (code_read_async() != CODE_NONE) {
-        if (startup_wait_interrupted())
+        if (termination_pending())
             return 1;
     }
     while (ui_game_info_menu(bitmap, 0)) {
-        if (startup_wait_interrupted())
+        if (termination_pending())
             return 1;
         frame_output();
     }

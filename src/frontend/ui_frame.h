@@ -25,10 +25,6 @@ int ui_show_copyright(osd_bitmap *bitmap);
 int ui_show_game_warnings(osd_bitmap *bitmap);
 // The known-problems text of the running game; empty when it has none.
 std::string ui_game_warnings_text();
-// Asked on every pass of the start-up screens' waits: non-zero ends the wait
-// as the user's quitting does (the screen answers 1, the run ends). Null:
-// only the user's keys end them. The hook for a pending termination signal.
-extern int (*ui_startup_wait_interrupted)();
 
 // Resets the module for a new run.
 void init_user_interface();

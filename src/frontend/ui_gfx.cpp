@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/termination.h"
 #include "core/common.h"
 #include "core/driver.h"
 #include "core/input/inptport.h"
@@ -177,7 +178,9 @@ void ui_show_gfx(osd_bitmap *bitmap)
         changed = ui_gfx_keys(view);
         if (input_ui_pressed(IPT_UI_SNAPSHOT))
             save_screen_snapshot(bitmap);
-        if (input_ui_pressed(IPT_UI_SHOW_GFX) || input_ui_pressed(IPT_UI_CANCEL))
+        // A signal that asks the program to end closes the viewer; the end of
+        // the frame then ends the run.
+        if (input_ui_pressed(IPT_UI_SHOW_GFX) || input_ui_pressed(IPT_UI_CANCEL) || termination_pending())
             break;
     }
     schedule_full_refresh();

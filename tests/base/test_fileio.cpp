@@ -341,6 +341,111 @@ INSTANTIATE_TEST_SUITE_P(FileLayer, GameFiles,
                                            GameFileCase{"State", OSD_FILETYPE_STATE, &stadir, ".sta"}),
                          [](const auto &info) { return std::string(info.param.label); });
 
+// ---- files written for the user replace the old one only when complete ----------------
+
+struct SavedFileCase {
+    const char *label;
+    int type;
+    const char *game;      // the game name osd_fopen is given
+    const char *file;      // the file name it is given
+    const char *on_disk;   // where the file lives
+};
+
+class SavedFiles : public FileLayer, public ::testing::WithParamInterface<SavedFileCase> {
+protected:
+    void TearDown() override
+    {
+        osd_fail_write_at(0);
+        FileLayer::TearDown();
+    }
+
+    // What the folder of the file holds besides the file: no temporary file
+    // may be left behind.
+    static std::vector<std::string> folder_entries(const std::string &path)
+    {
+        std::vector<std::string> names;
+        for (const auto &e : fs::directory_iterator(fs::path(path).parent_path()))
+            names.push_back(e.path().filename().string());
+        return names;
+    }
+
+    // Opens the file for writing and writes three pieces; 0 or -1 from the close.
+    static int write_three(const SavedFileCase &c, const char *piece)
+    {
+        FakeFileHandle *f = osd_fopen(c.game, c.file, c.type, 1);
+        if (!f)
+            return -2;
+        for (int i = 0; i < 3; i++)
+            osd_fwrite(f, piece, int(std::strlen(piece)));
+        return osd_fclose_checked(f);
+    }
+};
+
+TEST_P(SavedFiles, AFailedWriteKeepsTheOldFileByteForByte)
+{
+    const SavedFileCase &c = GetParam();
+    fs::create_directory(fs::path(c.on_disk).parent_path());
+    ASSERT_EQ(write_three(c, "old "), 0);
+    ASSERT_EQ(file_text(c.on_disk), "old old old ");
+    const std::vector<std::string> entries = folder_entries(c.on_disk);
+    EXPECT_EQ(entries.size(), 1u) << "only the file itself";
+
+    // Each of the writes failing half-way, as a full disk does: the old file
+    // stays, the temporary file goes, and the log says so.
+    for (int n = 1; n <= 3; n++) {
+        log.clear();
+        osd_fail_write_at(n);
+        EXPECT_EQ(write_three(c, "NEW CONTENTS"), -1) << "write " << n;
+        EXPECT_EQ(file_text(c.on_disk), "old old old ") << "write " << n;
+        EXPECT_EQ(folder_entries(c.on_disk), entries) << "write " << n;
+        EXPECT_NE(log.text().find("Error: could not write"), std::string::npos) << log.text();
+        EXPECT_NE(log.text().find("the old file is kept"), std::string::npos) << log.text();
+    }
+
+    // A file still being written (the program killed before its close)
+    // leaves the old file in place; a discarded one leaves it too.
+    FakeFileHandle *f = osd_fopen(c.game, c.file, c.type, 1);
+    ASSERT_NE(f, nullptr);
+    osd_fwrite(f, "half", 4);
+    EXPECT_EQ(file_text(c.on_disk), "old old old ");
+    osd_fdiscard(f);
+    EXPECT_EQ(file_text(c.on_disk), "old old old ");
+    EXPECT_EQ(folder_entries(c.on_disk), entries);
+
+    // A complete write replaces it.
+    EXPECT_EQ(write_three(c, "new "), 0);
+    EXPECT_EQ(file_text(c.on_disk), "new new new ");
+    EXPECT_EQ(folder_entries(c.on_disk), entries);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileLayer, SavedFiles,
+    ::testing::Values(SavedFileCase{"Settings", OSD_FILETYPE_CONFIG, "default", nullptr, "CFG/default.cfg"},
+                      SavedFileCase{"GameSettings", OSD_FILETYPE_CONFIG, "game", nullptr, "CFG/game.cfg"},
+                      SavedFileCase{"Nvram", OSD_FILETYPE_NVRAM, "game", nullptr, "NVRAM/game.nv"},
+                      SavedFileCase{"HighScore", OSD_FILETYPE_HIGHSCORE, "game", nullptr, "HI/game.hi"},
+                      SavedFileCase{"State", OSD_FILETYPE_STATE, "game", "1", "STA/game.sta"},
+                      SavedFileCase{"MemoryCard", OSD_FILETYPE_MEMCARD, nullptr, "MEMCARD.000", "MEMCARD/MEMCARD.000"},
+                      SavedFileCase{"Recording", OSD_FILETYPE_INPUTLOG, "take", nullptr, "INP/take.inp"}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+TEST_F(FileLayer, AReplacedFileKeepsItsPermissionsAndTheFileALinkNames)
+{
+    fs::create_directory("NVRAM");
+    fs::create_directory("elsewhere");
+    put("elsewhere/game.nv", text("old"));
+    fs::permissions("elsewhere/game.nv", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink("../elsewhere/game.nv", "NVRAM/game.nv");
+    FakeFileHandle *f = osd_fopen("game", nullptr, OSD_FILETYPE_NVRAM, 1);
+    ASSERT_NE(f, nullptr);
+    osd_fwrite(f, "new", 3);
+    EXPECT_EQ(osd_fclose_checked(f), 0);
+    EXPECT_TRUE(fs::is_symlink("NVRAM/game.nv"));
+    EXPECT_EQ(file_text("elsewhere/game.nv"), "new");
+    EXPECT_EQ(fs::status("elsewhere/game.nv").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 TEST_F(FileLayer, HighScoresAreClosedWhileRecordingOrAfterACheat)
 {
     put("HI/game.hi", text("scores"));

@@ -346,6 +346,34 @@ TEST_F(Settings, RefusedFilesAreMovedAsideBeforeTheNewOnesAreWritten)
     EXPECT_FALSE(std::filesystem::exists(dir + "/default.cfg.bad"));
 }
 
+// A save that cannot be completed keeps the old file byte for byte and tells
+// the user; the other file is saved all the same.
+TEST_F(Settings, AFailedSaveKeepsTheOldFileAndSaysSo)
+{
+    const Bytes old_default = Bytes{}.text("KIZODEF").u8(7).text("the user's keys");
+    const Bytes old_game = game_file(user_records().data());
+    put("default.cfg", old_default);
+    put("sgame.cfg", old_game);
+    dispensed_tickets = 77;
+
+    testing::internal::CaptureStdout();
+    osd_fail_write_at(1);
+    save_input_port_settings();
+    osd_fail_write_at(0);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "The settings could not be saved to default.cfg\n");
+    EXPECT_EQ(contents("default.cfg"), old_default.b);
+    EXPECT_NE(contents("sgame.cfg"), old_game.b) << "the game's file was saved";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 2) << "no temporary file left";
+
+    // A folder where the game's file should be: nothing can be written there.
+    fs::remove(dir + "/sgame.cfg");
+    fs::create_directory(dir + "/sgame.cfg");
+    testing::internal::CaptureStdout();
+    save_input_port_settings();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "The settings could not be saved to sgame.cfg\n");
+    EXPECT_TRUE(fs::is_directory(dir + "/sgame.cfg"));
+}
+
 TEST_F(Settings, RoundTripRestoresPortsCountersAndLevels)
 {
     const std::vector<InputPort> live = user_records();

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -668,7 +670,7 @@ TEST_F(StateTest, SavesAndLoadsThroughTheFileLayer)
     const char *saved_dir = stadir;
     stadir = dir.c_str();
     const StateFileOps saved_ops = state_file_ops;
-    state_file_ops = StateFileOps{osd_fopen, osd_fread, osd_fwrite, osd_fsize, osd_fclose};
+    state_file_ops = StateFileOps{osd_fopen, osd_fread, osd_fwrite, osd_fsize, osd_fclose_checked};
 
     Specimen live{};
     live.fill(4);
@@ -682,6 +684,25 @@ TEST_F(StateTest, SavesAndLoadsThroughTheFileLayer)
     live.fill(5);
     state_save_handle_loadsave(2, '1');
     EXPECT_TRUE(live == saved);
+
+    // A save whose write fails half-way keeps the position's old file as it
+    // was, and says so on screen and in the log.
+    {
+        std::ifstream in(path, std::ios::binary);
+        const std::string before((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        UiMessageRecorder ui;
+        ErrorLogCapture log;
+        osd_fail_write_at(1);
+        state_save_handle_loadsave(1, '1');
+        osd_fail_write_at(0);
+        EXPECT_EQ(ui.messages(), std::vector<std::string>{"Error: Could not write save file"});
+        EXPECT_NE(log.text().find("Error: Could not write save file sf2.sta for position 1"), std::string::npos)
+            << log.text();
+        std::ifstream again(path, std::ios::binary);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), before);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), std::filesystem::directory_iterator()), 1)
+            << "no temporary file is left behind";
+    }
 
     // The file layer creates no folders: a save into a missing one fails, and
     // says so on screen and in the log.

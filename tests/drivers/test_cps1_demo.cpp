@@ -99,7 +99,8 @@ TEST(Cps1Demo, ReadsDipDefaultsAndInputsPlayedFromARecordingAndCountsCoins)
         put_frame(log, uint16_t(0xff & ~(coin1 ? 1 : 0) & ~(coin2 ? 2 : 0)), f < 20 ? 0xfffe : 0xffef);
     }
     FakeFileHandle playback{.file = nullptr, .data = log, .offset = 0, .length = int(log.size()), .type = RAM_FILE,
-                            .crc = 0, .text = false, .packed = false, .claimed_length = 0};
+                            .crc = 0, .text = false, .packed = false, .claimed_length = 0,
+                            .replaces = {}, .temporary = {}, .write_failed = false};
     Cps1Run run(driver_cps1demo, 0);
     ASSERT_TRUE(run.start()) << run.failed << "\n" << run.log.text();
     playback_file = &playback;

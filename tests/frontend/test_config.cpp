@@ -233,6 +233,32 @@ TEST_F(Options, MissingKeysAreWrittenBackAndStoredMarkersKept)
     EXPECT_NE(text.find("mmx = auto\n"), std::string::npos) << text;
 }
 
+// The library works on a copy beside the file, which replaces the file only
+// once it is read back whole: a write that cannot land keeps the old file.
+TEST_F(Options, AKizoCfgThatCannotBeWrittenKeepsTheOldFileAndSaysSo)
+{
+    const std::string old = "[config]\nsamplerate = 11025\n";
+    read(old, {});
+    const fs::path copy = file.string() + ".tmp" + std::to_string(getpid());
+    ASSERT_TRUE(fs::exists(copy)) << "the library's working copy";
+    fs::remove(copy);
+    fs::create_directory(copy);
+    testing::internal::CaptureStdout();
+    config_flush();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "The settings could not be saved to " + file.string() + "\n");
+    std::ifstream in(file);
+    std::stringstream s;
+    s << in.rdbuf();
+    EXPECT_EQ(s.str(), old);
+    EXPECT_NE(log.text().find("Error: could not write " + file.string()), std::string::npos) << log.text();
+
+    // Once the copy can be written the file takes the added keys, and no copy is left.
+    fs::remove(copy);
+    EXPECT_NE(written().find("scanlines = yes\n"), std::string::npos);
+    for (const auto &e : fs::directory_iterator(folder))
+        EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+}
+
 TEST_F(Options, IgnorecfgReadsAndAddsNothingButTheMouseKey)
 {
     ignore_config = 1;

@@ -4,11 +4,14 @@
 // every waiting loop ends.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "core/driver.h"
+#include "base/termination.h"
 #include "base/ui_message.h"
 #include "core/input/inptport.h"
 #include "core/input/input.h"
@@ -249,35 +252,64 @@ TEST_F(UiFrame, WarningsScreenThenTheInformationScreenUntilAKey)
     EXPECT_EQ(ui_show_game_warnings(m.bitmap()), 1);
 }
 
-// The start-up screens' waits end, as quitting does, once their hook answers
-// (a termination signal pending): the notice's "OK" wait, the warnings' and
-// the information screen's.
-TEST_F(UiFrame, StartupWaitsEndWhenTheirHookAnswers)
+// A signal that asks the program to end comes in while a screen waits for the
+// user: the screen is left after the frame it was shown on, as a cancel
+// leaves it, and the end of the frame then ends the run.
+struct WaitingScreen {
+    const char *name;
+    const char *key;  // held from the first frame on, to open the screen; null: none
+    std::function<int(osd_bitmap *)> show;
+    int result;
+};
+
+int termination_at;
+const char *held_key;
+
+void request_on_output(int frames)
 {
-    static int passes_left;
-    ui_startup_wait_interrupted = [] { return --passes_left <= 0 ? 1 : 0; };
-    struct Case {
-        const char *name;
-        uint32_t flags;
-        bool copyright;
+    if (frames == 1 && held_key)
+        null_platform_press(held_key);
+    if (frames == termination_at)
+        termination_request(SIGTERM);
+}
+
+TEST_F(UiFrame, EveryScreenThatWaitsForTheUserIsLeftWhenASignalAsksTheProgramToEnd)
+{
+    const WaitingScreen screens[] = {
+        {"copyright notice", nullptr, ui_show_copyright, 1},
+        {"game warnings", nullptr,
+         [this](osd_bitmap *b) {
+             m.game().flags = GAMEFLAG_WRONG_COLORS;
+             return ui_show_game_warnings(b);
+         },
+         1},
+        {"information screen", nullptr,
+         [this](osd_bitmap *b) {
+             m.game().flags = 0;
+             return ui_show_game_warnings(b);
+         },
+         1},
+        {"pause", "P", ui_frame, 1},
+        {"state prompt", "F7", ui_frame, 0},
+        {"graphics viewer", "F4", ui_frame, 0},
     };
-    const Case cases[] = {
-        {"legal notice", 0, true},
-        {"warnings", GAMEFLAG_NOT_WORKING, false},
-        {"information screen", 0, false},
-    };
-    for (const Case &c : cases) {
+    for (const WaitingScreen &s : screens) {
+        SetUp();
+        termination_clear();
+        termination_at = 9;
+        held_key = s.key;
+        void (*saved)(int) = null_platform.frame_output_hook;
+        null_platform.frame_output_hook = request_on_output;
+        // Escape after 200 frames stands for a user who gave up waiting.
+        null_platform.quit_after_frames = 200;
+        if (s.key)
+            frame_output();
+        EXPECT_EQ(s.show(m.bitmap()), s.result) << s.name;
+        EXPECT_EQ(null_platform.frames, 9) << s.name << ": left after the frame the signal came in";
+        null_platform.frame_output_hook = saved;
+        termination_clear();
         null_platform_reset();
-        null_platform.quit_after_frames = 50;
-        m.game().flags = c.flags;
-        passes_left = 5;
-        const int result = c.copyright ? ui_show_copyright(m.bitmap()) : ui_show_game_warnings(m.bitmap());
-        EXPECT_EQ(result, 1) << c.name;
-        EXPECT_LT(null_platform.frames, 10) << c.name << ": the wait ended by its hook, not by a key";
     }
-    ui_startup_wait_interrupted = nullptr;
-    m.game().flags = 0;
-    null_platform_reset();
 }
 
 TEST_F(UiFrame, AnOpenMenuIsWrittenAsAPicture)

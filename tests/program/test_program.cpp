@@ -76,6 +76,8 @@ TEST(Program, FirstRunLeavesACompleteKizoCfgAndTheGameSettingsASecondRunReadsBac
     ProgramResult r = f.run(KIZO_TESTGAMES, {"tparent"}, {{"KIZO_FRAMES", "30"}});
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_EQ(f.read("kizo.cfg"), golden("kizo.cfg"));
+    for (const auto &e : fs::directory_iterator(f.path()))
+        EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << "left behind: " << e.path();
 
     const std::string settings = f.read("CFG/tparent.cfg");
     ASSERT_GE(settings.size(), 8u);
@@ -305,6 +307,32 @@ TEST(Program, PlaybackOfARecordingReproducesTheRamFrameForFrame)
     EXPECT_NE(trace(f).back().ram, recorded.back().ram);
 }
 
+TEST(Program, OneNameForRecordAndPlaybackIsRefused)
+{
+    ProgramFolder f;
+    const std::string take = std::string("tparent") + std::string(25, '\0') + std::string(80, '\x01');
+    f.write("INP/take.inp", take);
+    const ProgramResult r =
+        f.run(KIZO_TESTGAMES, {"tparent", "-playback", "take", "-record", "TAKE"}, {{"KIZO_FRAMES", "5"}});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_TRUE(contains(r.out, "Cannot record to \"TAKE\" while playing it back\n")) << r.out;
+    EXPECT_EQ(f.read("INP/take.inp"), take);
+    EXPECT_FALSE(fs::exists(f / "ramtrace.bin")) << "nothing was run";
+}
+
+TEST(Program, AGameThatFailsToStartLeavesAnExistingRecordingAsItWas)
+{
+    ProgramFolder f;
+    const std::string take = std::string("tparent") + std::string(25, '\0') + std::string(80, '\x01');
+    f.write("INP/take.inp", take);
+    fs::remove(f / "ROMS/tparent/tp_p.u2");
+    const ProgramResult r = f.run(KIZO_TESTGAMES, {"tparent", "-record", "take"}, {{"KIZO_FRAMES", "3"}});
+    EXPECT_EQ(r.exit_code, 1) << r.out;
+    EXPECT_EQ(f.read("INP/take.inp"), take);
+    EXPECT_EQ(std::distance(fs::directory_iterator(f / "INP"), fs::directory_iterator()), 1)
+        << "no temporary file left";
+}
+
 TEST(Program, ARecordingWithoutAHeaderIsPlayedFromItsFirstByte)
 {
     ProgramFolder f;
@@ -340,6 +368,61 @@ TEST(Program, ABreakWhileTheGameRunsEndsItByTheSignalAfterTheCpuDump)
     EXPECT_TRUE(contains(r.out, "CPU #0 [68000]\nPC:")) << r.out;
     EXPECT_LE(trace(f).size(), 4u);
     EXPECT_TRUE(contains(f.read("error.log"), "Machine reset")) << "the log was flushed";
+}
+
+// A signal that asks the program to end, running or paused, ends the run as
+// the user's quit does: the settings and the NVRAM saved, the recording ending
+// on a whole frame; then the process ends by the signal (a hang-up as
+// termination).
+struct EndingSignal {
+    const char *label;
+    const char *name;
+    int ends_by;
+    const char *pause_at;  // frame outputs before the pause; "0": none
+    const char *signal_at;
+};
+
+class EndingSignals : public ::testing::TestWithParam<EndingSignal> {};
+
+TEST_P(EndingSignals, SaveTheSessionAndEndOnAWholeFrame)
+{
+    const EndingSignal &c = GetParam();
+    ProgramFolder f;
+    const ProgramResult r = f.run(KIZO_TESTGAMES, {"tsignal", "-record", "take"},
+                                  {{"KIZO_FRAMES", "1000"}, {"KIZO_TEST_SIGNAL", c.name},
+                                   {"KIZO_TEST_PAUSE", c.pause_at}, {"KIZO_TEST_SIGNAL_AT", c.signal_at}});
+    EXPECT_EQ(r.signal, c.ends_by) << "exit " << r.exit_code << "\n" << r.out << r.err;
+    EXPECT_GT(f.read("CFG/tsignal.cfg").size(), 8u);
+    EXPECT_NE(f.read("kizo.cfg").find("[config]"), std::string::npos);
+    EXPECT_GT(f.read("CFG/default.cfg").size(), 8u);
+    EXPECT_EQ(f.read("NVRAM/tsignal.nv").size(), 16u);
+    const std::string take = f.read("INP/take.inp");
+    ASSERT_GT(take.size(), 32u);
+    EXPECT_EQ((take.size() - 32) % 40, 0u) << take.size() << " bytes";
+    EXPECT_LE(trace(f).size(), 4u) << "the run ended at the signal";
+    for (const char *folder : {".", "CFG", "INP", "NVRAM"})
+        for (const auto &e : fs::directory_iterator(f / folder))
+            EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+}
+
+INSTANTIATE_TEST_SUITE_P(Program, EndingSignals,
+                         ::testing::Values(EndingSignal{"Termination", "TERM", SIGTERM, "0", "3"},
+                                           EndingSignal{"HangUp", "HUP", SIGTERM, "0", "3"},
+                                           EndingSignal{"Interrupt", "INT", SIGINT, "0", "3"},
+                                           EndingSignal{"TerminationWhilePaused", "TERM", SIGTERM, "2", "12"}),
+                         [](const auto &info) { return std::string(info.param.label); });
+
+TEST(Program, ASecondSignalWhileSavingEndsAtOnceAndKeepsTheOldFiles)
+{
+    ProgramFolder f;
+    const std::string old_nvram(16, '\x5a');
+    f.write("NVRAM/tsignal.nv", old_nvram);
+    const ProgramResult r = f.run(KIZO_TESTGAMES, {"tsignal"},
+                                  {{"KIZO_FRAMES", "1000"}, {"KIZO_TEST_SIGNAL", "TERM"},
+                                   {"KIZO_TEST_SIGNAL_AGAIN", "1"}});
+    EXPECT_EQ(r.signal, SIGTERM) << "exit " << r.exit_code << "\n" << r.out << r.err;
+    EXPECT_EQ(f.read("NVRAM/tsignal.nv"), old_nvram) << "the save cut short never replaced the file";
+    EXPECT_FALSE(fs::exists(f / "CFG/tsignal.cfg")) << "the process ended before the settings were saved";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <unistd.h>
 
 #include "core/common.h"
@@ -153,19 +154,50 @@ void board_eof()
     press_buttons();
 }
 
-void signal_eof()
+// The signal record: a signal comes in after the frame output that
+// KIZO_TEST_SIGNAL_AT counts (3 by default): the one KIZO_TEST_SIGNAL names,
+// "INT" (a break key, the default), "TERM" or "HUP". With KIZO_TEST_PAUSE the
+// pause key goes down after that many frame outputs, so that the signal finds
+// the game paused; with KIZO_TEST_SIGNAL_AGAIN the signal comes a second time
+// while the NVRAM is being saved.
+int test_signal;
+int signal_at = 3;
+int pause_at;
+bool signal_again;
+
+int env_number(const char *name, int otherwise)
 {
-    board_eof();
-    // A break key pressed while the game runs.
-    if (frames == 3)
-        std::raise(SIGINT);
+    const char *v = std::getenv(name);
+    return v ? std::atoi(v) : otherwise;
+}
+
+void signal_on_output(int outputs)
+{
+    if (pause_at > 0 && outputs == pause_at)
+        null_platform_press("P");
+    if (outputs == signal_at)
+        std::raise(test_signal);
+}
+
+void signal_init()
+{
+    const char *name = std::getenv("KIZO_TEST_SIGNAL");
+    const std::string s = name ? name : "INT";
+    test_signal = s == "TERM" ? SIGTERM : s == "HUP" ? SIGHUP : SIGINT;
+    signal_at = env_number("KIZO_TEST_SIGNAL_AT", 3);
+    pause_at = env_number("KIZO_TEST_PAUSE", 0);
+    signal_again = env_number("KIZO_TEST_SIGNAL_AGAIN", 0) != 0;
+    null_platform.frame_output_hook = signal_on_output;
 }
 
 // The first 16 bytes of work RAM persist in NVRAM.
 void board_nvram(FakeFileHandle *file, int32_t write)
 {
     if (write) {
-        osd_fwrite_swap(file, workram, 16);
+        osd_fwrite_swap(file, workram, 8);
+        if (signal_again)
+            std::raise(test_signal);
+        osd_fwrite_swap(file, workram + 4, 8);
     } else if (file) {
         osd_fread_swap(file, workram, 16);
     }
@@ -224,7 +256,7 @@ constexpr BoardSpec make_board(bool with_sound_cpu, void (*eof)())
 
 constexpr BoardSpec board_plain = make_board(false, board_eof);
 constexpr BoardSpec board_audio = make_board(true, board_eof);
-constexpr BoardSpec board_signal = make_board(false, signal_eof);
+constexpr BoardSpec board_signal = make_board(false, board_eof);
 
 // ---- ROM lists ------------------------------------------------------------------------------------
 
@@ -289,8 +321,14 @@ constexpr GameDriver driver_tvert =
     make_game("tvert", &driver_tparent, "Test Board Vertical", &board_plain, rom_tparent, ROT90);
 constexpr GameDriver driver_taudio =
     make_game("taudio", &driver_tparent, "Test Board With Audio CPU", &board_audio, rom_taudio, ROT0);
-constexpr GameDriver driver_tsignal =
-    make_game("tsignal", &driver_tparent, "Test Board Break Signal", &board_signal, rom_tparent, ROT0);
+constexpr GameDriver with_init(GameDriver g, void (*init)())
+{
+    g.driver_init = init;
+    return g;
+}
+
+constexpr GameDriver driver_tsignal = with_init(
+    make_game("tsignal", &driver_tparent, "Test Board Break Signal", &board_signal, rom_tparent, ROT0), signal_init);
 
 }  // namespace
 

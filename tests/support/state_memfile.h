@@ -113,5 +113,9 @@ private:
         MemStateFile *f = self(h);
         return f->reported_size == -2 ? int(f->data.size()) : f->reported_size;
     }
-    static void close(FakeFileHandle *h) { self(h)->closes++; }
+    static int close(FakeFileHandle *h)
+    {
+        self(h)->closes++;
+        return 0;
+    }
 };
