@@ -1,8 +1,8 @@
 // The audio library's devices: silence and the timed null device (both take
 // mixed sound as fast as the clock says a card would and drop it), the WAV
-// writer (the same pace, into the file KIZO_WAV names) and Allegro's digital
-// audio stream, which takes sound when the card has room and wants unsigned
-// samples.
+// writer (exactly the stream's samples as they are published, into the file
+// KIZO_WAV names) and Allegro's digital audio stream, which takes sound when
+// the card has room and wants unsigned samples.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -25,8 +25,6 @@ struct PacedSink {
     int64_t taken;
     int rate;
     int channels;
-    std::FILE *wav;
-    uint32_t wav_bytes;
     std::vector<int16_t> chunk;
 };
 PacedSink sink;
@@ -60,11 +58,6 @@ int paced_service()
     while (todo > 0) {
         const int n = int(todo < CHUNK_FRAMES ? todo : CHUNK_FRAMES);
         seal_mix(sink.chunk.data(), n);
-        if (sink.wav) {
-            const size_t values = size_t(n) * sink.channels;
-            if (std::fwrite(sink.chunk.data(), sizeof(int16_t), values, sink.wav) == values)
-                sink.wav_bytes += uint32_t(values * sizeof(int16_t));
-        }
         todo -= n;
         sink.taken += n;
         done += n;
@@ -100,6 +93,86 @@ void wav_header(uint8_t h[44], int rate, int channels, uint32_t data_bytes)
     put32(h + 40, data_bytes);
 }
 
+// A file has no clock: the writer follows the stream. It mixes what has been
+// published into the stream's looping buffer, holding back a third of the
+// loop, so that its play position stays that far behind the writer and the
+// sound output's wait for the position never holds it; the held-back samples
+// are mixed when the stream stops or the file closes. To start that far
+// behind, the stream's voices are moved back once, and the stale samples
+// mixed before the stream's first are not written. Without a stream (the
+// rate measurement) the voices advance by the opened rate for each whole
+// second of the clock, so a measured second counts exactly the opened rate,
+// and nothing reaches the file.
+struct WavWriter {
+    std::FILE *file;
+    uint32_t bytes;
+    int rate, channels;
+    TICKER start;
+    int64_t idle_taken;      // frames advanced without a stream
+    bool following;          // a stream plays and is being written
+    bool drained;            // the stream's end was written; wait for the next stream
+    int64_t mixed;           // frames mixed since the stream began
+    int64_t skip;            // frames mixed before the stream's first sample
+    std::vector<int16_t> chunk;
+};
+WavWriter wav;
+
+void wav_mix(int64_t frames, bool write)
+{
+    while (frames > 0) {
+        const int n = int(frames < CHUNK_FRAMES ? frames : CHUNK_FRAMES);
+        seal_mix(wav.chunk.data(), n);
+        for (int i = 0; i < n; i++, wav.mixed += write) {
+            if (!write || wav.mixed < wav.skip)
+                continue;
+            const size_t values = size_t(wav.channels);
+            if (std::fwrite(&wav.chunk[size_t(i) * values], sizeof(int16_t), values, wav.file) == values)
+                wav.bytes += uint32_t(values * sizeof(int16_t));
+        }
+        frames -= n;
+    }
+}
+
+int wav_service()
+{
+    if (!wav.file)
+        return 0;
+    const int length = seal_stream_length();
+    if (length == 0) {
+        wav.following = wav.drained = false;
+        const TICKER rate = clock_rate();
+        if (rate <= 0)
+            return 0;
+        const int64_t due = int64_t((seal_clock() - wav.start) / rate) * wav.rate;
+        const int64_t todo = due - wav.idle_taken;
+        wav_mix(todo, false);
+        wav.idle_taken += todo > 0 ? todo : 0;
+        return int(todo > 0 ? todo : 0);
+    }
+    if (wav.drained)
+        return 0;
+    if (!wav.following) {
+        wav.following = true;
+        wav.skip = length / 3;
+        wav.mixed = 0;
+        seal_stream_rewind(int(wav.skip));
+    }
+    // Mixed frame i plays stream sample i - skip: up to the published count
+    // less the held-back third.
+    const int64_t todo = seal_stream_published() - wav.mixed;
+    wav_mix(todo, true);
+    return int(todo > 0 ? todo : 0);
+}
+
+void wav_drain()
+{
+    if (!wav.file || !wav.following || wav.drained)
+        return;
+    wav_mix(seal_stream_published() + wav.skip - wav.mixed, true);
+    wav.following = false;
+    wav.drained = true;
+}
+
 int wav_open(seal_audio_info *info)
 {
     const char *path = std::getenv("KIZO_WAV");
@@ -108,17 +181,21 @@ int wav_open(seal_audio_info *info)
         return 1;
     }
     info->format |= SEAL_FORMAT_16BITS;
-    paced_open(info);
-    sink.wav = std::fopen(path, "wb");
-    if (!sink.wav) {
+    wav = WavWriter{};
+    wav.rate = info->rate;
+    wav.channels = (info->format & SEAL_FORMAT_STEREO) ? 2 : 1;
+    wav.start = seal_clock();
+    wav.chunk.resize(size_t(CHUNK_FRAMES) * wav.channels);
+    wav.file = std::fopen(path, "wb");
+    if (!wav.file) {
         errorlog_write("seal_open_audio: cannot create %s\n", path);
         return 1;
     }
     uint8_t header[44];
-    wav_header(header, sink.rate, sink.channels, 0);
-    if (std::fwrite(header, 1, sizeof header, sink.wav) != sizeof header) {
-        std::fclose(sink.wav);
-        sink.wav = nullptr;
+    wav_header(header, wav.rate, wav.channels, 0);
+    if (std::fwrite(header, 1, sizeof header, wav.file) != sizeof header) {
+        std::fclose(wav.file);
+        wav.file = nullptr;
         return 1;
     }
     return 0;
@@ -126,14 +203,14 @@ int wav_open(seal_audio_info *info)
 
 void wav_close()
 {
-    if (!sink.wav)
+    if (!wav.file)
         return;
     uint8_t header[44];
-    wav_header(header, sink.rate, sink.channels, sink.wav_bytes);
-    std::fseek(sink.wav, 0, SEEK_SET);
-    std::fwrite(header, 1, sizeof header, sink.wav);
-    std::fclose(sink.wav);
-    sink.wav = nullptr;
+    wav_header(header, wav.rate, wav.channels, wav.bytes);
+    std::fseek(wav.file, 0, SEEK_SET);
+    std::fwrite(header, 1, sizeof header, wav.file);
+    std::fclose(wav.file);
+    wav.file = nullptr;
 }
 
 // ---- Allegro digital audio ------------------------------------------------------------
@@ -212,7 +289,7 @@ void seal_to_unsigned16(const int16_t *in, uint16_t *out, int count)
         out[i] = uint16_t(uint16_t(in[i]) ^ 0x8000u);
 }
 
-const SealDevice seal_silence_device = {"Silence", silence_open, paced_close, paced_service};
-const SealDevice seal_allegro_device = {"Allegro digital audio", allegro_open, allegro_close, allegro_service};
-const SealDevice seal_null_device = {"Timed null device", silence_open, paced_close, paced_service};
-const SealDevice seal_wav_device = {"WAV writer", wav_open, wav_close, paced_service};
+const SealDevice seal_silence_device = {"Silence", silence_open, paced_close, paced_service, nullptr};
+const SealDevice seal_allegro_device = {"Allegro digital audio", allegro_open, allegro_close, allegro_service, nullptr};
+const SealDevice seal_null_device = {"Timed null device", silence_open, paced_close, paced_service, nullptr};
+const SealDevice seal_wav_device = {"WAV writer", wav_open, wav_close, wav_service, wav_drain};

@@ -37,6 +37,7 @@ struct Library {
     int voices_open;
     int master_volume = 256;
     int64_t frames_played;
+    int64_t stream_published;   // samples published into the stream voice's buffer
     Voice voice[SEAL_MAX_VOICES];
 };
 Library lib;
@@ -88,6 +89,21 @@ int next_sample(Voice &v)
     return s;
 }
 
+// The first created voice that plays a looping buffer, or null.
+Voice *stream_voice()
+{
+    for (Voice &v : lib.voice)
+        if (v.created && v.playing && v.wave && (v.wave->format & SEAL_WAVE_LOOP))
+            return &v;
+    return nullptr;
+}
+
+void drain_device()
+{
+    if (lib.device && lib.device->drain)
+        lib.device->drain();
+}
+
 int16_t clip(int32_t v) { return int16_t(std::clamp<int32_t>(v, -32768, 32767)); }
 
 }  // namespace
@@ -120,6 +136,38 @@ void seal_mix(int16_t *out, int frames)
 }
 
 int64_t seal_frames_played() { return lib.frames_played; }
+
+int seal_stream_length()
+{
+    const Voice *v = stream_voice();
+    if (!v)
+        return 0;
+    const int bps = bytes_per_sample(v->wave);
+    const uint32_t start = v->wave->loop_start / bps;
+    const uint32_t end = std::min(v->wave->loop_end, v->wave->length) / bps;
+    return end > start ? int(end - start) : 0;
+}
+
+int64_t seal_stream_published() { return lib.stream_published; }
+
+void seal_stream_rewind(int samples)
+{
+    for (Voice &v : lib.voice) {
+        if (!v.created || !v.wave || !(v.wave->format & SEAL_WAVE_LOOP))
+            continue;
+        const int bps = bytes_per_sample(v.wave);
+        const int64_t start = v.wave->loop_start / bps;
+        const int64_t end = std::min(v.wave->loop_end, v.wave->length) / bps;
+        if (end <= start)
+            continue;
+        const int64_t length = end - start;
+        int64_t index = int64_t(v.pos >> 32);
+        if (index < start)
+            index = start;
+        index = start + ((index - start - samples) % length + length) % length;
+        v.pos = uint64_t(index) << 32 | (v.pos & 0xffffffffu);
+    }
+}
 int seal_output_channels() { return lib.channels; }
 int seal_output_rate() { return lib.rate; }
 
@@ -167,6 +215,7 @@ int seal_close_audio()
 {
     if (!lib.device)
         return 1;
+    drain_device();
     lib.device->close();
     lib.device = nullptr;
     return 0;
@@ -182,6 +231,7 @@ int seal_open_voices(int count)
 
 int seal_close_voices()
 {
+    drain_device();
     for (Voice &v : lib.voice)
         v = Voice{};
     lib.voices_open = 0;
@@ -228,6 +278,7 @@ int seal_destroy_voice(seal_voice voice)
     Voice *v = voice_of(voice);
     if (!v)
         return 1;
+    drain_device();
     *v = Voice{};
     return 0;
 }
@@ -251,6 +302,7 @@ int seal_destroy_sample(seal_wave *wave)
 {
     if (!wave)
         return 1;
+    drain_device();
     for (Voice &v : lib.voice)
         if (v.wave == wave)
             v.wave = nullptr, v.playing = false;
@@ -265,6 +317,9 @@ int seal_write_sample(seal_wave *wave, uint32_t offset, uint32_t count)
     if (!wave || !wave->data || !wave->device_data || offset > wave->length || count > wave->length - offset)
         return 1;
     std::memcpy(wave->device_data + offset, wave->data + offset, count);
+    const Voice *stream = stream_voice();
+    if (stream && stream->wave == wave)
+        lib.stream_published += count / bytes_per_sample(wave);
     return 0;
 }
 
@@ -277,6 +332,8 @@ int seal_prime_voice(seal_voice voice, seal_wave *wave)
     v->pos = 0;
     v->rate = wave->rate;
     set_step(*v);
+    if (wave->format & SEAL_WAVE_LOOP)
+        lib.stream_published = 0;
     return 0;
 }
 
@@ -294,6 +351,7 @@ int seal_stop_voice(seal_voice voice)
     Voice *v = voice_of(voice);
     if (!v)
         return 1;
+    drain_device();
     v->playing = false;
     return 0;
 }

@@ -2,7 +2,8 @@
 // play 8- or 16-bit sample buffers (looping or once) through a software mixer
 // into the open device, a master volume, and each voice's play position.
 // Devices: 0 silence, 1 Allegro digital audio, 2 the timed null device,
-// 3 the WAV writer (its file named by KIZO_WAV).
+// 3 the WAV writer (its file named by KIZO_WAV), which takes exactly what is
+// published into the stream's looping buffer, at no pace of its own.
 #pragma once
 #include <cstdint>
 
@@ -82,11 +83,14 @@ void seal_mix(int16_t *out, int frames);
 
 // A device: how it opens and how it takes mixed sound. `service` pulls what
 // the device can take now through seal_mix and answers the frames taken.
+// `drain`, when the device has one, takes what it still holds back before a
+// voice stops or the device closes.
 struct SealDevice {
     const char *name;
     int (*open)(seal_audio_info *info);
     void (*close)();
     int (*service)();
+    void (*drain)();
 };
 extern const SealDevice seal_silence_device;
 extern const SealDevice seal_allegro_device;
@@ -96,6 +100,14 @@ extern const SealDevice seal_wav_device;
 // Allegro's 16-bit stream samples are unsigned: the signed value with its
 // top bit flipped.
 void seal_to_unsigned16(const int16_t *in, uint16_t *out, int count);
+
+// The stream: the first created voice that plays a looping buffer. Its loop
+// length in samples (0 when no such voice plays), the samples published into
+// its buffer since it was primed, and a move of every looping voice's play
+// position back by a number of samples (within its loop).
+int seal_stream_length();
+int64_t seal_stream_published();
+void seal_stream_rewind(int samples);
 
 // Frames the open device has taken since it opened.
 int64_t seal_frames_played();

@@ -4,12 +4,14 @@
 // the snapshot of what the adapter shows holds the picture at 2 x 2.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "kit/cps1_demo_layout.h"
 #include "program/program_run.h"
+#include "sound/audio_analysis.h"
 #include "support/png_oracle.h"
 
 namespace {
@@ -119,6 +121,37 @@ TEST(DemoProgramMonitor, RetimedLinesShowTheWholeWidth)
             for (int c = 0; c < 3; c++)
                 EXPECT_EQ(px(48 * b + 24, 4, c), bars[b][c]) << "bar " << b;
     }
+}
+
+// The WAV writer (audio device 3) records exactly the samples each frame
+// hands to the sound output, with throttling and without: 120 frames at
+// 44,100 Hz and 60 frames a second are 88,200 samples, the YM2151 note of
+// frames 10-50 is at its pitch, and both runs write the same file.
+TEST(DemoProgramWav, RecordsWhatTheGamePlayedThrottledOrNot)
+{
+    std::string files[2];
+    for (const int throttle : {0, 1}) {
+        SCOPED_TRACE(throttle ? "throttled" : "KIZO_THROTTLE=0");
+        ProgramFolder folder(false);
+        std::filesystem::copy(KIZO_KIT_ROMS, folder / "ROMS", std::filesystem::copy_options::recursive);
+        const ProgramResult r = folder.run(KIZO_DEMO_PC, {"cps1demo", "-log", "-soundcard", "3"},
+                                           {{"KIZO_FRAMES", "120"}, {"KIZO_WAV", "run.wav"},
+                                            {"KIZO_THROTTLE", throttle ? "1" : "0"}, {"KIZO_VIDEO", "headless"}});
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        const std::string log = folder.read("error.log");
+        EXPECT_NE(log.find("actual sample rate: 44100\n"), std::string::npos) << log;
+        EXPECT_EQ(log.find("stands still"), std::string::npos) << log;
+        const std::string file = folder.read("run.wav");
+        ASSERT_GE(file.size(), 44u);
+        std::vector<int16_t> samples((file.size() - 44) / 2);
+        std::memcpy(samples.data(), file.data() + 44, 2 * samples.size());
+        EXPECT_EQ(samples.size(), 120u * 735u);
+        ASSERT_GE(samples.size(), 50u * 735u);
+        const std::vector<int16_t> note(samples.begin() + 10 * 735, samples.begin() + 50 * 735);
+        EXPECT_NEAR(pitch_hz(note, 44100), 439.6, 1.0);
+        files[throttle] = file;
+    }
+    EXPECT_TRUE(files[0] == files[1]) << "the two runs wrote different sound";
 }
 
 }  // namespace
