@@ -85,7 +85,9 @@ TEST(DemoProgramMonitor, RetimedLinesShowTheWholeWidth)
     const png_oracle::Decoded ref = demo_snapshot({}, &log);
     ASSERT_TRUE(ref.ok) << ref.error;
     ASSERT_EQ(ref.width, 800);
-    const auto ref_px = [&](int x, int y, int c) { return ref.rgba[((size_t(76 + 2 * y) * 800) + 16 + 2 * x) * 4 + c]; };
+    const auto ref_px = [&](int x, int y, int c) {
+        return ref.rgba[((size_t(76 + 2 * y) * 800) + 16 + 2 * x) * 4 + c];
+    };
     // The text: white glyph pixels over the green and magenta bars (columns 144-239).
     const auto text_pixel = [](const auto &px, int x, int y) {
         return px(x, y, 0) == 255 && px(x, y, 1) == 255 && px(x, y, 2) == 255;
@@ -105,7 +107,9 @@ TEST(DemoProgramMonitor, RetimedLinesShowTheWholeWidth)
         ASSERT_EQ(png.width, 1280);
         ASSERT_EQ(png.height, 240);
         // 384 x 224 at 3 x 2 from x 64, y 16: game rows 0-111 on the 240 lines.
-        const auto px = [&](int x, int y, int c) { return png.rgba[((size_t(16 + 2 * y) * 1280) + 64 + 3 * x) * 4 + c]; };
+        const auto px = [&](int x, int y, int c) {
+            return png.rgba[((size_t(16 + 2 * y) * 1280) + 64 + 3 * x) * 4 + c];
+        };
         int differing = 0, shown_text = 0;
         for (int y = 0; 16 + 2 * y < 240; y++)
             for (int x = 0; x < 384; x++) {
