@@ -178,37 +178,29 @@ struct RgbSink {
     void done(int) {}
 };
 
-// 32-bit pixels, each repeated Scale times along the row; the other lines of
-// a picture row are copies of its first.
-template <int Scale>
+// 32-bit pixels, each repeated `scale` times along the row; the other lines
+// of a picture row are copies of its first.
 struct Pixel32Sink {
     uint8_t *const *lines;
     int width;   // picture pixels
-    int scale;   // Scale, or the run-time scale when Scale is 0
+    int scale;
     ScanoutFormat f;
-    int n() const { return Scale ? Scale : scale; }
-    uint32_t *row(int y) { return reinterpret_cast<uint32_t *>(lines[size_t(y) * n()]); }
+    uint32_t *row(int y) { return reinterpret_cast<uint32_t *>(lines[size_t(y) * scale]); }
     void put(uint32_t *out, int x, uint8_t r, uint8_t g, uint8_t b) const
     {
         const uint32_t p = uint32_t(r) << f.red_shift | uint32_t(g) << f.green_shift | uint32_t(b) << f.blue_shift;
-        if constexpr (Scale == 1) {
-            out[x] = p;
-        } else if constexpr (Scale == 2) {
-            out[2 * x] = out[2 * x + 1] = p;
-        } else {
-            for (int i = 0; i < scale; i++)
-                out[x * scale + i] = p;
-        }
+        for (int i = 0; i < scale; i++)
+            out[x * scale + i] = p;
     }
     void black(int y)
     {
-        std::memset(row(y), 0, size_t(width) * n() * 4);
+        std::memset(row(y), 0, size_t(width) * scale * 4);
         done(y);
     }
     void done(int y)
     {
-        for (int j = 1; j < n(); j++)
-            std::memcpy(lines[size_t(y) * n() + j], lines[size_t(y) * n()], size_t(width) * n() * 4);
+        for (int j = 1; j < scale; j++)
+            std::memcpy(lines[size_t(y) * scale + j], lines[size_t(y) * scale], size_t(width) * scale * 4);
     }
 };
 
@@ -318,6 +310,6 @@ void scanout_convert(const VgaAdapter &a, ScanoutSize size, ScanoutFormat format
         return;
     }
     // The register modes are small (320 x 240 at most): one walk for any scale.
-    Pixel32Sink<0> sink{lines, size.width, scale, format};
+    Pixel32Sink sink{lines, size.width, scale, format};
     decode(a, l, sink);
 }
