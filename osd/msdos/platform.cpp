@@ -31,7 +31,7 @@ int msdos_display_init()
     gfx_width = cfg_width;
     gfx_height = cfg_height;
     vesa_driver_id = cfg_vesamode ? cfg_vesamode : vesa_driver_id;
-    if (present_open(msdos_settings.window, msdos_settings.scale, msdos_settings.snapshot_path[0] != 0) != 0)
+    if (present_open(msdos_settings.window, msdos_settings.scale) != 0)
         errorlog_write("Warning: no window could be opened, the display runs headless\n");
     return 0;
 }

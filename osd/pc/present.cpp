@@ -1,8 +1,9 @@
 // The presenter over Allegro 4: a windowed 32-bit mode the size of the
 // scanout picture times the scale, its canvas converted straight from the
-// adapter's memory each frame. Without a window a frame is decoded into a
-// picture only when one is wanted: every frame while a snapshot is due at
-// exit, else when the last frame is asked for.
+// adapter's memory each frame. A frame is decoded into a picture only when
+// one is wanted: when the last frame is asked for (the snapshot at exit), or
+// when the display is about to change its mode while a frame shown in the
+// old one has not been decoded yet.
 #include "osd/pc/present.h"
 
 #include <allegro.h>
@@ -11,13 +12,13 @@
 
 #include "base/errorlog.h"
 #include "base/png.h"
+#include "osd/pc/display_library.h"
 #include "osd/pc/display_vga.h"
 
 namespace {
 
 ScanoutPicture last;
 bool frame_pending;      // a frame was presented and not yet decoded into `last`
-bool keep_every_frame;   // a snapshot is due: decode each frame as it comes
 bool window_open;
 int requested_scale;     // 0: the largest up to 2 that fits the screen
 int window_scale = 1;
@@ -65,13 +66,19 @@ void keep_picture()
     frame_pending = false;
 }
 
+void keep_pending_picture()
+{
+    if (frame_pending)
+        keep_picture();
+}
+
 }  // namespace
 
-int present_open(int window, int scale, int snapshot)
+int present_open(int window, int scale)
 {
     requested_scale = scale < 0 ? 0 : scale;
-    keep_every_frame = snapshot != 0;
     frame_pending = false;
+    gfxlib_before_mode_change = keep_pending_picture;
     window_open = false;
     window_size = {};
     if (!window)
@@ -93,6 +100,8 @@ void present_close()
         canvas = nullptr;
     }
     canvas_lines.clear();
+    keep_pending_picture();
+    gfxlib_before_mode_change = nullptr;
     if (window_open)
         set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
     window_open = false;
@@ -119,16 +128,12 @@ void present_frame()
 {
     if (present_update_canvas())
         blit(canvas, screen, 0, 0, 0, 0, canvas->w, canvas->h);
-    if (keep_every_frame)
-        keep_picture();
-    else
-        frame_pending = true;
+    frame_pending = true;
 }
 
 const ScanoutPicture &present_last_frame()
 {
-    if (frame_pending)
-        keep_picture();
+    keep_pending_picture();
     return last;
 }
 

@@ -6,15 +6,13 @@
 
 // window: 1 opens an Allegro window (the library must be started with a
 // display driver); 0 headless. scale: window pixels per display pixel, 0 for
-// the largest up to 2 at which the window fits the screen. snapshot: 1 when
-// the last frame will be written at exit, so every frame is decoded as it
-// comes (the mode may be gone by then). 0 on success; a window that cannot
-// open (the library not started, no display) leaves the presenter headless
-// and answers 1.
-int present_open(int window, int scale, int snapshot = 0);
+// the largest up to 2 at which the window fits the screen. 0 on success; a
+// window that cannot open (the library not started, no display) leaves the
+// presenter headless and answers 1.
+int present_open(int window, int scale);
 void present_close();
-// Shows the adapter's picture in the window, and keeps it (decoded now when
-// a snapshot is due, else when it is asked for).
+// Shows the adapter's picture in the window and marks it as the last frame,
+// decoded when it is asked for or before the display changes its mode.
 void present_frame();
 // The adapter's picture converted into the window's canvas, without showing
 // it; 1 when the canvas was drawn.

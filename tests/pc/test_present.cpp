@@ -1,6 +1,7 @@
 // The presenter without a window: a window asked for before the graphics
 // library was started is refused with a message (no reach into the library),
-// and the frame due as a snapshot is the one shown before the mode was left.
+// and the last frame (the snapshot's) is the one shown before the mode was
+// left, whether or not it was asked for meanwhile.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -32,8 +33,8 @@ TEST(Present, WindowBeforeTheLibraryStartedIsRefused)
 // returns to text mode, as it does before the snapshot is written at exit.
 TEST(Present, SnapshotFrameOutlivesTheModesEnd)
 {
-    for (const int snapshot : {1, 0}) {
-        ASSERT_EQ(present_open(0, 0, snapshot), 0);
+    for (const int asked_between : {0, 1}) {
+        ASSERT_EQ(present_open(0, 0), 0);
         vga_reset(nullptr);
         gfxlib_set_color_depth(16);
         ASSERT_EQ(gfxlib_set_gfx_mode(PCGFX_VBE3, 320, 240, 0, 0), 0);
@@ -41,14 +42,14 @@ TEST(Present, SnapshotFrameOutlivesTheModesEnd)
         vga_adapter.lfb[0] = uint8_t(pixel);
         vga_adapter.lfb[1] = uint8_t(pixel >> 8);
         present_frame();
-        if (!snapshot) {
+        if (asked_between) {
             EXPECT_EQ(present_last_frame().rgb[1], 255);   // asked for while the mode stands
         }
         gfxlib_set_gfx_mode(PCGFX_TEXT, 0, 0, 0, 0);
         present_frame();
         const ScanoutPicture &p = present_last_frame();
-        ASSERT_EQ(p.width, 320) << snapshot;
-        EXPECT_EQ(p.rgb[1], 255) << snapshot;
+        ASSERT_EQ(p.width, 320) << asked_between;
+        EXPECT_EQ(p.rgb[1], 255) << asked_between;
         present_close();
     }
 }
