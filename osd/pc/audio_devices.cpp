@@ -1,8 +1,9 @@
 // The audio library's devices: silence and the timed null device (both take
 // mixed sound as fast as the clock says a card would and drop it), the WAV
 // writer (exactly the stream's samples as they are published, into the file
-// KIZO_WAV names) and Allegro's digital audio stream, which takes sound when
-// the card has room and wants unsigned samples.
+// KIZO_WAV names, its play positions on the clock) and Allegro's digital
+// audio stream, which takes sound when the card has room and wants unsigned
+// samples.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -93,84 +94,64 @@ void wav_header(uint8_t h[44], int rate, int channels, uint32_t data_bytes)
     put32(h + 40, data_bytes);
 }
 
-// A file has no clock: the writer follows the stream. It mixes what has been
-// published into the stream's looping buffer, holding back a third of the
-// loop, so that its play position stays that far behind the writer and the
-// sound output's wait for the position never holds it; the held-back samples
-// are mixed when the stream stops or the file closes. To start that far
-// behind, the stream's voices are moved back once, and the stale samples
-// mixed before the stream's first are not written. Without a stream (the
-// rate measurement) the voices advance by the opened rate for each whole
-// second of the clock, so a measured second counts exactly the opened rate,
-// and nothing reaches the file.
+// The WAV writer. The file takes exactly the stream's samples: each service
+// mixes what has been published into the stream's buffer since the last one
+// (the sound output publishes one frame between two services, so nothing is
+// overwritten before it is taken), and what is left is taken before a voice
+// stops or the device closes. What the voices report as played follows the
+// clock, as a card's play position would, so the sound output's wait paces a
+// throttled run; a file has no rate of its own to measure, so the rate
+// measurement's silent voice (one that plays once) advances by the opened
+// rate at each whole second of the clock and the measured second counts
+// exactly the opened rate, with nothing written.
 struct WavWriter {
     std::FILE *file;
     uint32_t bytes;
     int rate, channels;
-    TICKER start;
-    int64_t idle_taken;      // frames advanced without a stream
-    bool following;          // a stream plays and is being written
-    bool drained;            // the stream's end was written; wait for the next stream
-    int64_t mixed;           // frames mixed since the stream began
-    int64_t skip;            // frames mixed before the stream's first sample
+    int epoch;          // the stream being taken
+    int64_t taken;      // its samples mixed into the file
     std::vector<int16_t> chunk;
 };
 WavWriter wav;
 
-void wav_mix(int64_t frames, bool write)
+void wav_take_published()
 {
-    while (frames > 0) {
-        const int n = int(frames < CHUNK_FRAMES ? frames : CHUNK_FRAMES);
+    if (!wav.file)
+        return;
+    if (seal_stream_epoch() != wav.epoch) {
+        wav.epoch = seal_stream_epoch();
+        wav.taken = 0;
+    }
+    int64_t todo = seal_stream_published() - wav.taken;
+    while (todo > 0) {
+        const int n = int(todo < CHUNK_FRAMES ? todo : CHUNK_FRAMES);
         seal_mix(wav.chunk.data(), n);
-        for (int i = 0; i < n; i++, wav.mixed += write) {
-            if (!write || wav.mixed < wav.skip)
-                continue;
-            const size_t values = size_t(wav.channels);
-            if (std::fwrite(&wav.chunk[size_t(i) * values], sizeof(int16_t), values, wav.file) == values)
-                wav.bytes += uint32_t(values * sizeof(int16_t));
-        }
-        frames -= n;
+        const size_t values = size_t(n) * wav.channels;
+        if (std::fwrite(wav.chunk.data(), sizeof(int16_t), values, wav.file) == values)
+            wav.bytes += uint32_t(values * sizeof(int16_t));
+        todo -= n;
+        wav.taken += n;
     }
 }
 
 int wav_service()
 {
-    if (!wav.file)
-        return 0;
-    const int length = seal_stream_length();
-    if (length == 0) {
-        wav.following = wav.drained = false;
-        const TICKER rate = clock_rate();
-        if (rate <= 0)
-            return 0;
-        const int64_t due = int64_t((seal_clock() - wav.start) / rate) * wav.rate;
-        const int64_t todo = due - wav.idle_taken;
-        wav_mix(todo, false);
-        wav.idle_taken += todo > 0 ? todo : 0;
-        return int(todo > 0 ? todo : 0);
-    }
-    if (wav.drained)
-        return 0;
-    if (!wav.following) {
-        wav.following = true;
-        wav.skip = length / 3;
-        wav.mixed = 0;
-        seal_stream_rewind(int(wav.skip));
-    }
-    // Mixed frame i plays stream sample i - skip: up to the published count
-    // less the held-back third.
-    const int64_t todo = seal_stream_published() - wav.mixed;
-    wav_mix(todo, true);
-    return int(todo > 0 ? todo : 0);
+    const int64_t before = wav.taken;
+    wav_take_published();
+    return int(wav.taken - before);
 }
 
-void wav_drain()
+int64_t wav_played(TICKER started_at, bool looping)
 {
-    if (!wav.file || !wav.following || wav.drained)
-        return;
-    wav_mix(seal_stream_published() + wav.skip - wav.mixed, true);
-    wav.following = false;
-    wav.drained = true;
+    const TICKER rate = clock_rate();
+    if (rate <= 0)
+        return 0;
+    const TICKER elapsed = seal_clock() - started_at;
+    if (elapsed <= 0)
+        return 0;
+    if (!looping)
+        return int64_t(elapsed / rate) * wav.rate;
+    return int64_t((__int128(elapsed) * wav.rate) / rate);
 }
 
 int wav_open(seal_audio_info *info)
@@ -184,7 +165,7 @@ int wav_open(seal_audio_info *info)
     wav = WavWriter{};
     wav.rate = info->rate;
     wav.channels = (info->format & SEAL_FORMAT_STEREO) ? 2 : 1;
-    wav.start = seal_clock();
+    wav.epoch = seal_stream_epoch();
     wav.chunk.resize(size_t(CHUNK_FRAMES) * wav.channels);
     wav.file = std::fopen(path, "wb");
     if (!wav.file) {
@@ -289,7 +270,8 @@ void seal_to_unsigned16(const int16_t *in, uint16_t *out, int count)
         out[i] = uint16_t(uint16_t(in[i]) ^ 0x8000u);
 }
 
-const SealDevice seal_silence_device = {"Silence", silence_open, paced_close, paced_service, nullptr};
-const SealDevice seal_allegro_device = {"Allegro digital audio", allegro_open, allegro_close, allegro_service, nullptr};
-const SealDevice seal_null_device = {"Timed null device", silence_open, paced_close, paced_service, nullptr};
-const SealDevice seal_wav_device = {"WAV writer", wav_open, wav_close, wav_service, wav_drain};
+const SealDevice seal_silence_device = {"Silence", silence_open, paced_close, paced_service, nullptr, nullptr};
+const SealDevice seal_allegro_device = {"Allegro digital audio", allegro_open, allegro_close, allegro_service,
+                                        nullptr, nullptr};
+const SealDevice seal_null_device = {"Timed null device", silence_open, paced_close, paced_service, nullptr, nullptr};
+const SealDevice seal_wav_device = {"WAV writer", wav_open, wav_close, wav_service, wav_take_published, wav_played};

@@ -23,6 +23,7 @@ struct Voice {
     int rate;
     int volume;         // 0..64
     int panning;        // 0..255
+    TICKER started_at;  // clock time of the last start
 };
 
 const SealDevice *const devices[SEAL_DEVICE_COUNT] = {
@@ -38,6 +39,7 @@ struct Library {
     int master_volume = 256;
     int64_t frames_played;
     int64_t stream_published;   // samples published into the stream voice's buffer
+    int stream_epoch;           // looping buffers primed
     Voice voice[SEAL_MAX_VOICES];
 };
 Library lib;
@@ -137,37 +139,8 @@ void seal_mix(int16_t *out, int frames)
 
 int64_t seal_frames_played() { return lib.frames_played; }
 
-int seal_stream_length()
-{
-    const Voice *v = stream_voice();
-    if (!v)
-        return 0;
-    const int bps = bytes_per_sample(v->wave);
-    const uint32_t start = v->wave->loop_start / bps;
-    const uint32_t end = std::min(v->wave->loop_end, v->wave->length) / bps;
-    return end > start ? int(end - start) : 0;
-}
-
 int64_t seal_stream_published() { return lib.stream_published; }
-
-void seal_stream_rewind(int samples)
-{
-    for (Voice &v : lib.voice) {
-        if (!v.created || !v.wave || !(v.wave->format & SEAL_WAVE_LOOP))
-            continue;
-        const int bps = bytes_per_sample(v.wave);
-        const int64_t start = v.wave->loop_start / bps;
-        const int64_t end = std::min(v.wave->loop_end, v.wave->length) / bps;
-        if (end <= start)
-            continue;
-        const int64_t length = end - start;
-        int64_t index = int64_t(v.pos >> 32);
-        if (index < start)
-            index = start;
-        index = start + ((index - start - samples) % length + length) % length;
-        v.pos = uint64_t(index) << 32 | (v.pos & 0xffffffffu);
-    }
-}
+int seal_stream_epoch() { return lib.stream_epoch; }
 int seal_output_channels() { return lib.channels; }
 int seal_output_rate() { return lib.rate; }
 
@@ -332,8 +305,11 @@ int seal_prime_voice(seal_voice voice, seal_wave *wave)
     v->pos = 0;
     v->rate = wave->rate;
     set_step(*v);
-    if (wave->format & SEAL_WAVE_LOOP)
+    if (wave->format & SEAL_WAVE_LOOP) {
+        drain_device();
         lib.stream_published = 0;
+        lib.stream_epoch++;
+    }
     return 0;
 }
 
@@ -343,6 +319,7 @@ int seal_start_voice(seal_voice voice)
     if (!v || !v->wave)
         return 1;
     v->playing = true;
+    v->started_at = seal_clock();
     return 0;
 }
 
@@ -390,7 +367,15 @@ int seal_get_voice_position(seal_voice voice, int *position)
     if (!v || !position)
         return 1;
     int64_t index = int64_t(v->pos >> 32);
-    if (v->wave && (v->wave->format & SEAL_WAVE_LOOP)) {
+    const bool looping = v->wave && (v->wave->format & SEAL_WAVE_LOOP);
+    if (lib.device && lib.device->played && v->playing) {
+        // The device's own account of what it played, in the voice's samples.
+        const int64_t frames = lib.device->played(v->started_at, looping);
+        index = int64_t((__int128(frames) * v->step) >> 32);
+        if (!looping && v->wave)
+            index = std::min<int64_t>(index, v->wave->length / bytes_per_sample(v->wave));
+    }
+    if (looping) {
         const int bps = bytes_per_sample(v->wave);
         const int64_t start = v->wave->loop_start / bps, end = v->wave->loop_end / bps;
         if (end > start && index >= end)

@@ -356,10 +356,10 @@ TEST_F(WavRecording, ToneKeepsItsPitchAndTheRunsLength)
     const ToneReading tone = tone_read_wav("tone.wav", 0);
     ASSERT_TRUE(tone.ok);
     EXPECT_EQ(tone.rate, rate);
-    // Length: exactly the two seconds handed over, whatever the clock says
-    // was played meanwhile.
-    EXPECT_LT(run_seconds, 1.0);
+    // Length: exactly the two seconds handed over; the wait for the play
+    // position, which follows the clock, paced the run as a card would.
     EXPECT_EQ(tone.samples, size_t(frames) * 735);
+    EXPECT_NEAR(run_seconds, frames / 60.0, 0.05);
     EXPECT_NEAR(tone.hz, 1000.0, 1.0);
     // No gap or repeat: every period is one 44.1-sample period.
     EXPECT_LT(tone.period_spread, 0.5);

@@ -114,14 +114,14 @@ TEST_F(AudioLibrary, MixerAppliesVoiceVolumePanningAndMasterVolume)
 // The WAV writer takes what is published into the stream's loop, whatever the
 // clock says: three publishes (the last across the loop's end) at a clock that
 // stands, then a second that runs without a publish, give exactly the
-// published samples in order, and a voice primed before the stream plays
-// nothing into the file.
+// published samples in order, and two and a half seconds before the stream
+// write nothing. The voice's play position follows the clock, as a card's.
 TEST_F(AudioLibrary, WavWriterRecordsExactlyWhatIsPublished)
 {
     TempWorkDir dir;
     setenv("KIZO_WAV", "out.wav", 1);
     open(SEAL_DEVICE_WAV, 22050, false);
-    fake_now = 2'500'000;   // two and a half seconds without a stream: nothing is written
+    fake_now = 2'500'000;
     seal_update(0);
     const seal_voice v = looping_voice(100, 0, 22050);
     std::vector<int16_t> published;
@@ -142,13 +142,14 @@ TEST_F(AudioLibrary, WavWriterRecordsExactlyWhatIsPublished)
     int position = -1;
     for (const int from : {0, 40, 80}) {
         seal_update(0);
-        // The play position stays clear of the span about to be written.
-        ASSERT_EQ(seal_get_voice_position(v, &position), 0);
-        EXPECT_TRUE(position < from || position >= from + 40) << position << " at " << from;
         publish(from, 40);
     }
-    fake_now += 1'000'000;
+    ASSERT_EQ(seal_get_voice_position(v, &position), 0);
+    EXPECT_EQ(position, 0);
+    fake_now += 500'000;   // 11,025 samples played: 25 into the loop
     seal_update(0);
+    ASSERT_EQ(seal_get_voice_position(v, &position), 0);
+    EXPECT_EQ(position, 25);
     seal_stop_voice(v);
     seal_close_voices();
     seal_close_audio();
