@@ -67,7 +67,8 @@ png_oracle::Decoded demo_snapshot(const std::vector<std::string> &extra, std::st
     std::filesystem::copy(KIZO_KIT_ROMS, folder / "ROMS", std::filesystem::copy_options::recursive);
     std::vector<std::string> args{"cps1demo", "-log", "-soundcard", "0"};
     args.insert(args.end(), extra.begin(), extra.end());
-    const ProgramResult r = folder.run(KIZO_DEMO_PC, args, {{"KIZO_FRAMES", "60"}, {"KIZO_SNAPSHOT", "snap.png"}});
+    const ProgramResult r = folder.run(KIZO_DEMO_PC, args,
+                                       {{"KIZO_FRAMES", "60"}, {"KIZO_SNAPSHOT", "snap.png"}, {"KIZO_VIDEO", "headless"}});
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     *log = folder.read("error.log");
     const std::string file = folder.read("snap.png");
