@@ -87,7 +87,7 @@ void platform_read_environment(PlatformSettings *s)
     const char *video = std::getenv("KIZO_VIDEO");
     const bool window = video ? std::strcmp(video, "window") == 0 : have_display;
     s->window = window && have_display ? 1 : 0;
-    s->scale = 2;
+    s->scale = 0;
     if (const char *scale = std::getenv("KIZO_SCALE")) {
         const int v = std::atoi(scale);
         s->scale = v < 1 ? 1 : v > 4 ? 4 : v;

@@ -9,14 +9,14 @@
 //   KIZO_FRAMES    quit after that many frames, as if the user had quit
 //   KIZO_SNAPSHOT  write the last frame's screen to that file at exit (PNG when the name ends in .png, else PPM)
 //   KIZO_THROTTLE  "0" starts with throttling off
-//   KIZO_SCALE     window pixels per display pixel (1-4, default 2)
+//   KIZO_SCALE     window pixels per display pixel (1-4; by default the largest up to 2 that fits the screen)
 //   KIZO_CARD      the stand-in display card's profile (default "vbe3")
 struct PlatformSettings {
     int throttle;
     int quit_after_frames;
     char snapshot_path[1024];
     int window;             // a window is asked for and a display exists
-    int scale;
+    int scale;              // 0: the largest up to 2 that fits the screen
     char card[32];
 };
 void platform_read_environment(PlatformSettings *settings);

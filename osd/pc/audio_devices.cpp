@@ -1,6 +1,7 @@
 // The audio library's devices: silence and the timed null device (both take
 // mixed sound as fast as the clock says a card would and drop it), the WAV
-// writer (the same pace, into the file KIZO_WAV names) and Allegro's digital
+// writer (exactly the stream's samples as they are published, into the file
+// KIZO_WAV names, its play positions on the clock) and Allegro's digital
 // audio stream, which takes sound when the card has room and wants unsigned
 // samples.
 #include <cstdio>
@@ -25,8 +26,6 @@ struct PacedSink {
     int64_t taken;
     int rate;
     int channels;
-    std::FILE *wav;
-    uint32_t wav_bytes;
     std::vector<int16_t> chunk;
 };
 PacedSink sink;
@@ -60,11 +59,6 @@ int paced_service()
     while (todo > 0) {
         const int n = int(todo < CHUNK_FRAMES ? todo : CHUNK_FRAMES);
         seal_mix(sink.chunk.data(), n);
-        if (sink.wav) {
-            const size_t values = size_t(n) * sink.channels;
-            if (std::fwrite(sink.chunk.data(), sizeof(int16_t), values, sink.wav) == values)
-                sink.wav_bytes += uint32_t(values * sizeof(int16_t));
-        }
         todo -= n;
         sink.taken += n;
         done += n;
@@ -100,6 +94,66 @@ void wav_header(uint8_t h[44], int rate, int channels, uint32_t data_bytes)
     put32(h + 40, data_bytes);
 }
 
+// The WAV writer. The file takes exactly the stream's samples: each service
+// mixes what has been published into the stream's buffer since the last one
+// (the sound output publishes one frame between two services, so nothing is
+// overwritten before it is taken), and what is left is taken before a voice
+// stops or the device closes. What the voices report as played follows the
+// clock, as a card's play position would, so the sound output's wait paces a
+// throttled run; a file has no rate of its own to measure, so the rate
+// measurement's silent voice (one that plays once) advances by the opened
+// rate at each whole second of the clock and the measured second counts
+// exactly the opened rate, with nothing written.
+struct WavWriter {
+    std::FILE *file;
+    uint32_t bytes;
+    int rate, channels;
+    int epoch;          // the stream being taken
+    int64_t taken;      // its samples mixed into the file
+    std::vector<int16_t> chunk;
+};
+WavWriter wav;
+
+void wav_take_published()
+{
+    if (!wav.file)
+        return;
+    if (seal_stream_epoch() != wav.epoch) {
+        wav.epoch = seal_stream_epoch();
+        wav.taken = 0;
+    }
+    int64_t todo = seal_stream_published() - wav.taken;
+    while (todo > 0) {
+        const int n = int(todo < CHUNK_FRAMES ? todo : CHUNK_FRAMES);
+        seal_mix(wav.chunk.data(), n);
+        const size_t values = size_t(n) * wav.channels;
+        if (std::fwrite(wav.chunk.data(), sizeof(int16_t), values, wav.file) == values)
+            wav.bytes += uint32_t(values * sizeof(int16_t));
+        todo -= n;
+        wav.taken += n;
+    }
+}
+
+int wav_service()
+{
+    const int64_t before = wav.taken;
+    wav_take_published();
+    return int(wav.taken - before);
+}
+
+int64_t wav_played(TICKER started_at, bool looping)
+{
+    const TICKER rate = clock_rate();
+    if (rate <= 0)
+        return 0;
+    const TICKER elapsed = seal_clock() - started_at;
+    if (elapsed <= 0)
+        return 0;
+    if (!looping)
+        return int64_t(elapsed / rate) * wav.rate;
+    return int64_t((__int128(elapsed) * wav.rate) / rate);
+}
+
 int wav_open(seal_audio_info *info)
 {
     const char *path = std::getenv("KIZO_WAV");
@@ -108,17 +162,21 @@ int wav_open(seal_audio_info *info)
         return 1;
     }
     info->format |= SEAL_FORMAT_16BITS;
-    paced_open(info);
-    sink.wav = std::fopen(path, "wb");
-    if (!sink.wav) {
+    wav = WavWriter{};
+    wav.rate = info->rate;
+    wav.channels = (info->format & SEAL_FORMAT_STEREO) ? 2 : 1;
+    wav.epoch = seal_stream_epoch();
+    wav.chunk.resize(size_t(CHUNK_FRAMES) * wav.channels);
+    wav.file = std::fopen(path, "wb");
+    if (!wav.file) {
         errorlog_write("seal_open_audio: cannot create %s\n", path);
         return 1;
     }
     uint8_t header[44];
-    wav_header(header, sink.rate, sink.channels, 0);
-    if (std::fwrite(header, 1, sizeof header, sink.wav) != sizeof header) {
-        std::fclose(sink.wav);
-        sink.wav = nullptr;
+    wav_header(header, wav.rate, wav.channels, 0);
+    if (std::fwrite(header, 1, sizeof header, wav.file) != sizeof header) {
+        std::fclose(wav.file);
+        wav.file = nullptr;
         return 1;
     }
     return 0;
@@ -126,14 +184,14 @@ int wav_open(seal_audio_info *info)
 
 void wav_close()
 {
-    if (!sink.wav)
+    if (!wav.file)
         return;
     uint8_t header[44];
-    wav_header(header, sink.rate, sink.channels, sink.wav_bytes);
-    std::fseek(sink.wav, 0, SEEK_SET);
-    std::fwrite(header, 1, sizeof header, sink.wav);
-    std::fclose(sink.wav);
-    sink.wav = nullptr;
+    wav_header(header, wav.rate, wav.channels, wav.bytes);
+    std::fseek(wav.file, 0, SEEK_SET);
+    std::fwrite(header, 1, sizeof header, wav.file);
+    std::fclose(wav.file);
+    wav.file = nullptr;
 }
 
 // ---- Allegro digital audio ------------------------------------------------------------
@@ -212,7 +270,8 @@ void seal_to_unsigned16(const int16_t *in, uint16_t *out, int count)
         out[i] = uint16_t(uint16_t(in[i]) ^ 0x8000u);
 }
 
-const SealDevice seal_silence_device = {"Silence", silence_open, paced_close, paced_service};
-const SealDevice seal_allegro_device = {"Allegro digital audio", allegro_open, allegro_close, allegro_service};
-const SealDevice seal_null_device = {"Timed null device", silence_open, paced_close, paced_service};
-const SealDevice seal_wav_device = {"WAV writer", wav_open, wav_close, paced_service};
+const SealDevice seal_silence_device = {"Silence", silence_open, paced_close, paced_service, nullptr, nullptr};
+const SealDevice seal_allegro_device = {"Allegro digital audio", allegro_open, allegro_close, allegro_service,
+                                        nullptr, nullptr};
+const SealDevice seal_null_device = {"Timed null device", silence_open, paced_close, paced_service, nullptr, nullptr};
+const SealDevice seal_wav_device = {"WAV writer", wav_open, wav_close, wav_service, wav_take_published, wav_played};

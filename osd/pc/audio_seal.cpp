@@ -23,6 +23,7 @@ struct Voice {
     int rate;
     int volume;         // 0..64
     int panning;        // 0..255
+    TICKER started_at;  // clock time of the last start
 };
 
 const SealDevice *const devices[SEAL_DEVICE_COUNT] = {
@@ -37,6 +38,8 @@ struct Library {
     int voices_open;
     int master_volume = 256;
     int64_t frames_played;
+    int64_t stream_published;   // samples published into the stream voice's buffer
+    int stream_epoch;           // looping buffers primed
     Voice voice[SEAL_MAX_VOICES];
 };
 Library lib;
@@ -88,6 +91,21 @@ int next_sample(Voice &v)
     return s;
 }
 
+// The first created voice that plays a looping buffer, or null.
+Voice *stream_voice()
+{
+    for (Voice &v : lib.voice)
+        if (v.created && v.playing && v.wave && (v.wave->format & SEAL_WAVE_LOOP))
+            return &v;
+    return nullptr;
+}
+
+void drain_device()
+{
+    if (lib.device && lib.device->drain)
+        lib.device->drain();
+}
+
 int16_t clip(int32_t v) { return int16_t(std::clamp<int32_t>(v, -32768, 32767)); }
 
 }  // namespace
@@ -120,6 +138,9 @@ void seal_mix(int16_t *out, int frames)
 }
 
 int64_t seal_frames_played() { return lib.frames_played; }
+
+int64_t seal_stream_published() { return lib.stream_published; }
+int seal_stream_epoch() { return lib.stream_epoch; }
 int seal_output_channels() { return lib.channels; }
 int seal_output_rate() { return lib.rate; }
 
@@ -167,6 +188,7 @@ int seal_close_audio()
 {
     if (!lib.device)
         return 1;
+    drain_device();
     lib.device->close();
     lib.device = nullptr;
     return 0;
@@ -182,6 +204,7 @@ int seal_open_voices(int count)
 
 int seal_close_voices()
 {
+    drain_device();
     for (Voice &v : lib.voice)
         v = Voice{};
     lib.voices_open = 0;
@@ -228,6 +251,7 @@ int seal_destroy_voice(seal_voice voice)
     Voice *v = voice_of(voice);
     if (!v)
         return 1;
+    drain_device();
     *v = Voice{};
     return 0;
 }
@@ -251,6 +275,7 @@ int seal_destroy_sample(seal_wave *wave)
 {
     if (!wave)
         return 1;
+    drain_device();
     for (Voice &v : lib.voice)
         if (v.wave == wave)
             v.wave = nullptr, v.playing = false;
@@ -265,6 +290,9 @@ int seal_write_sample(seal_wave *wave, uint32_t offset, uint32_t count)
     if (!wave || !wave->data || !wave->device_data || offset > wave->length || count > wave->length - offset)
         return 1;
     std::memcpy(wave->device_data + offset, wave->data + offset, count);
+    const Voice *stream = stream_voice();
+    if (stream && stream->wave == wave)
+        lib.stream_published += count / bytes_per_sample(wave);
     return 0;
 }
 
@@ -277,6 +305,11 @@ int seal_prime_voice(seal_voice voice, seal_wave *wave)
     v->pos = 0;
     v->rate = wave->rate;
     set_step(*v);
+    if (wave->format & SEAL_WAVE_LOOP) {
+        drain_device();
+        lib.stream_published = 0;
+        lib.stream_epoch++;
+    }
     return 0;
 }
 
@@ -286,6 +319,7 @@ int seal_start_voice(seal_voice voice)
     if (!v || !v->wave)
         return 1;
     v->playing = true;
+    v->started_at = seal_clock();
     return 0;
 }
 
@@ -294,6 +328,7 @@ int seal_stop_voice(seal_voice voice)
     Voice *v = voice_of(voice);
     if (!v)
         return 1;
+    drain_device();
     v->playing = false;
     return 0;
 }
@@ -332,7 +367,15 @@ int seal_get_voice_position(seal_voice voice, int *position)
     if (!v || !position)
         return 1;
     int64_t index = int64_t(v->pos >> 32);
-    if (v->wave && (v->wave->format & SEAL_WAVE_LOOP)) {
+    const bool looping = v->wave && (v->wave->format & SEAL_WAVE_LOOP);
+    if (lib.device && lib.device->played && v->playing) {
+        // The device's own account of what it played, in the voice's samples.
+        const int64_t frames = lib.device->played(v->started_at, looping);
+        index = int64_t((__int128(frames) * v->step) >> 32);
+        if (!looping && v->wave)
+            index = std::min<int64_t>(index, v->wave->length / bytes_per_sample(v->wave));
+    }
+    if (looping) {
         const int bps = bytes_per_sample(v->wave);
         const int64_t start = v->wave->loop_start / bps, end = v->wave->loop_end / bps;
         if (end > start && index >= end)

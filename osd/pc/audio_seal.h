@@ -2,7 +2,9 @@
 // play 8- or 16-bit sample buffers (looping or once) through a software mixer
 // into the open device, a master volume, and each voice's play position.
 // Devices: 0 silence, 1 Allegro digital audio, 2 the timed null device,
-// 3 the WAV writer (its file named by KIZO_WAV).
+// 3 the WAV writer (its file named by KIZO_WAV), which writes exactly what is
+// published into the stream's looping buffer while its play positions follow
+// the clock as a card's would.
 #pragma once
 #include <cstdint>
 
@@ -82,11 +84,17 @@ void seal_mix(int16_t *out, int frames);
 
 // A device: how it opens and how it takes mixed sound. `service` pulls what
 // the device can take now through seal_mix and answers the frames taken.
+// `drain`, when the device has one, takes what it still holds back before a
+// voice stops, a stream's buffer is primed or the device closes. `played`,
+// when the device has one, answers the output frames a voice started at that
+// clock time has played (looping or once), in place of the frames mixed.
 struct SealDevice {
     const char *name;
     int (*open)(seal_audio_info *info);
     void (*close)();
     int (*service)();
+    void (*drain)();
+    int64_t (*played)(TICKER started_at, bool looping);
 };
 extern const SealDevice seal_silence_device;
 extern const SealDevice seal_allegro_device;
@@ -96,6 +104,12 @@ extern const SealDevice seal_wav_device;
 // Allegro's 16-bit stream samples are unsigned: the signed value with its
 // top bit flipped.
 void seal_to_unsigned16(const int16_t *in, uint16_t *out, int count);
+
+// The stream: the first created voice that plays a looping buffer. The
+// samples published into its buffer since it was primed, and a number that
+// changes each time a looping buffer is primed.
+int64_t seal_stream_published();
+int seal_stream_epoch();
 
 // Frames the open device has taken since it opened.
 int64_t seal_frames_played();

@@ -12,6 +12,7 @@
 char gfxlib_error[256];
 int gfxlib_screen_w, gfxlib_screen_h;
 int gfxlib_cpu_mmx;
+void (*gfxlib_before_mode_change)();
 
 namespace {
 
@@ -27,6 +28,8 @@ const char *gfxlib_driver_description() { return description; }
 int gfxlib_set_gfx_mode(uint32_t driver, int width, int height, int virtual_width, int)
 {
     gfxlib_error[0] = 0;
+    if (gfxlib_before_mode_change)
+        gfxlib_before_mode_change();
     if (driver == PCGFX_TEXT) {
         vga_set_text_mode();
         gfxlib_screen_w = gfxlib_screen_h = 0;

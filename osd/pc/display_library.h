@@ -20,6 +20,9 @@ inline constexpr uint32_t PCGFX_TEXT = 0xffffffffu;   // back to text mode
 void gfxlib_set_color_depth(int depth);
 // 0 on success, -1 with gfxlib_error set.
 int gfxlib_set_gfx_mode(uint32_t driver, int width, int height, int virtual_width, int virtual_height);
+// Called before every mode change, while the old mode still stands (the
+// presenter keeps the last frame shown); null for none.
+extern void (*gfxlib_before_mode_change)();
 extern char gfxlib_error[256];
 // The description of the driver that set the mode ("" before any).
 const char *gfxlib_driver_description();

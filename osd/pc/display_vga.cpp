@@ -360,6 +360,9 @@ void vesa_set_scan_line(int pixels)
     a.vesa_pitch = pixels * bytes;
     a.lfb_size = size;
     a.lfb.assign(size + LFB_SLACK, 0);
+    // The BIOS sets the CRTC's row offset to the new line, as far as the
+    // register holds it (the card's extension bits hold the rest).
+    a.crtc[0x13] = uint8_t(a.vesa_pitch / 8 > 255 ? 255 : a.vesa_pitch / 8);
 }
 
 void vesa_set_display_start(int x, int y)

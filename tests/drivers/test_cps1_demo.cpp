@@ -59,7 +59,7 @@ TEST(Cps1Demo, PictureShowsBarsTextAndSprite)
     ASSERT_TRUE(run.run_frames(3));
 
     const std::vector<uint8_t> rgb = run.picture();
-    EXPECT_EQ(png_picture_write("cps1demo.png", 384, 224, rgb.data()), 1);
+    EXPECT_EQ(png_picture_write(test_picture_path("cps1demo.png").c_str(), 384, 224, rgb.data()), 1);
     // Bars from white to black, 48 pixels each; the text and the ball over them.
     static constexpr uint32_t bars[8] = {0xffffff, 0xffff00, 0x00ffff, 0x00ff00, 0xff00ff, 0xff0000, 0x0000ff, 0x000000};
     for (int i = 0; i < 8; i++)
@@ -68,7 +68,8 @@ TEST(Cps1Demo, PictureShowsBarsTextAndSprite)
     EXPECT_EQ(run.rgb_at(241, 120), run.rgb_at(242, 120)) << "beside it the bar shows through";
     EXPECT_EQ(run.rgb_at(308, 68), 0xff0000u) << "the ball's centre";
     EXPECT_EQ(run.rgb_at(303, 68), 0xffff00u) << "its ring";
-    EXPECT_EQ(cps1demo_fnv1a(rgb.data(), rgb.size()), CPS1DEMO_PICTURE_FNV1A) << "the picture changed: look at cps1demo.png";
+    EXPECT_EQ(cps1demo_fnv1a(rgb.data(), rgb.size()), CPS1DEMO_PICTURE_FNV1A)
+        << "the picture changed: look at cps1demo.png in the build's test_pictures";
 }
 
 // One frame of a recording: the 20 port values, high byte first.

@@ -74,7 +74,7 @@ TEST(Cps2Demo, PictureShowsTheObjectRamBankLatchedAtTheEndOfTheFrameBefore)
     };
     ASSERT_TRUE(run.run_frames(8));
     const std::vector<uint8_t> rgb = run.picture();
-    EXPECT_EQ(png_picture_write("cps2demo.png", 384, 224, rgb.data()), 1);
+    EXPECT_EQ(png_picture_write(test_picture_path("cps2demo.png").c_str(), 384, 224, rgb.data()), 1);
 
     for (size_t n = 2; n < frames.size(); n++) {
         const int latched = frames[n - 1].bank & 1;

@@ -327,7 +327,7 @@ TEST_F(UiFrame, AnOpenMenuIsWrittenAsAPicture)
         for (int x = 0; x < w; x++)
             for (int c = 0; c < 3; c++)
                 rgb.push_back(null_platform.pen_rgb[m.pixel(x, y)][c]);
-    ASSERT_EQ(png_picture_write("ui_menu.png", w, h, rgb.data()), 1);
+    ASSERT_EQ(png_picture_write(test_picture_path("ui_menu.png").c_str(), w, h, rgb.data()), 1);
     EXPECT_EQ(rgb[2], 0x80) << "the game's blue shows around the menu";
     // The window's top edge is white: five lines of the 6 x 8 font, 64 high, centred.
     const int top = (160 - (3 * 5 + 1) * 8 / 2) / 2;

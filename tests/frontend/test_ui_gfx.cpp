@@ -5,7 +5,6 @@
 // drawn by the Neo-Geo video.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -164,8 +163,8 @@ TEST_F(Viewer, ThePalettePageIsWrittenAsAPicture)
             rgb.insert(rgb.end(), {uint8_t(text ? 255 : (i & 15) * 17), uint8_t(text ? 255 : (i >> 4 & 15) * 17),
                                    uint8_t(text ? 255 : (i >> 8) * 17)});
         }
-    std::filesystem::create_directories("viewer_pictures");
-    EXPECT_EQ(png_picture_write("viewer_pictures/palette.png", m.bitmap()->width, m.bitmap()->height, rgb.data()), 1);
+    const std::string path = test_picture_path("viewer_pictures/palette.png");
+    EXPECT_EQ(png_picture_write(path.c_str(), m.bitmap()->width, m.bitmap()->height, rgb.data()), 1);
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -329,10 +328,8 @@ TEST_F(SetupMenus, TheInputMenuIsWrittenAsAPicture)
             rgb.insert(rgb.end(), {v, v, v});
         }
     EXPECT_TRUE(shown("UI Up"));
-    std::filesystem::create_directories("setup_pictures");
-    EXPECT_EQ(png_picture_write("setup_pictures/input_general.png", m.bitmap()->width, m.bitmap()->height,
-                                rgb.data()),
-              1);
+    const std::string path = test_picture_path("setup_pictures/input_general.png");
+    EXPECT_EQ(png_picture_write(path.c_str(), m.bitmap()->width, m.bitmap()->height, rgb.data()), 1);
 }
 
 }  // namespace

@@ -4,6 +4,10 @@ if(KIZO_XVFB_RUN)
   add_test(NAME msdos.input_window_on_xvfb
            COMMAND ${KIZO_XVFB_RUN} -a env KIZO_EXPECT_WINDOW=1 $<TARGET_FILE:msdos_test_input_window>)
   set_tests_properties(msdos.input_window_on_xvfb PROPERTIES LABELS msdos RESOURCE_LOCK xvfb)
+  # The platform's start with a display but the graphics library not started:
+  # the window is refused and the run goes on headless.
+  add_test(NAME msdos.platform_on_xvfb COMMAND ${KIZO_XVFB_RUN} -a $<TARGET_FILE:msdos_test_platform>)
+  set_tests_properties(msdos.platform_on_xvfb PROPERTIES LABELS msdos RESOURCE_LOCK xvfb)
 endif()
 
 # kizo_demo_pc: the demo build of the program on the PC platform (the

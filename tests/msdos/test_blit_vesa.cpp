@@ -259,7 +259,7 @@ TEST_F(VesaBlit, NothingIsWrittenPastALineOrPastDisplayMemory)
 }
 
 // The main road: a 384 x 224 palette picture doubled with scanlines into an
-// 800 x 600 16-bit screen, left in screen_blit_2x2_scan.png for people.
+// 800 x 600 16-bit screen, left in the test pictures as screen_blit_2x2_scan.png for people.
 TEST_F(VesaBlit, MainRoadPictureWithScanlines)
 {
     gfx_display_columns = 384;
@@ -295,7 +295,7 @@ TEST_F(VesaBlit, MainRoadPictureWithScanlines)
             out[1] = uint8_t((p >> 5 & 63) << 2);
             out[2] = uint8_t((p & 31) << 3);
         }
-    EXPECT_EQ(png_picture_write("screen_blit_2x2_scan.png", 800, 600, rgb.data()), 1);
+    EXPECT_EQ(png_picture_write(test_picture_path("screen_blit_2x2_scan.png").c_str(), 800, 600, rgb.data()), 1);
 }
 
 TEST_F(VesaBlit, EveryFrameCopyLoopMatchesTheReference)

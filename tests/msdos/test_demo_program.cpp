@@ -4,10 +4,14 @@
 // the snapshot of what the adapter shows holds the picture at 2 x 2.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "kit/cps1_demo_layout.h"
 #include "program/program_run.h"
+#include "sound/audio_analysis.h"
 #include "support/png_oracle.h"
 
 namespace {
@@ -55,5 +59,104 @@ TEST_P(DemoProgram, ShowsTheDemoPictureThroughTheAdapter)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cards, DemoProgram, ::testing::ValuesIn(runs));
+
+// The snapshot of a run with the given extra arguments, decoded.
+png_oracle::Decoded demo_snapshot(const std::vector<std::string> &extra, std::string *log)
+{
+    ProgramFolder folder(false);
+    std::filesystem::copy(KIZO_KIT_ROMS, folder / "ROMS", std::filesystem::copy_options::recursive);
+    std::vector<std::string> args{"cps1demo", "-log", "-soundcard", "0"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    const ProgramResult r = folder.run(KIZO_DEMO_PC, args,
+                                       {{"KIZO_FRAMES", "60"}, {"KIZO_SNAPSHOT", "snap.png"}, {"KIZO_VIDEO", "headless"}});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    *log = folder.read("error.log");
+    const std::string file = folder.read("snap.png");
+    return png_oracle::decode(png_oracle::Bytes(file.begin(), file.end()));
+}
+
+// The 15.75 kHz monitors: the Generic driver retimes the 640 x 480 mode to
+// 240 lines of 1,280 pixels (the logical line doubled) and the game is drawn
+// at 3 x 2 with scanlines. The snapshot shows the whole retimed line: every
+// game pixel of the shown rows is the reference run's, and the shown rows
+// hold all eight bars and the whole of the text.
+TEST(DemoProgramMonitor, RetimedLinesShowTheWholeWidth)
+{
+    std::string log;
+    const png_oracle::Decoded ref = demo_snapshot({}, &log);
+    ASSERT_TRUE(ref.ok) << ref.error;
+    ASSERT_EQ(ref.width, 800);
+    const auto ref_px = [&](int x, int y, int c) {
+        return ref.rgba[((size_t(76 + 2 * y) * 800) + 16 + 2 * x) * 4 + c];
+    };
+    // The text: white glyph pixels over the green and magenta bars (columns 144-239).
+    const auto text_pixel = [](const auto &px, int x, int y) {
+        return px(x, y, 0) == 255 && px(x, y, 1) == 255 && px(x, y, 2) == 255;
+    };
+    int text_pixels = 0;
+    for (int y = 0; y < 224; y++)
+        for (int x = 144; x < 240; x++)
+            text_pixels += text_pixel(ref_px, x, y);
+    ASSERT_GT(text_pixels, 40);
+
+    for (const char *monitor : {"ntsc", "arcade"}) {
+        SCOPED_TRACE(monitor);
+        const png_oracle::Decoded png = demo_snapshot({"-monitor", monitor}, &log);
+        ASSERT_TRUE(png.ok) << png.error;
+        EXPECT_NE(log.find("Using Generic 15.75KHz SVGA driver\n"), std::string::npos) << log;
+        EXPECT_NE(log.find("xmultiply 3 ymultiply 2\n"), std::string::npos) << log;
+        ASSERT_EQ(png.width, 1280);
+        ASSERT_EQ(png.height, 240);
+        // 384 x 224 at 3 x 2 from x 64, y 16: game rows 0-111 on the 240 lines.
+        const auto px = [&](int x, int y, int c) {
+            return png.rgba[((size_t(16 + 2 * y) * 1280) + 64 + 3 * x) * 4 + c];
+        };
+        int differing = 0, shown_text = 0;
+        for (int y = 0; 16 + 2 * y < 240; y++)
+            for (int x = 0; x < 384; x++) {
+                for (int c = 0; c < 3; c++)
+                    differing += px(x, y, c) != ref_px(x, y, c);
+                shown_text += x >= 144 && x < 240 && text_pixel(px, x, y);
+            }
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(shown_text, text_pixels);
+        static constexpr uint8_t bars[8][3] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0},
+                                               {255, 0, 255},   {255, 0, 0},   {0, 0, 255},   {0, 0, 0}};
+        for (int b = 0; b < 8; b++)
+            for (int c = 0; c < 3; c++)
+                EXPECT_EQ(px(48 * b + 24, 4, c), bars[b][c]) << "bar " << b;
+    }
+}
+
+// The WAV writer (audio device 3) records exactly the samples each frame
+// hands to the sound output, with throttling and without: 120 frames at
+// 44,100 Hz and 60 frames a second are 88,200 samples, the YM2151 note of
+// frames 10-50 is at its pitch, and both runs write the same file.
+TEST(DemoProgramWav, RecordsWhatTheGamePlayedThrottledOrNot)
+{
+    std::string files[2];
+    for (const int throttle : {0, 1}) {
+        SCOPED_TRACE(throttle ? "throttled" : "KIZO_THROTTLE=0");
+        ProgramFolder folder(false);
+        std::filesystem::copy(KIZO_KIT_ROMS, folder / "ROMS", std::filesystem::copy_options::recursive);
+        const ProgramResult r = folder.run(KIZO_DEMO_PC, {"cps1demo", "-log", "-soundcard", "3"},
+                                           {{"KIZO_FRAMES", "120"}, {"KIZO_WAV", "run.wav"},
+                                            {"KIZO_THROTTLE", throttle ? "1" : "0"}, {"KIZO_VIDEO", "headless"}});
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        const std::string log = folder.read("error.log");
+        EXPECT_NE(log.find("actual sample rate: 44100\n"), std::string::npos) << log;
+        EXPECT_EQ(log.find("stands still"), std::string::npos) << log;
+        const std::string file = folder.read("run.wav");
+        ASSERT_GE(file.size(), 44u);
+        std::vector<int16_t> samples((file.size() - 44) / 2);
+        std::memcpy(samples.data(), file.data() + 44, 2 * samples.size());
+        EXPECT_EQ(samples.size(), 120u * 735u);
+        ASSERT_GE(samples.size(), 50u * 735u);
+        const std::vector<int16_t> note(samples.begin() + 10 * 735, samples.begin() + 50 * 735);
+        EXPECT_NEAR(pitch_hz(note, 44100), 439.6, 1.0);
+        files[throttle] = file;
+    }
+    EXPECT_TRUE(files[0] == files[1]) << "the two runs wrote different sound";
+}
 
 }  // namespace

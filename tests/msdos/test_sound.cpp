@@ -382,13 +382,13 @@ TEST_F(WavRecording, ToneKeepsItsPitchAndTheRunsLength)
     msdos_shutdown_sound();
     unsetenv("KIZO_WAV");
 
-    // After the ring's first round of silence.
-    const ToneReading tone = tone_read_wav("tone.wav", 4000);
+    const ToneReading tone = tone_read_wav("tone.wav", 0);
     ASSERT_TRUE(tone.ok);
     EXPECT_EQ(tone.rate, rate);
-    // Length: what the clock says was played, and the two seconds handed over.
-    EXPECT_NEAR(double(tone.samples), run_seconds * rate, 1024.0);
-    EXPECT_NEAR(double(tone.samples) / rate, frames / 60.0, 0.03 * frames / 60.0);
+    // Length: exactly the two seconds handed over; the wait for the play
+    // position, which follows the clock, paced the run as a card would.
+    EXPECT_EQ(tone.samples, size_t(frames) * 735);
+    EXPECT_NEAR(run_seconds, frames / 60.0, 0.05);
     EXPECT_NEAR(tone.hz, 1000.0, 1.0);
     // No gap or repeat: every period is one 44.1-sample period.
     EXPECT_LT(tone.period_spread, 0.5);

@@ -1,6 +1,8 @@
 // The stand-in adapter's register protocols and what its scanout shows.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "osd/pc/display_library.h"
 #include "osd/pc/display_ports.h"
 #include "osd/pc/display_vga.h"
@@ -162,6 +164,87 @@ TEST(AdapterVesa, ScanoutFollowsDisplayStartAndPixelFormat)
     ASSERT_EQ(p.width, 320);
     EXPECT_EQ(p.rgb[10 * 3 + 0], 0);
     EXPECT_EQ(p.rgb[10 * 3 + 1], 255);
+}
+
+// The window's conversion against the picture: for every kind of mode, each
+// picture pixel is scale x scale window pixels of the same colour, in the
+// window's gun order. The modes: 13h, planar with byte addressing, VESA at
+// each depth with the display start moved, and a 640 x 480 mode retimed to
+// 1,280-pixel lines as the Generic 15.75 kHz driver does.
+TEST(AdapterScanout, WindowConversionMatchesThePicture)
+{
+    struct Mode {
+        const char *what;
+        int depth, width, height;   // 0 x 0: a register mode
+        bool planar, moved, retimed;
+    };
+    const Mode modes[] = {
+        {"mode 13h", 8, 0, 0, false, false, false},   {"planar", 8, 0, 0, true, false, false},
+        {"VESA 8", 8, 320, 240, false, true, false},  {"VESA 15", 15, 320, 240, false, false, false},
+        {"VESA 16", 16, 400, 300, false, true, false}, {"VESA 32", 32, 320, 200, false, false, false},
+        {"retimed 16", 16, 640, 480, false, false, true}, {"retimed 8", 8, 640, 480, false, false, true},
+    };
+    for (const Mode &m : modes) {
+        SCOPED_TRACE(m.what);
+        vga_reset(nullptr);
+        for (int i = 0; i < 256; i++)
+            gfxlib_set_color(i, i & 63, (i * 5) & 63, (i * 11) & 63);
+        if (m.width == 0) {
+            vga_set_mode13();
+            if (m.planar) {
+                outportw(0x3c4, 0x0604);
+                outportw(0x3d4, 0x0014);
+                outportw(0x3d4, 0xe317);
+            }
+            for (int p = 0; p < 4; p++)
+                for (int i = 0; i < VGA_PLANE_SIZE; i++)
+                    vga_adapter.planes[p][i] = uint8_t(i * 7 + p * 3);
+        } else {
+            gfxlib_set_color_depth(m.depth);
+            ASSERT_EQ(gfxlib_set_gfx_mode(PCGFX_VBE3, m.width, m.height, m.moved ? 2 * m.width : 0, 0), 0);
+            if (m.retimed) {
+                vesa_set_scan_line(2 * m.width);
+                outportw(0x3d4, 0x0c11);   // timing registers unprotected
+                outportw(0x3d4, 0x9f01);   // 160 character clocks shown
+                outportw(0x3d4, 0x1107);   // overflow: no bit 8 of the display end
+                outportw(0x3d4, 0xef12);   // 240 lines
+            }
+            for (size_t i = 0; i < vga_adapter.lfb_size; i++)
+                vga_adapter.lfb[i] = uint8_t(i * 13 + i / 977);
+            if (m.moved)
+                vesa_set_display_start(8, 3);
+        }
+        const ScanoutPicture p = scanout_picture(vga_adapter);
+        const ScanoutSize size = scanout_size(vga_adapter);
+        ASSERT_GT(p.width, 0);
+        ASSERT_EQ(size.width, p.width);
+        ASSERT_EQ(size.height, p.height);
+        if (m.retimed) {
+            EXPECT_EQ(p.width, 1280);
+            EXPECT_EQ(p.height, 240);
+            // Row 1 starts one doubled line (1,280 pixels) into the framebuffer.
+            const uint8_t *lfb = vga_adapter.lfb.data();
+            const int v = m.depth == 8 ? vga_adapter.dac[lfb[1280]][2] : (lfb[2560] | lfb[2561] << 8) & 31;
+            const int blue = m.depth == 8 ? (v << 2 | v >> 4) : (v << 3 | v >> 2);
+            EXPECT_EQ(p.rgb[size_t(1280) * 3 + 2], blue);
+        }
+        const ScanoutFormat format{0, 8, 16};
+        for (const int scale : {1, 2, 3}) {
+            const int w = p.width * scale, h = p.height * scale;
+            std::vector<uint32_t> canvas(size_t(w) * h, 0xdeadbeef);
+            std::vector<uint8_t *> lines(static_cast<size_t>(h));
+            for (int y = 0; y < h; y++)
+                lines[y] = reinterpret_cast<uint8_t *>(&canvas[size_t(y) * w]);
+            scanout_convert(vga_adapter, size, format, scale, lines.data());
+            int wrong = 0;
+            for (int y = 0; y < h; y++)
+                for (int x = 0; x < w; x++) {
+                    const uint8_t *c = &p.rgb[(size_t(y / scale) * p.width + x / scale) * 3];
+                    wrong += canvas[size_t(y) * w + x] != (uint32_t(c[0]) | uint32_t(c[1]) << 8 | uint32_t(c[2]) << 16);
+                }
+            EXPECT_EQ(wrong, 0) << "scale " << scale;
+        }
+    }
 }
 
 TEST(AdapterClock, SimulatedRetraceComesOncePerFrame)

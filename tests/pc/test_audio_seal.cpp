@@ -111,14 +111,46 @@ TEST_F(AudioLibrary, MixerAppliesVoiceVolumePanningAndMasterVolume)
     seal_destroy_sample(&wave_);
 }
 
-TEST_F(AudioLibrary, WavWriterRecordsWhatTheClockSaysWasPlayed)
+// The WAV writer takes what is published into the stream's loop, whatever the
+// clock says: three publishes (the last across the loop's end) at a clock that
+// stands, then a second that runs without a publish, give exactly the
+// published samples in order, and two and a half seconds before the stream
+// write nothing. The voice's play position follows the clock, as a card's.
+TEST_F(AudioLibrary, WavWriterRecordsExactlyWhatIsPublished)
 {
     TempWorkDir dir;
     setenv("KIZO_WAV", "out.wav", 1);
     open(SEAL_DEVICE_WAV, 22050, false);
-    looping_voice(100, 1234, 22050);
-    fake_now = 500'000;  // half a second
+    fake_now = 2'500'000;
     seal_update(0);
+    const seal_voice v = looping_voice(100, 0, 22050);
+    std::vector<int16_t> published;
+    int16_t next = 1;
+    const auto publish = [&](int from, int count) {
+        for (int i = 0; i < count; i++) {
+            const int at = (from + i) % 100;
+            std::memcpy(wave_.data + 2 * at, &next, 2);
+            published.push_back(next++);
+        }
+        if (from + count <= 100) {
+            seal_write_sample(&wave_, uint32_t(2 * from), uint32_t(2 * count));
+        } else {
+            seal_write_sample(&wave_, uint32_t(2 * from), uint32_t(2 * (100 - from)));
+            seal_write_sample(&wave_, 0, uint32_t(2 * (from + count - 100)));
+        }
+    };
+    int position = -1;
+    for (const int from : {0, 40, 80}) {
+        seal_update(0);
+        publish(from, 40);
+    }
+    ASSERT_EQ(seal_get_voice_position(v, &position), 0);
+    EXPECT_EQ(position, 0);
+    fake_now += 500'000;   // 11,025 samples played: 25 into the loop
+    seal_update(0);
+    ASSERT_EQ(seal_get_voice_position(v, &position), 0);
+    EXPECT_EQ(position, 25);
+    seal_stop_voice(v);
     seal_close_voices();
     seal_close_audio();
     unsetenv("KIZO_WAV");
@@ -126,15 +158,45 @@ TEST_F(AudioLibrary, WavWriterRecordsWhatTheClockSaysWasPlayed)
 
     std::ifstream f("out.wav", std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(bytes.size(), 44u + 2u * 11025u);
+    ASSERT_EQ(bytes.size(), 44u + 2u * published.size());
     auto u32 = [&](size_t at) { return uint32_t(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24); };
     EXPECT_EQ(std::memcmp(bytes.data(), "RIFF", 4), 0);
     EXPECT_EQ(u32(4), bytes.size() - 8);
     EXPECT_EQ(u32(24), 22050u);     // rate
-    EXPECT_EQ(u32(40), 2u * 11025);  // data bytes
-    int16_t last;
-    std::memcpy(&last, &bytes[bytes.size() - 2], 2);
-    EXPECT_EQ(last, 1234);
+    EXPECT_EQ(u32(40), 2u * published.size());  // data bytes
+    std::vector<int16_t> samples(published.size());
+    std::memcpy(samples.data(), &bytes[44], 2 * samples.size());
+    EXPECT_EQ(samples, published);
+}
+
+// Without a stream the writer's voices advance by the opened rate for each
+// whole second of the clock: a second measured from a tenth of a second on
+// counts the opened rate exactly.
+TEST_F(AudioLibrary, WavWriterMeasuresAsTheOpenedRate)
+{
+    TempWorkDir dir;
+    setenv("KIZO_WAV", "out.wav", 1);
+    open(SEAL_DEVICE_WAV, 44100, false);
+    seal_wave once{nullptr, 3 * 44100, 0, 3 * 44100, 44100, 0};
+    ASSERT_EQ(seal_create_sample(&once), 0);
+    seal_voice v = 0;
+    ASSERT_EQ(seal_create_voice(&v), 0);
+    ASSERT_EQ(seal_prime_voice(v, &once), 0);
+    ASSERT_EQ(seal_start_voice(v), 0);
+    int p0 = 0, p1 = 0;
+    for (fake_now = 0; fake_now <= 100'003; fake_now += 7)
+        seal_update(735);
+    seal_get_voice_position(v, &p0);
+    for (; fake_now <= 1'100'011; fake_now += 7)
+        seal_update(735);
+    seal_get_voice_position(v, &p1);
+    EXPECT_EQ(p1 - p0, 44100);
+    seal_destroy_voice(v);
+    seal_destroy_sample(&once);
+    seal_close_voices();
+    seal_close_audio();
+    unsetenv("KIZO_WAV");
+    EXPECT_EQ(std::filesystem::file_size("out.wav"), 44u);
 }
 
 TEST_F(AudioLibrary, WavWriterWithoutAFileNameDoesNotOpen)

@@ -106,4 +106,33 @@ TEST(PresentWindow, ShowsTheAdaptersColourBars)
     XCloseDisplay(x);
 }
 
+// Without KIZO_SCALE the window takes the largest scale up to 2 at which it
+// fits the screen (the test's display is 1024 x 768): 2 for a 320 x 240
+// picture, 1 for 800 x 600; a scale asked for is kept.
+TEST(PresentWindow, DefaultScaleFitsTheScreen)
+{
+    const char *display_name = std::getenv("DISPLAY");
+    if (!display_name || !display_name[0])
+        GTEST_SKIP() << "no display";
+    if (install_allegro(SYSTEM_AUTODETECT, &errno, std::atexit) != 0)
+        GTEST_SKIP() << "no Allegro system driver";
+    int screen_w = 0, screen_h = 0;
+    ASSERT_EQ(get_desktop_resolution(&screen_w, &screen_h), 0);
+    ASSERT_EQ(screen_w, 1024);
+    ASSERT_EQ(screen_h, 768);
+    struct Case {
+        int scale, width, height, want;
+    };
+    for (const Case c : {Case{0, 320, 240, 2}, Case{0, 800, 600, 1}, Case{3, 320, 240, 3}}) {
+        vga_reset(nullptr);
+        gfxlib_set_color_depth(16);
+        ASSERT_EQ(gfxlib_set_gfx_mode(PCGFX_VBE3, c.width, c.height, 0, 0), 0);
+        ASSERT_EQ(present_open(1, c.scale), 0);
+        present_frame();
+        EXPECT_EQ(present_window_scale(), c.want) << c.width << " at scale " << c.scale;
+        present_close();
+    }
+    allegro_exit();
+}
+
 }  // namespace

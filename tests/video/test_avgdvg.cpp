@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -612,8 +611,8 @@ TEST_F(Generator, DrawsLinesAndACircle)
             const uint32_t c = screen.pixel(x, y);
             rgb.insert(rgb.end(), {uint8_t(c >> 16), uint8_t(c >> 8), uint8_t(c)});
         }
-    std::filesystem::create_directories("vector_pictures");
-    EXPECT_EQ(png_picture_write("vector_pictures/dvg_lines_and_circle.png", 256, 256, rgb.data()), 1);
+    const std::string path = test_picture_path("vector_pictures/dvg_lines_and_circle.png");
+    EXPECT_EQ(png_picture_write(path.c_str(), 256, 256, rgb.data()), 1);
 }
 
 }  // namespace

@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <set>
 #include <string>
 
 #include "neogeo_fixture.h"
+#include "support/png_picture.h"
 
 namespace {
 
@@ -285,8 +285,7 @@ namespace {
 
 std::string picture_path(const char *name)
 {
-    std::filesystem::create_directories("neogeo_pictures");
-    return std::string("neogeo_pictures/") + name;
+    return test_picture_path(std::string("neogeo_pictures/") + name);
 }
 
 // A 16 x 16 tile with a frame of pen 15 and diagonal stripes inside.
