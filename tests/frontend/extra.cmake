@@ -51,3 +51,12 @@ endforeach()
 ]=])
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${cheat_labels_script})
 set_tests_properties(frontend_fuzz_cheat_file_short PROPERTIES LABELS "frontend;cheat")
+
+# A settings file that hangs its parser fails its test through this timeout.
+set(config_timeout_script ${CMAKE_CURRENT_BINARY_DIR}/frontend_config_timeout.cmake)
+file(WRITE ${config_timeout_script} [=[
+foreach(t IN LISTS frontend_test_config_TESTS)
+  set_tests_properties("${t}" PROPERTIES TIMEOUT 60)
+endforeach()
+]=])
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${config_timeout_script})
