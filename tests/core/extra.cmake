@@ -15,6 +15,10 @@ foreach(row IN ITEMS "timer=timers" "irq=timers" "cpuexec=scheduler"
     set_tests_properties("${t}" PROPERTIES LABELS "core;${label}")
   endforeach()
 endforeach()
+# A ROM lookup that waits on a FIFO fails its test through this timeout.
+foreach(t IN LISTS core_test_romload_TESTS)
+  set_tests_properties("${t}" PROPERTIES TIMEOUT 120)
+endforeach()
 ]=])
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${core_labels_script})
 
