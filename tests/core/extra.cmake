@@ -50,3 +50,10 @@ find_program(KIZO_PNGFIX pngfix)
 if(KIZO_PNGFIX)
   target_compile_definitions(core_test_png_bitmap PRIVATE KIZO_PNGFIX="${KIZO_PNGFIX}")
 endif()
+
+# libFuzzer targets of the settings files (default.cfg and the game's file)
+# and of input recordings played back.
+kizo_libfuzzer_target(core_libfuzzer_settings SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_settings.cpp LIBS kizo_core
+                      RUNS 20000)
+kizo_libfuzzer_target(core_libfuzzer_inp_playback SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_inp_playback.cpp
+                      LIBS kizo_core)

@@ -60,3 +60,13 @@ foreach(t IN LISTS frontend_test_config_TESTS)
 endforeach()
 ]=])
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${config_timeout_script})
+
+# libFuzzer targets of the files the front end reads: kizo.cfg (a hang in its
+# parser is a timeout), the history and information files, hiscore.dat with
+# the ".hi" file, and the language file.
+kizo_libfuzzer_target(frontend_libfuzzer_config_file SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_config_file.cpp
+                      LIBS kizo_frontend RUNS 10000 ARGS -timeout=30)
+foreach(reader datafile hiscore language)
+  kizo_libfuzzer_target(frontend_libfuzzer_${reader} SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_${reader}.cpp
+                        LIBS kizo_frontend)
+endforeach()
