@@ -181,6 +181,23 @@ TEST_F(Hiscore, AHiFileOfAnotherLengthIsNeitherLoadedNorOverwritten)
     }
 }
 
+TEST_F(Hiscore, RangesOverTheBoardsWorkRamKeepNoScoresAndSaySo)
+{
+    // Fifty-one lines of the whole address space: 3.3 MB of ".hi" file before.
+    std::string text = "sf2:\n";
+    for (int i = 0; i < 51; i++)
+        text += "0:0:ffff:00:00\n";
+    database(text);
+    ErrorLogCapture log;
+    hiscore_init("sf2");
+    EXPECT_TRUE(hiscore_ranges().empty());
+    EXPECT_EQ(log.text(), "hiscore.dat: the ranges of sf2 hold more than 65536 bytes; high scores are not kept\n");
+    hiscore_open();
+    hiscore_update();
+    hiscore_close();
+    EXPECT_FALSE(fs::exists("HI/sf2.hi"));
+}
+
 TEST_F(Hiscore, RecordingPlaybackOrACheatKeepTheHiFileAway)
 {
     FakeFileHandle inp{};
