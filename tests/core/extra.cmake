@@ -57,3 +57,6 @@ kizo_libfuzzer_target(core_libfuzzer_settings SOURCES ${CMAKE_CURRENT_LIST_DIR}/
                       RUNS 20000)
 kizo_libfuzzer_target(core_libfuzzer_inp_playback SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_inp_playback.cpp
                       LIBS kizo_core)
+if(TARGET core_libfuzzer_settings)
+  target_compile_definitions(core_libfuzzer_settings PRIVATE KIZO_FUZZ_WORK_DIR="${CMAKE_CURRENT_BINARY_DIR}/fuzz_work")
+endif()

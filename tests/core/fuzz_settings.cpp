@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 #include "base/fileio.h"
 #include "base/options.h"
@@ -48,6 +49,8 @@ void mixer_write(FakeFileHandle *f)
     osd_fwrite(f, block, sizeof block);
 }
 
+const std::string folder = fuzzfile::path("settings");
+
 struct FuzzMachine {
     BoardSpec board{};
     FuzzMachine()
@@ -58,7 +61,7 @@ struct FuzzMachine {
         board.vblank_duration = 2500;
         Machine->drv = &board;
         Machine->gamedrv = &game;
-        cfgdir = "fuzz_settings";
+        cfgdir = folder.c_str();
         settings_mixer_read_config = mixer_read;
         settings_mixer_write_config = mixer_write;
         Machine->input_ports_default = input_port_allocate(input_ports_fuzz_ports);
@@ -82,13 +85,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     data++;
     size--;
     std::error_code ec;
-    std::filesystem::remove_all("fuzz_settings", ec);
-    if (kind == 0 && !fuzzfile::put("fuzz_settings/default.cfg", data, size))
+    std::filesystem::remove_all(folder, ec);
+    if (kind == 0 && !fuzzfile::put(folder + "/default.cfg", data, size))
         return 0;
-    if (kind == 1 && !fuzzfile::put("fuzz_settings/fz.cfg", data, size))
+    if (kind == 1 && !fuzzfile::put(folder + "/fz.cfg", data, size))
         return 0;
     if (kind == 2) {
-        std::filesystem::create_directories("fuzz_settings", ec);
+        std::filesystem::create_directories(folder, ec);
         FakeFileHandle *f = osd_fopen("fz", nullptr, OSD_FILETYPE_CONFIG, 1);
         if (!f)
             return 0;

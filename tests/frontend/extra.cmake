@@ -70,3 +70,9 @@ foreach(reader datafile hiscore language)
   kizo_libfuzzer_target(frontend_libfuzzer_${reader} SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_${reader}.cpp
                         LIBS kizo_frontend)
 endforeach()
+foreach(reader config_file datafile hiscore language)
+  if(TARGET frontend_libfuzzer_${reader})
+    target_compile_definitions(frontend_libfuzzer_${reader} PRIVATE
+                               KIZO_FUZZ_WORK_DIR="${CMAKE_CURRENT_BINARY_DIR}/fuzz_work")
+  endif()
+endforeach()

@@ -39,7 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (started != 0)
         return 0;
     // Two names in turn, so that each input is a newly selected file.
-    const std::string name = inputs++ % 2 ? "fuzz_cfg/kizo_b.cfg" : "fuzz_cfg/kizo_a.cfg";
+    static const std::string names[2] = {fuzzfile::path("cfg/kizo_a.cfg"), fuzzfile::path("cfg/kizo_b.cfg")};
+    const std::string &name = names[inputs++ % 2];
     std::remove((name + ".bad").c_str());
     if (!fuzzfile::put(name, data, size))
         return 0;

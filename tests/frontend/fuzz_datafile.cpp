@@ -32,9 +32,10 @@ const GameDriver *const drivers[] = {&parent, &clone_game, nullptr};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (!fuzzfile::put("fuzz_datafile/history.dat", data, size))
+    static const std::string name = fuzzfile::path("datafile/history.dat");
+    if (!fuzzfile::put(name, data, size))
         return 0;
-    FakeFileHandle *file = osd_fopen(nullptr, "fuzz_datafile/history.dat", OSD_FILETYPE_HISTORY, 0);
+    FakeFileHandle *file = osd_fopen(nullptr, name.c_str(), OSD_FILETYPE_HISTORY, 0);
     if (!file)
         return 0;
     std::vector<DataIndexEntry> index;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "base/options.h"
 #include "core/driver.h"
@@ -27,6 +28,9 @@ MEMORY_WRITE_START(fuzz_write)
     {0x0000, 0xffff, MAP_RAM},
 MEMORY_END
 
+const std::string folder = fuzzfile::path("hiscore");
+const std::string database = folder + "/hiscore.dat";
+
 struct FuzzMachine {
     BoardSpec board{};
     GameDriver game{};
@@ -47,8 +51,8 @@ struct FuzzMachine {
         cpuintrf_init();
         cpuintrf_init_cpu(0, CPU_Z80);
         memory_init();
-        hidir = "fuzz_hiscore";
-        hiscore_db_filename = "fuzz_hiscore/hiscore.dat";
+        hidir = folder.c_str();
+        hiscore_db_filename = database.c_str();
     }
 };
 
@@ -59,10 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     static FuzzMachine machine;
     const uint8_t *end = static_cast<const uint8_t *>(std::memchr(data, 0, size));
     const size_t db = end ? size_t(end - data) : size;
-    if (!fuzzfile::put("fuzz_hiscore/hiscore.dat", data, db))
+    if (!fuzzfile::put(database, data, db))
         return 0;
     const size_t rest = db < size ? db + 1 : size;
-    if (!fuzzfile::put("fuzz_hiscore/fz.hi", data + rest, size - rest))
+    if (!fuzzfile::put(folder + "/fz.hi", data + rest, size - rest))
         return 0;
     hiscore_init("fz");
     hiscore_open();

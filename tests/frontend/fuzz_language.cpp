@@ -13,9 +13,10 @@ const GameDriver *const drivers[] = {nullptr};
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    if (!fuzzfile::put("fuzz_language/lang.lng", data, size))
+    static const std::string name = fuzzfile::path("language/lang");
+    if (!fuzzfile::put(name + ".lng", data, size))
         return 0;
-    FakeFileHandle *file = osd_fopen(nullptr, "fuzz_language/lang", OSD_FILETYPE_LANGUAGE, 0);
+    FakeFileHandle *file = osd_fopen(nullptr, name.c_str(), OSD_FILETYPE_LANGUAGE, 0);
     uisting_init(file);
     if (file)
         osd_fclose(file);

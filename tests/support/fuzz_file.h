@@ -1,5 +1,6 @@
 // Fuzz targets whose reader opens its file by name: the input is written to
-// a file in the working folder (the build's test folder) first.
+// a file in a folder of the build (named by the build; the working folder
+// otherwise) first.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -7,7 +8,14 @@
 #include <filesystem>
 #include <string>
 
+#ifndef KIZO_FUZZ_WORK_DIR
+#define KIZO_FUZZ_WORK_DIR "."
+#endif
+
 namespace fuzzfile {
+
+// A path inside the fuzz targets' folder.
+inline std::string path(const char *name) { return std::string(KIZO_FUZZ_WORK_DIR) + "/" + name; }
 
 // Writes the bytes to the path, making its folder; false when it cannot.
 inline bool put(const std::string &path, const uint8_t *data, size_t size)
