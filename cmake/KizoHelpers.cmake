@@ -50,13 +50,13 @@ function(kizo_test_dir label dir)
   endif()
 endfunction()
 
-# kizo_libfuzzer_target(<name> SOURCES <files...> LIBS <libs...> [RUNS n])
+# kizo_libfuzzer_target(<name> SOURCES <files...> LIBS <libs...> [RUNS n] [ARGS <libFuzzer options...>])
 # With -DKIZO_FUZZ=ON under clang: a libFuzzer binary <name> over the
 # LLVMFuzzerTestOneInput of its sources, and a test "fuzz.<name>" (label fuzz)
 # that runs it for a fixed number of inputs from a fixed seed. Elsewhere it
 # does nothing (each fuzz source also has a replay test of its own).
 function(kizo_libfuzzer_target name)
-  cmake_parse_arguments(ARG "" "RUNS" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "RUNS" "SOURCES;LIBS;ARGS" ${ARGN})
   if(NOT KIZO_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     return()
   endif()
@@ -68,6 +68,6 @@ function(kizo_libfuzzer_target name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} kizo_testsupport kizo_osd_headless)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
-  add_test(NAME fuzz.${name} COMMAND ${name} -runs=${ARG_RUNS} -seed=1 -max_len=65536)
+  add_test(NAME fuzz.${name} COMMAND ${name} -runs=${ARG_RUNS} -seed=1 -max_len=65536 ${ARG_ARGS})
   set_tests_properties(fuzz.${name} PROPERTIES LABELS fuzz)
 endfunction()

@@ -74,7 +74,7 @@ int main(int argc, char **argv)
     run_game_list = drivers;
     startup_known_records = game_records;
     rom_file_access = RomFileAccess{osd_fopen, osd_fread, osd_fseek, osd_fsize, osd_fcrc, osd_fclose,
-                                    osd_display_loading_rom_message, osd_wait_for_key, osd_fopen_rom};
+                                    osd_display_loading_rom_message, osd_wait_for_key, osd_fopen_rom, osd_fsize64};
     state_file_ops = StateFileOps{osd_fopen, osd_fread, osd_fwrite, osd_fsize, osd_fclose_checked};
     state_save_connect();
     inputport_connect();

@@ -345,15 +345,73 @@ bool open_zip_member(FakeFileHandle *f, const std::string &archive, const char *
     return true;
 }
 
-// A loose file read whole.
-bool open_loose(FakeFileHandle *f, const std::string &path)
+// Whether a found path is a regular file: a folder, FIFO or device named
+// like a file is no file (opening a FIFO would wait for a writer).
+bool find_regular_file(const std::string &path, std::string &found)
 {
-    unsigned length = 0, crc = 0;
-    if (checksum_file(path.c_str(), &f->data, &length, &crc) != 0)
+    struct stat st;
+    return find_path_nocase(path, found, &st) && S_ISREG(st.st_mode);
+}
+
+// The CRC-32 and length of an open stream from its current position on,
+// read in blocks.
+bool stream_crc(FILE *f, uint64_t *length, unsigned *sum)
+{
+    std::vector<uint8_t> block(1 << 20);
+    uLong crc = crc32(0, nullptr, 0);
+    uint64_t total = 0;
+    size_t got;
+    while ((got = std::fread(block.data(), 1, block.size(), f)) > 0) {
+        crc = crc32(crc, block.data(), uInt(got));
+        total += got;
+    }
+    if (std::ferror(f))
+        return false;
+    *length = total;
+    *sum = unsigned(crc);
+    return true;
+}
+
+// A loose ROM file: only the bytes the caller will read are held (all of a
+// file when it asks for any length, up to what a handle can hold). The size
+// is the file's length on disk; the CRC-32 of a file held in part is
+// streamed from the file when it is asked for.
+bool open_loose(FakeFileHandle *f, const std::string &path, uint32_t expected)
+{
+    std::string found;
+    if (!find_regular_file(path, found))
+        return false;
+    FILE *file = std::fopen(found.c_str(), "rb");
+    if (!file)
+        return false;
+    struct stat st;
+    if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
+        std::fclose(file);
+        return false;
+    }
+    const uint64_t size = uint64_t(st.st_size);
+    uint64_t want = expected == ZIP_ANY_LENGTH ? size : std::min<uint64_t>(size, expected);
+    if (want > uint64_t(INT_MAX))
+        want = 0;
+    bool read = false;
+    try {
+        f->data.resize(size_t(want));
+        read = want == 0 || std::fread(f->data.data(), 1, size_t(want), file) == want;
+    } catch (const std::bad_alloc &) {
+    }
+    std::fclose(file);
+    if (!read)
         return false;
     f->type = RAM_FILE;
-    f->length = int(length);
-    f->crc = crc;
+    f->length = int(want);
+    f->disk_length = size;
+    f->partial = want != size;
+    if (f->partial) {
+        f->crc_due = true;
+        f->path = found;
+    } else {
+        f->crc = crc_of(f->data);
+    }
     return true;
 }
 
@@ -367,7 +425,7 @@ bool open_set_file(FakeFileHandle *f, const std::vector<std::string> &list, cons
     for (const std::string &entry : list) {
         const std::string set_dir = join(entry, set);
         if (path_is_dir(set_dir)) {
-            if (loose_in_memory ? open_loose(f, join(set_dir, file))
+            if (loose_in_memory ? open_loose(f, join(set_dir, file), expected)
                                 : (f->file = open_plain(join(set_dir, file), "rb")) != nullptr)
                 return true;
         }
@@ -378,7 +436,7 @@ bool open_set_file(FakeFileHandle *f, const std::vector<std::string> &list, cons
         }
         const std::string zif = set_dir + ".zif";
         if (path_is_dir(zif)) {
-            if (loose_in_memory ? open_loose(f, join(zif, file))
+            if (loose_in_memory ? open_loose(f, join(zif, file), expected)
                                 : (f->file = open_plain(join(zif, file), "rb")) != nullptr)
                 return true;
         }
@@ -523,24 +581,30 @@ int cache_stat(const char *path, struct stat *info)
 int checksum_file(const char *file, std::vector<uint8_t> *data, unsigned *length, unsigned *sum)
 {
     std::string found;
-    if (!find_path_nocase(file, found, nullptr))
+    if (!find_regular_file(file, found))
         return -1;
     FILE *f = std::fopen(found.c_str(), "rb");
     if (!f)
         return -1;
 
     int result = -1;
-    long size = -1;
-    if (std::fseek(f, 0, SEEK_END) == 0)
-        size = std::ftell(f);
-    if (size >= 0 && std::fseek(f, 0, SEEK_SET) == 0) {
+    if (!data) {
+        uint64_t total = 0;
+        if (stream_crc(f, &total, sum)) {
+            *length = unsigned(std::min<uint64_t>(total, 0xffffffff));
+            result = 0;
+        }
+        std::fclose(f);
+        return result;
+    }
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= uint64_t(INT_MAX)) {
         try {
-            std::vector<uint8_t> block(static_cast<size_t>(size));
+            std::vector<uint8_t> block(static_cast<size_t>(st.st_size));
             if (block.empty() || std::fread(block.data(), 1, block.size(), f) == block.size()) {
-                *length = unsigned(size);
+                *length = unsigned(block.size());
                 *sum = crc_of(block);
-                if (data)
-                    *data = std::move(block);
+                *data = std::move(block);
                 result = 0;
             }
         } catch (const std::bad_alloc &) {
@@ -810,6 +874,13 @@ void osd_fdiscard(FakeFileHandle *f)
 
 int osd_fsize(FakeFileHandle *f)
 {
+    return int(std::min<int64_t>(osd_fsize64(f), INT_MAX));
+}
+
+int64_t osd_fsize64(FakeFileHandle *f)
+{
+    if (f->partial)
+        return int64_t(f->disk_length);
     if (f->packed)
         return int(std::min<unsigned>(f->claimed_length, INT_MAX));
     if (is_memory(f))
@@ -820,10 +891,22 @@ int osd_fsize(FakeFileHandle *f)
     std::fseek(f->file, 0, SEEK_END);
     const long end = std::ftell(f->file);
     std::fseek(f->file, here, SEEK_SET);
-    return int(end);
+    return end;
 }
 
-unsigned osd_fcrc(FakeFileHandle *f) { return f->crc; }
+unsigned osd_fcrc(FakeFileHandle *f)
+{
+    if (f->crc_due) {
+        f->crc_due = false;
+        uint64_t length = 0;
+        if (FILE *file = std::fopen(f->path.c_str(), "rb")) {
+            if (!stream_crc(file, &length, &f->crc))
+                f->crc = 0;
+            std::fclose(file);
+        }
+    }
+    return f->crc;
+}
 
 int osd_fgetc(FakeFileHandle *f)
 {

@@ -36,6 +36,13 @@ struct FakeFileHandle {
     std::string replaces;   // the file to replace; empty for every other handle
     std::string temporary;  // the temporary file being written
     bool write_failed;      // a write fell short: the old file is kept
+    // A loose ROM file longer than the caller asked for: data holds only the
+    // bytes asked for; the size is the file's and its CRC-32 is taken from
+    // the file at path when first asked.
+    bool partial = false;
+    uint64_t disk_length = 0;
+    bool crc_due = false;
+    std::string path = {};
 };
 
 enum {
@@ -60,6 +67,8 @@ FakeFileHandle *osd_fopen(const char *gamename, const char *filename, int filety
 // osd_fopen would, except that a zip member claiming another length is not
 // unpacked (its handle reads nothing, and has the claimed size and the
 // directory's CRC-32), so a damaged archive never costs its claimed size.
+// A loose file (only a regular file counts) is read only as far as the
+// expected length; a longer one has the length on disk as its size.
 FakeFileHandle *osd_fopen_rom(const char *gamename, const char *filename, uint32_t expected_length);
 int osd_faccess(const char *filename, int filetype);
 // Moves a game's settings file (OSD_FILETYPE_CONFIG) that could not be read
@@ -77,6 +86,8 @@ int osd_fread_scatter(FakeFileHandle *file, void *buffer, int length, int increm
 // whence: 0 from the start, 1 from the current position, 2 from the end.
 int osd_fseek(FakeFileHandle *file, int offset, int whence);
 int osd_fsize(FakeFileHandle *file);
+// The length in 64 bits; osd_fsize gives INT_MAX for a longer file.
+int64_t osd_fsize64(FakeFileHandle *file);
 unsigned osd_fcrc(FakeFileHandle *file);
 void osd_fclose(FakeFileHandle *file);
 // As osd_fclose, telling whether a file opened for writing reached the disk:
@@ -107,8 +118,10 @@ int osd_ftell(FakeFileHandle *file);
 // 0 found, -1 not.
 int osd_fchecksum(const char *game, const char *filename, unsigned *length, unsigned *sum);
 
-// Reads a loose file whole: its length, its CRC-32 and, when data is not
-// null, its contents. 0 or -1.
+// A loose regular file's length, its CRC-32 and, when data is not null, its
+// contents (read whole). Without data the file is read in blocks; a length of
+// 4 GiB or more reads 0xffffffff. 0, or -1 for a missing file or one that is
+// not a regular file (a folder, a FIFO, a device).
 int checksum_file(const char *file, std::vector<uint8_t> *data, unsigned *length, unsigned *sum);
 
 // Splits the ';'-separated ROM and sample paths into their entry lists; the

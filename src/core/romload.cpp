@@ -241,10 +241,12 @@ const RomModule *read_chunks(const RomModule *row, uint32_t &remembered, uint64_
 
 void check_file(const RomModule *file, uint64_t explen)
 {
-    const uint32_t found_len = uint32_t(rom_file_access.size(romdata.file));
+    const uint64_t found_len = rom_file_access.size64 ? uint64_t(rom_file_access.size64(romdata.file))
+                                                      : uint32_t(rom_file_access.size(romdata.file));
     const uint32_t found_crc = rom_file_access.crc(romdata.file);
     if (explen != found_len) {
-        appendf("%-12s WRONG LENGTH (expected: %08x found: %08x)\n", file->name, unsigned(explen), found_len);
+        appendf("%-12s WRONG LENGTH (expected: %08x found: %08llx)\n", file->name, unsigned(explen),
+                static_cast<unsigned long long>(found_len));
         romdata.warnings++;
     }
     if (file->crc != found_crc) {

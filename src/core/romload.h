@@ -134,6 +134,9 @@ struct RomFileAccess {
     // the row and its continue rows will read, so that an archive claiming
     // another length is not unpacked (osd_fopen_rom).
     FakeFileHandle *(*open_sized)(const char *gamename, const char *filename, uint32_t expected_length);
+    // When set, the length in 64 bits, used in place of size for the length
+    // check, so that a file of 4 GiB and more is never taken for a shorter one.
+    int64_t (*size64)(FakeFileHandle *file);
 };
 extern RomFileAccess rom_file_access;
 

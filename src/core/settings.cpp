@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/errorlog.h"
 #include "base/fileio.h"
 #include "core/common.h"
 #include "core/driver.h"
@@ -24,6 +25,8 @@ constexpr int DEFAULT_VERSION = 7;  // written; 4-7 read
 constexpr char GAME_MAGIC[] = "KIZOCFG";
 constexpr char DEFAULT_MAGIC[] = "KIZODEF";
 constexpr int MAGIC_LENGTH = 8;     // seven letters and the version byte
+// The most records of the default file that are read: twice its rows.
+constexpr int MAX_DEFAULT_RECORDS = 2 * INPUTPORT_DEFAULT_ROWS;
 
 // Whether load_default_keys has taken the backup yet.
 bool backup_taken;
@@ -353,12 +356,18 @@ void load_default_keys()
     default_file_refused = version < 0;
     if (version >= 0) {
         const int form = default_form(version);
-        for (;;) {
+        for (int records = 0;; records++) {
             uint32_t type;
             InputSeq builtin, user;
             // The records end with the file; one cut short marks it damaged.
             if (osd_ftell(f) >= osd_fsize(f))
                 break;
+            // The writer puts down one record per row: a file with far more
+            // (padded or damaged) keeps what its first records set.
+            if (records == MAX_DEFAULT_RECORDS) {
+                errorlog_write("default.cfg holds more than %d records: the rest is ignored\n", MAX_DEFAULT_RECORDS);
+                break;
+            }
             if (!read_u32(f, type) || seq_read_by_version(f, &builtin, form) != 0 ||
                 seq_read_by_version(f, &user, form) != 0) {
                 default_file_refused = true;

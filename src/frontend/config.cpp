@@ -4,6 +4,7 @@
 // that a first run leaves a complete kizo.cfg.
 #include "frontend/config.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <list>
@@ -119,6 +120,13 @@ float get_float(const char *section, const char *key, const char *alias, float d
 }
 
 template <class T> T limit(T value, T low, T high) { return value < low ? low : value > high ? high : value; }
+
+// A float option within its limits; NaN, which compares false with both,
+// takes the option's default.
+float limit_float(float value, float low, float high, float def)
+{
+    return std::isnan(value) ? def : limit(value, low, high);
+}
 
 // ---- tables ----------------------------------------------------------------------------------
 
@@ -303,9 +311,9 @@ void read_options(int argc, char **argv, int game_index, const char *game_path)
     o.color_depth = depth == 8 || depth == 15 || depth == 16 || depth == 32 ? depth : 0;
     cfg_skiplines = get_int("config", "skiplines", nullptr, 0);
     cfg_skipcolumns = get_int("config", "skipcolumns", nullptr, 0);
-    const float beam = limit(get_float("config", "beam", nullptr, 1.0f), 1.0f, 16.0f);
-    o.flicker = limit(get_float("config", "flicker", nullptr, 0.0f), 0.0f, 100.0f);
-    cfg_gamma = limit(get_float("config", "gamma", nullptr, 1.0f), 0.5f, 2.0f);
+    const float beam = limit_float(get_float("config", "beam", nullptr, 1.0f), 1.0f, 16.0f, 1.0f);
+    o.flicker = limit_float(get_float("config", "flicker", nullptr, 0.0f), 0.0f, 100.0f, 0.0f);
+    cfg_gamma = limit_float(get_float("config", "gamma", nullptr, 1.0f), 0.5f, 2.0f, 1.0f);
     const std::string frameskip = get_string("config", "frameskip", "fs", "auto");
     if (strcasecmp(frameskip.c_str(), "auto") == 0) {
         cfg_autoframeskip = 1;

@@ -5,6 +5,7 @@
 #include <allegro.h>
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -150,6 +151,57 @@ void commit()
 
 void commit_at_exit() { commit(); }
 
+
+// The library decodes every line as UTF-8 in its old form (lead bytes of up
+// to eight leading ones, the payload kept in a 32-bit int) and then encodes
+// each character again; its encoder never ends for a value from 2^30 to
+// 2^31 - 1. Those values come only from a complete sequence of a lead byte
+// 0xfd, 0xfe or 0xff and its continuation bytes: 0xfd and five of them, or
+// 0xfe or 0xff whose payload, cut to 32 bits, has bit 31 clear and bit 30
+// set. An incomplete sequence decodes as '^' and is harmless, as is every
+// sequence of valid UTF-8.
+bool spins_the_parser(const std::string &text)
+{
+    const size_t n = text.size();
+    for (size_t i = 0; i < n;) {
+        const unsigned lead = static_cast<unsigned char>(text[i++]);
+        if (lead < 0xfd)
+            continue;
+        const int continuations = lead == 0xfd ? 5 : lead == 0xfe ? 6 : 7;
+        uint64_t value = lead == 0xfd ? 1 : 0;
+        int k = 0;
+        // The decoder stops at the first byte that is no continuation and
+        // starts the next character there.
+        for (; k < continuations && i < n; k++, i++) {
+            const unsigned c = static_cast<unsigned char>(text[i]);
+            if ((c & 0xc0) != 0x80)
+                break;
+            value = value << 6 | (c & 0x3f);
+        }
+        if (k == continuations && (uint32_t(value) >> 30) == 1)
+            return true;
+    }
+    return false;
+}
+
+// A file whose bytes would hang the library's parser is moved aside, as a
+// damaged settings file is, so that the run goes on with the defaults and
+// writes a fresh file. False when it is there and could not be moved.
+bool set_aside_if_hostile(const char *name)
+{
+    std::string text;
+    if (!read_whole(name, text) || !spins_the_parser(text))
+        return true;
+    const std::string aside = std::string(name) + ".bad";
+    if (std::rename(name, aside.c_str()) != 0) {
+        std::printf("Warning: could not move %s aside to %s\n", name, aside.c_str());
+        errorlog_write("Warning: could not move %s aside to %s\n", name, aside.c_str());
+        return false;
+    }
+    std::printf("Warning: %s could not be read and is kept as %s\n", name, aside.c_str());
+    errorlog_write("Warning: %s could not be read and is kept as %s\n", name, aside.c_str());
+    return true;
+}
 }  // namespace
 
 int config_system_start(int want_display)
@@ -187,6 +239,14 @@ void config_select_file(const char *name)
         return;
     // The changes to the file selected before go to it first.
     commit();
+    if (!set_aside_if_hostile(name)) {
+        // Left in place, the file may not be parsed: the run gets an empty
+        // configuration that is never written.
+        selected.clear();
+        working.clear();
+        set_config_data("", 0);
+        return;
+    }
     selected = name;
     // A link is followed, so that the file it names is replaced, not the link.
     struct stat st;

@@ -13,6 +13,8 @@ void config_system_stop();
 int config_system_started();
 
 // Selects the configuration file; a file that does not exist reads as empty.
+// A file holding bytes that would hang the library's parser is moved aside
+// to the same name with ".bad" added, with a message, and reads as empty.
 void config_select_file(const char *name);
 // Writes the file now when something changed.
 void config_flush();

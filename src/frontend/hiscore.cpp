@@ -18,11 +18,15 @@ namespace {
 
 // The longest database line kept; the rest of a longer line is dropped.
 constexpr int MAX_LINE = 47;
+// The most bytes one game's ranges may hold together: the boards' work RAM.
+constexpr int64_t MAX_TABLE_BYTES = 64 * 1024;
 
 struct HiscoreState {
     std::vector<HiscoreRange> ranges;
     std::string game;
     bool loaded;
+    // A ".hi" file was there but not loaded: it is kept, never overwritten.
+    bool kept;
 };
 HiscoreState hs;
 
@@ -100,6 +104,7 @@ void hiscore_init(const char *gamename)
         return;
     const std::string prefix = hs.game + ":";
     bool found = false;
+    int64_t total = 0;
     std::string line;
     while (read_line(db, line)) {
         if (!found) {
@@ -115,6 +120,13 @@ void hiscore_init(const char *gamename)
                 hs.ranges.clear();
                 break;
             }
+            total += r.length;
+            if (total > MAX_TABLE_BYTES) {
+                errorlog_write("hiscore.dat: the ranges of %s hold more than %d bytes; high scores are not kept\n",
+                               hs.game.c_str(), int(MAX_TABLE_BYTES));
+                hs.ranges.clear();
+                break;
+            }
             hs.ranges.push_back(r);
         } else if (!hs.ranges.empty()) {
             break;  // the section ends at its first line that is not a range
@@ -126,6 +138,7 @@ void hiscore_init(const char *gamename)
 void hiscore_open()
 {
     hs.loaded = false;
+    hs.kept = false;
     for (const HiscoreRange &r : hs.ranges) {
         cpunum_write_byte(r.cpu, offs_t(r.address), ~r.start_value & 0xff);
         cpunum_write_byte(r.cpu, offs_t(r.address + r.length - 1), ~r.end_value & 0xff);
@@ -151,14 +164,22 @@ void hiscore_load()
     size_t total = 0;
     for (const HiscoreRange &r : hs.ranges)
         total += size_t(r.length);
-    // The whole file first: a file shorter than the ranges leaves memory as
-    // the game set it up rather than half old scores and half new.
-    std::vector<uint8_t> data(total);
-    const int got = total ? osd_fread(f, data.data(), int(total)) : 0;
+    // A file of another length than the ranges (or one that cannot be read
+    // whole) is not loaded, leaving memory as the game set it up, and it is
+    // kept as it is at the end of the run. Its size is judged before
+    // anything is read, so that a huge file costs nothing.
+    const int64_t size = osd_fsize64(f);
+    std::vector<uint8_t> data;
+    int got = 0;
+    if (size == int64_t(total)) {
+        data.resize(total);
+        got = total ? osd_fread(f, data.data(), int(total)) : 0;
+    }
     osd_fclose(f);
-    if (size_t(got) < total) {
-        errorlog_write("%s.hi holds %d bytes, its ranges %u: high scores not loaded\n", hs.game.c_str(), got,
-                       unsigned(total));
+    if (size != int64_t(total) || size_t(got) != total) {
+        errorlog_write("%s.hi holds %lld bytes, its ranges %u: high scores not loaded\n", hs.game.c_str(),
+                       static_cast<long long>(size == int64_t(total) ? got : size), unsigned(total));
+        hs.kept = true;
         return;
     }
     size_t at = 0;
@@ -169,7 +190,7 @@ void hiscore_load()
 
 void hiscore_close()
 {
-    if (hs.loaded) {
+    if (hs.loaded && !hs.kept) {
         if (FakeFileHandle *f = osd_fopen(hs.game.c_str(), nullptr, OSD_FILETYPE_HIGHSCORE, 1)) {
             for (const HiscoreRange &r : hs.ranges) {
                 std::vector<uint8_t> bytes(size_t(r.length));
@@ -182,4 +203,5 @@ void hiscore_close()
     }
     hs.ranges.clear();
     hs.loaded = false;
+    hs.kept = false;
 }

@@ -30,7 +30,8 @@ void hiscore_open();
 void hiscore_update();
 // Writes the saved file into the ranges.
 void hiscore_load();
-// Saves the ranges when the table was loaded, then forgets them.
+// Saves the ranges when the table was loaded (a ".hi" file that was there but
+// not loaded is kept as it is), then forgets them.
 void hiscore_close();
 
 // The ranges read for the running game, in file order.

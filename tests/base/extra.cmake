@@ -24,3 +24,13 @@ endforeach()
 ]=])
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${png_labels_script})
 set_tests_properties(base_fuzz_png_short PROPERTIES LABELS "base;png")
+
+# A lookup that waits on a FIFO named like a file fails its test through this
+# timeout.
+set(fileio_timeout_script ${CMAKE_CURRENT_BINARY_DIR}/base_fileio_timeout.cmake)
+file(WRITE ${fileio_timeout_script} [=[
+foreach(t IN LISTS base_test_fileio_TESTS)
+  set_tests_properties("${t}" PROPERTIES TIMEOUT 60)
+endforeach()
+]=])
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${fileio_timeout_script})

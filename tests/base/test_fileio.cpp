@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -651,6 +652,9 @@ TEST_F(FileLayer, ChecksumFindsLooseFilesAndArchiveMembersByNameOrCrc)
     put(roms_a + "/one/l.bin", loose);
     put(roms_b + "/two.zip", build({{.name = "stored/under/p.bin", .data = packed}}));
     put(roms_b + "/three.zif/z.bin", loose);
+    // Named like ROM files but no files: never opened (a FIFO would wait).
+    fs::create_directories(roms_a + "/one/d.bin");
+    ASSERT_EQ(mkfifo((roms_a + "/one/f.bin").c_str(), 0600), 0);
 
     struct { const char *set, *file; unsigned crc_in; int result; unsigned length, crc; } cases[] = {
         {"one", "l.bin", 0, 0, unsigned(loose.size()), crc_of(loose)},
@@ -660,6 +664,8 @@ TEST_F(FileLayer, ChecksumFindsLooseFilesAndArchiveMembersByNameOrCrc)
         {"three", "z.bin", 0, 0, unsigned(loose.size()), crc_of(loose)},
         {"one", "missing.bin", 0, -1, 0, 0},
         {"nothing", "l.bin", 0, -1, 0, 0},
+        {"one", "d.bin", 0, -1, 0, 0},
+        {"one", "f.bin", 0, -1, 0, 0},
     };
     for (const auto &c : cases) {
         unsigned length = 0, crc = c.crc_in;

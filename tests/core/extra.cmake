@@ -15,6 +15,10 @@ foreach(row IN ITEMS "timer=timers" "irq=timers" "cpuexec=scheduler"
     set_tests_properties("${t}" PROPERTIES LABELS "core;${label}")
   endforeach()
 endforeach()
+# A ROM lookup that waits on a FIFO fails its test through this timeout.
+foreach(t IN LISTS core_test_romload_TESTS)
+  set_tests_properties("${t}" PROPERTIES TIMEOUT 120)
+endforeach()
 ]=])
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${core_labels_script})
 
@@ -45,4 +49,14 @@ target_link_libraries(core_test_png_bitmap PRIVATE PNG::PNG)
 find_program(KIZO_PNGFIX pngfix)
 if(KIZO_PNGFIX)
   target_compile_definitions(core_test_png_bitmap PRIVATE KIZO_PNGFIX="${KIZO_PNGFIX}")
+endif()
+
+# libFuzzer targets of the settings files (default.cfg and the game's file)
+# and of input recordings played back.
+kizo_libfuzzer_target(core_libfuzzer_settings SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_settings.cpp LIBS kizo_core
+                      RUNS 20000)
+kizo_libfuzzer_target(core_libfuzzer_inp_playback SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_inp_playback.cpp
+                      LIBS kizo_core)
+if(TARGET core_libfuzzer_settings)
+  target_compile_definitions(core_libfuzzer_settings PRIVATE KIZO_FUZZ_WORK_DIR="${CMAKE_CURRENT_BINARY_DIR}/fuzz_work")
 endif()

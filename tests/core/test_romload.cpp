@@ -5,8 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -274,7 +277,7 @@ protected:
     {
         decompose_rom_sample_path(dir.path().c_str(), "");
         rom_file_access = RomFileAccess{osd_fopen, osd_fread, osd_fseek, osd_fsize, osd_fcrc,
-                                        osd_fclose, nullptr, nullptr, osd_fopen_rom};
+                                        osd_fclose, nullptr, nullptr, osd_fopen_rom, osd_fsize64};
     }
     ~RomLoadFromArchives() override { zip_cache_clear(); }
     zipfix::TempDir dir;
@@ -302,6 +305,67 @@ TEST_F(RomLoadFromArchives, AMemberClaimingAnotherLengthIsReportedWithoutUnpacki
 
     // A caller that does not say what length it wants gets no such member either.
     EXPECT_EQ(osd_fopen("clone", "huge.bin", OSD_FILETYPE_ROM, 0), nullptr);
+}
+
+// A loose file is judged by its length on disk (64 bits) and held only as
+// far as its row reads; only a regular file is a ROM file (a FIFO would make
+// the lookup wait for ever: the test's timeout catches that).
+TEST_F(RomLoadFromArchives, LooseFilesAreHeldOnlyAsFarAsTheRowReads)
+{
+    const std::string set = dir / "clone";
+    std::filesystem::create_directories(set);
+    const Bytes good = seeded_rom_bytes(16, 4);
+    const uint64_t four_gib = uint64_t(1) << 32;
+    ASSERT_TRUE(zipfix::write_file(set + "/good.bin", good));
+    ASSERT_TRUE(zipfix::write_file(set + "/huge.bin", good));
+    std::filesystem::resize_file(set + "/huge.bin", four_gib + 16);   // sparse
+    Bytes longer = good;
+    longer.resize((1u << 20) + 16);
+    ASSERT_TRUE(zipfix::write_file(set + "/long.bin", longer));
+    const Bytes shorter(good.begin(), good.begin() + 8);
+    ASSERT_TRUE(zipfix::write_file(set + "/short.bin", shorter));
+    std::filesystem::create_directories(set + "/dir.bin");
+    ASSERT_EQ(mkfifo((set + "/fifo.bin").c_str(), 0600), 0);
+
+    region(0x60, REGION_CPU1);
+    file("good.bin", 0x00, 16, rom_crc32(good));
+    file("huge.bin", 0x10, 16, rom_crc32(good));
+    file("long.bin", 0x20, 16, rom_crc32(good));
+    file("short.bin", 0x30, 16, rom_crc32(good));
+    file("dir.bin", 0x40, 16, 0x11111111, ROM_OPTIONAL);
+    file("fifo.bin", 0x50, 16, 0x22222222, ROM_OPTIONAL);
+    EXPECT_EQ(load(), 0);
+    // The huge file's CRC is streamed over all of it; its value is not
+    // worked out here.
+    char huge[160];
+    std::snprintf(huge, sizeof huge,
+                  "huge.bin     WRONG LENGTH (expected: 00000010 found: 100000010)\n"
+                  "huge.bin     WRONG CRC (expected: %08x found: ", rom_crc32(good));
+    ASSERT_EQ(out.compare(0, std::strlen(huge), huge), 0) << out;
+    char lines[640];
+    std::snprintf(lines, sizeof lines,
+                  "long.bin     WRONG LENGTH (expected: 00000010 found: 00100010)\n"
+                  "long.bin     WRONG CRC (expected: %08x found: %08x)\n"
+                  "short.bin    WRONG LENGTH (expected: 00000010 found: 00000008)\n"
+                  "short.bin    WRONG CRC (expected: %08x found: %08x)\n"
+                  "OPTIONAL dir.bin      NOT FOUND\n"
+                  "OPTIONAL fifo.bin     NOT FOUND\n"
+                  "WARNING: the game might not run correctly.\n"
+                  "Press any key to continue\n",
+                  rom_crc32(good), rom_crc32(longer), rom_crc32(good), rom_crc32(shorter));
+    EXPECT_EQ(out.substr(out.find('\n', std::strlen(huge)) + 1), lines);
+    const Bytes r = region_bytes(REGION_CPU1);
+    for (int at : {0x00, 0x10, 0x20})
+        EXPECT_TRUE(std::equal(good.begin(), good.end(), r.begin() + at)) << "the row's bytes at " << at;
+    EXPECT_TRUE(std::equal(shorter.begin(), shorter.end(), r.begin() + 0x30));
+
+    // The handle of the huge file holds the row's bytes alone.
+    FakeFileHandle *f = osd_fopen_rom("clone", "huge.bin", 16);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(f->data.size(), 16u);
+    EXPECT_EQ(osd_fsize64(f), int64_t(four_gib + 16));
+    EXPECT_EQ(osd_fsize(f), INT32_MAX);
+    osd_fclose(f);
 }
 
 TEST_F(RomLoadFromArchives, AnArchivesErrorIsPrintedOncePerLoad)

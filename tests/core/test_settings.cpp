@@ -800,6 +800,31 @@ TEST_F(Settings, UserDefaultAppliesWhileTheBuiltInIsUnchanged)
         EXPECT_EQ(seq_cmp(&inputport_defaults_backup[i].seq, &inputport_defaults_builtin[i].seq), 0) << "row " << i;
 }
 
+TEST_F(Settings, PaddedDefaultFileKeepsTheUserKeysAndReadsOnlyABoundedPart)
+{
+    // The user's button 1, then zero records (type 0, two empty sequences)
+    // up to the bound, then a record past it, then 20 MB of zeros.
+    Bytes file = Bytes{}.text("KIZODEF").u8(7).u32(IPT_BUTTON1).seq(builtin_button1).seq(seq_of(KEYCODE_SPACE));
+    file.b.resize(file.b.size() + size_t(2 * INPUTPORT_DEFAULT_ROWS - 1) * 8);
+    const InputSeq builtin_button2 = *input_port_type_seq(IPT_BUTTON2);
+    file.u32(IPT_BUTTON2).seq(builtin_button2).seq(seq_of(KEYCODE_ENTER));
+    file.b.resize(file.b.size() + 20 * 1024 * 1024);
+    put("default.cfg", file);
+
+    load_default_keys();
+    const InputSeq space = seq_of(KEYCODE_SPACE);
+    EXPECT_EQ(seq_cmp(input_port_type_seq(IPT_BUTTON1), &space), 0);
+    EXPECT_EQ(seq_cmp(input_port_type_seq(IPT_BUTTON2), &builtin_button2), 0) << "past the bound";
+    EXPECT_NE(log.text().find("default.cfg holds more than 350 records: the rest is ignored\n"), std::string::npos)
+        << log.text();
+
+    // Not refused: the next save writes the user's key back, nothing set aside.
+    save_default_keys();
+    EXPECT_FALSE(fs::exists(dir + "/default.cfg.bad"));
+    load_default_keys();
+    EXPECT_EQ(seq_cmp(input_port_type_seq(IPT_BUTTON1), &space), 0);
+}
+
 TEST_F(Settings, UserDefaultIsDroppedWhenTheBuiltInChanged)
 {
     put("default.cfg", Bytes{}.text("KIZODEF").u8(7).u32(IPT_BUTTON1).seq(builtin_button1).seq(seq_of(KEYCODE_SPACE)));

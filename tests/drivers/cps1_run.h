@@ -52,7 +52,7 @@ public:
         // after a warnings-only report goes on at once.
         saved_access_ = rom_file_access;
         rom_file_access = RomFileAccess{osd_fopen, osd_fread, osd_fseek, osd_fsize, osd_fcrc, osd_fclose,
-                                        osd_display_loading_rom_message, [] { return 0; }, osd_fopen_rom};
+                                        osd_display_loading_rom_message, [] { return 0; }, osd_fopen_rom, osd_fsize64};
         rompath = KIZO_KIT_ROMS;
         decompose_rom_sample_path(rompath, "");
         for (int i = 0; i < COIN_COUNTERS; i++)

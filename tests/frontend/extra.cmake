@@ -51,3 +51,28 @@ endforeach()
 ]=])
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${cheat_labels_script})
 set_tests_properties(frontend_fuzz_cheat_file_short PROPERTIES LABELS "frontend;cheat")
+
+# A settings file that hangs its parser fails its test through this timeout.
+set(config_timeout_script ${CMAKE_CURRENT_BINARY_DIR}/frontend_config_timeout.cmake)
+file(WRITE ${config_timeout_script} [=[
+foreach(t IN LISTS frontend_test_config_TESTS)
+  set_tests_properties("${t}" PROPERTIES TIMEOUT 60)
+endforeach()
+]=])
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${config_timeout_script})
+
+# libFuzzer targets of the files the front end reads: kizo.cfg (a hang in its
+# parser is a timeout), the history and information files, hiscore.dat with
+# the ".hi" file, and the language file.
+kizo_libfuzzer_target(frontend_libfuzzer_config_file SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_config_file.cpp
+                      LIBS kizo_frontend RUNS 10000 ARGS -timeout=30)
+foreach(reader datafile hiscore language)
+  kizo_libfuzzer_target(frontend_libfuzzer_${reader} SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz_${reader}.cpp
+                        LIBS kizo_frontend)
+endforeach()
+foreach(reader config_file datafile hiscore language)
+  if(TARGET frontend_libfuzzer_${reader})
+    target_compile_definitions(frontend_libfuzzer_${reader} PRIVATE
+                               KIZO_FUZZ_WORK_DIR="${CMAKE_CURRENT_BINARY_DIR}/fuzz_work")
+  endif()
+endforeach()

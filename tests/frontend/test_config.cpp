@@ -259,6 +259,86 @@ TEST_F(Options, AKizoCfgThatCannotBeWrittenKeepsTheOldFileAndSaysSo)
         EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
 }
 
+TEST_F(Options, NotANumberTakesTheDefaultAndOtherValuesKeepTheLimits)
+{
+    struct Case {
+        std::string file;
+        std::vector<std::string> args;
+        int beam;        // RunOptions.beam
+        float flicker;   // RunOptions.flicker
+        float gamma;     // cfg_gamma
+    };
+    const Case cases[] = {
+        {"[config]\nbeam = nan\nflicker = nan\ngamma = nan\n", {}, 65536, 0.0f, 1.0f},
+        {"[config]\nbeam = 4\nflicker = 50\ngamma = 1.5\n", {"-beam", "nan", "-flicker", "NaN", "-gamma", "-nan"},
+         65536, 0.0f, 1.0f},
+        {"[plain]\nbeam = nan\ngamma = nan\n", {}, 65536, 0.0f, 1.0f},
+        {"[config]\nbeam = inf\nflicker = -inf\ngamma = inf\n", {}, 1048576, 0.0f, 2.0f},
+        {"[config]\nbeam = 20\nflicker = 200\ngamma = 0.1\n", {}, 1048576, 100.0f, 0.5f},
+        {"[config]\nbeam = 2.5\nflicker = 7.5\ngamma = 1.25\n", {}, 163840, 7.5f, 1.25f},
+    };
+    for (const Case &c : cases) {
+        read(c.file, c.args);
+        EXPECT_EQ(run_options.beam, c.beam) << c.file;
+        EXPECT_FLOAT_EQ(run_options.flicker, c.flicker) << c.file;
+        EXPECT_FLOAT_EQ(cfg_gamma, c.gamma) << c.file;
+    }
+}
+
+// Byte runs that the library's parser decodes into a character it never
+// finishes encoding (the test's timeout catches a hang), and their nearest
+// harmless neighbours, which must be read as before.
+TEST_F(Options, BytesThatWouldHangTheParserSetTheFileAside)
+{
+    struct Case {
+        std::string bytes;
+        bool hostile;
+    };
+    const Case cases[] = {
+        {"\xfd\x80\x9a\x9a\x9e\x92", true},
+        {"\xfd\x80\x80\x80\x80\x80", true},
+        {"\xfd\xbf\xbf\xbf\xbf\xbf", true},
+        {"\xfe\x81\x80\x80\x80\x80\x80", true},
+        {"\xfe\xbd\xbf\xbf\xbf\xbf\xbf", true},
+        {"\xff\x80\x81\x80\x80\x80\x80\x80", true},
+        {"\xff\xbf\xbd\xbf\xbf\xbf\xbf\xbf", true},
+        {"\xfc\xbf\xbf\xbf\xbf\xbf", false},            // payload below 2^30
+        {"\xfd\x80\x80\x80\x80", false},                // cut short
+        {"\xfd\x80\x80\x80\x80z\x80", false},          // broken by a letter
+        {"\xfe\x80\x80\x80\x80\x80\x80", false},
+        {"\xfe\x82\x80\x80\x80\x80\x80", false},        // bit 31 set: a negative value
+        {"\xff\x80\x82\x80\x80\x80\x80\x80", false},
+        {"\xf4\x8f\xbf\xbf \xc3\xa9 \xe2\x82\xac", false},  // valid UTF-8
+    };
+    for (const Case &c : cases) {
+        // Anywhere in the file: here in a comment line before the settings.
+        // A cut sequence may take line ends with it; blank lines absorb that.
+        const std::string contents = "# " + c.bytes + "\n\n\n\n\n\n\n\n[config]\nsamplerate = 11025\ncheatfile = \xc3\xa9t\xc3\xa9.dat\n";
+        testing::internal::CaptureStdout();
+        read(contents, {});
+        const std::string out = testing::internal::GetCapturedStdout();
+        const fs::path aside = file.string() + ".bad";
+        SCOPED_TRACE(testing::PrintToString(c.bytes));
+        if (c.hostile) {
+            EXPECT_EQ(run_options.samplerate, 44100) << "the defaults";
+            EXPECT_EQ(std::string(cheatfile), "CHEAT.DAT");
+            ASSERT_TRUE(fs::exists(aside));
+            std::ifstream in(aside, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), contents) << "kept as it was";
+            const std::string message =
+                "Warning: " + file.string() + " could not be read and is kept as " + aside.string() + "\n";
+            EXPECT_EQ(out, message);
+            EXPECT_NE(log.text().find(message), std::string::npos);
+            EXPECT_NE(written().find("samplerate = 44100\n"), std::string::npos) << "a fresh file";
+        } else {
+            EXPECT_EQ(run_options.samplerate, 11025);
+            EXPECT_EQ(std::string(cheatfile), "\xc3\xa9t\xc3\xa9.dat") << "valid UTF-8 read as before";
+            EXPECT_FALSE(fs::exists(aside));
+            EXPECT_EQ(out, "");
+        }
+    }
+}
+
 TEST_F(Options, IgnorecfgReadsAndAddsNothingButTheMouseKey)
 {
     ignore_config = 1;

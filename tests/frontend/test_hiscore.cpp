@@ -3,6 +3,7 @@
 // table up, the ".hi" file of two ranges, and the runs that keep no scores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -144,6 +145,59 @@ TEST_F(Hiscore, AShortHiFileLeavesMemoryAsTheGameSetItUp)
     EXPECT_EQ(log.text(), "sf2.hi holds 5 bytes, its ranges 7: high scores not loaded\n");
 }
 
+TEST_F(Hiscore, AHiFileOfAnotherLengthIsNeitherLoadedNorOverwritten)
+{
+    struct Case {
+        const char *name;
+        uint64_t length;   // the first bytes are a saved table
+        const char *logged;
+    };
+    const Case cases[] = {
+        {"short", 5, "sf2.hi holds 5 bytes, its ranges 7: high scores not loaded\n"},
+        {"long", 8, "sf2.hi holds 8 bytes, its ranges 7: high scores not loaded\n"},
+        {"4 GiB too long", (uint64_t(1) << 32) + 7, "sf2.hi holds 4294967303 bytes, its ranges 7: high scores not loaded\n"},
+    };
+    const std::string saved("\x00\xa1\xa2\xff\x12\xb1\x34\x99", 8);
+    database(TWO_RANGES);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream("HI/sf2.hi", std::ios::binary) << saved.substr(0, std::min<size_t>(c.length, saved.size()));
+        fs::resize_file("HI/sf2.hi", c.length);   // a sparse file: no disk space taken
+        hiscore_init("sf2");
+        hiscore_open();
+        game_sets_up_table();
+        ErrorLogCapture log;
+        hiscore_update();
+        EXPECT_EQ(peek(0xc000, 4), (Bytes{0x00, 0x11, 0x22, 0xff})) << "not loaded";
+        EXPECT_EQ(peek(0xc100, 3), (Bytes{0x12, 0x77, 0x34}));
+        EXPECT_EQ(log.text(), c.logged);
+        poke(0xc001, {0x55});
+        hiscore_close();
+        EXPECT_EQ(fs::file_size("HI/sf2.hi"), c.length) << "kept as it was";
+        Bytes head(std::min<size_t>(c.length, saved.size()));
+        std::ifstream("HI/sf2.hi", std::ios::binary).read(reinterpret_cast<char *>(head.data()), std::streamsize(head.size()));
+        EXPECT_EQ(head, Bytes(saved.begin(), saved.begin() + std::ptrdiff_t(head.size())));
+        fs::remove("HI/sf2.hi");
+    }
+}
+
+TEST_F(Hiscore, RangesOverTheBoardsWorkRamKeepNoScoresAndSaySo)
+{
+    // Fifty-one lines of the whole address space: 3.3 MB of ".hi" file before.
+    std::string text = "sf2:\n";
+    for (int i = 0; i < 51; i++)
+        text += "0:0:ffff:00:00\n";
+    database(text);
+    ErrorLogCapture log;
+    hiscore_init("sf2");
+    EXPECT_TRUE(hiscore_ranges().empty());
+    EXPECT_EQ(log.text(), "hiscore.dat: the ranges of sf2 hold more than 65536 bytes; high scores are not kept\n");
+    hiscore_open();
+    hiscore_update();
+    hiscore_close();
+    EXPECT_FALSE(fs::exists("HI/sf2.hi"));
+}
+
 TEST_F(Hiscore, RecordingPlaybackOrACheatKeepTheHiFileAway)
 {
     FakeFileHandle inp{};
@@ -194,6 +248,9 @@ const SectionCase SECTIONS[] = {
     {"range_past_the_address_space", "sf2", "sf2:\n0:c000:4:00:ff\n0:fffe:4:00:00\n", {}},
     {"range_of_a_missing_cpu", "sf2", "sf2:\n1:c000:4:00:ff\n", {}},
     {"empty_range", "sf2", "sf2:\n0:c000:0:00:ff\n", {}},
+    {"ranges_of_64_kib", "sf2", "sf2:\n0:0000:8000:00:00\n0:8000:8000:00:00\n",
+     {{0, 0, 0x8000, 0, 0}, {0, 0x8000, 0x8000, 0, 0}}},
+    {"ranges_over_64_kib", "sf2", "sf2:\n0:0000:8000:00:00\n0:8000:8000:00:00\n0:c000:1:00:00\n", {}},
 };
 
 class HiscoreSection : public Hiscore, public ::testing::WithParamInterface<SectionCase> {};

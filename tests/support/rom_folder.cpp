@@ -110,7 +110,7 @@ void ScopedRomFolder::install()
 {
     current = &state_;
     rom_file_access = RomFileAccess{folder_open, folder_read, folder_seek, folder_size,
-                                    folder_crc,  folder_close, folder_progress, folder_wait, nullptr};
+                                    folder_crc,  folder_close, folder_progress, folder_wait, nullptr, nullptr};
 }
 
 ScopedRomFolder::~ScopedRomFolder()
