@@ -3,6 +3,7 @@
 // VESA 2 BIOS, VBE1 any; each asks the card for the size and depth.
 #include "osd/pc/display_library.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
@@ -18,6 +19,10 @@ namespace {
 
 int color_depth = 8;
 const char *description = "";
+// The screen bitmap's line length in bytes, fixed when the mode is set: a
+// later change of the logical scan line through the BIOS (as a 15.75 kHz
+// driver makes) moves what the CRTC shows, not where the bitmap's lines lie.
+size_t screen_pitch;
 
 }  // namespace
 
@@ -32,6 +37,7 @@ int gfxlib_set_gfx_mode(uint32_t driver, int width, int height, int virtual_widt
         gfxlib_before_mode_change();
     if (driver == PCGFX_TEXT) {
         vga_set_text_mode();
+        screen_pitch = 0;
         gfxlib_screen_w = gfxlib_screen_h = 0;
         description = "";
         return 0;
@@ -42,6 +48,7 @@ int gfxlib_set_gfx_mode(uint32_t driver, int width, int height, int virtual_widt
             return -1;
         }
         vga_set_mode13();
+        screen_pitch = 0;
         gfxlib_screen_w = 320;
         gfxlib_screen_h = 200;
         description = "Standard VGA";
@@ -74,6 +81,7 @@ int gfxlib_set_gfx_mode(uint32_t driver, int width, int height, int virtual_widt
         std::snprintf(gfxlib_error, sizeof gfxlib_error, "%s", why);
         return -1;
     }
+    screen_pitch = size_t(vga_adapter.vesa_pitch);
     gfxlib_screen_w = vga_adapter.vesa_virtual_width;
     gfxlib_screen_h = vga_adapter.vesa_height;
     description = row->description;
@@ -85,9 +93,9 @@ void gfxlib_vsync() { vga_wait_retrace(); }
 uint8_t *gfxlib_screen_line(int line)
 {
     VgaAdapter &a = vga_adapter;
-    if (!a.vesa_mode || line < 0 || size_t(line) * a.vesa_pitch >= a.lfb_size)
+    if (!a.vesa_mode || !screen_pitch || line < 0 || line >= gfxlib_screen_h || size_t(line) * screen_pitch >= a.lfb_size)
         return nullptr;
-    return &a.lfb[size_t(line) * a.vesa_pitch];
+    return &a.lfb[size_t(line) * screen_pitch];
 }
 
 int gfxlib_screen_bytes_per_pixel()

@@ -4,6 +4,7 @@
 // modes of the chosen card and the simulated retrace.
 #include "osd/pc/display_vga.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -358,8 +359,13 @@ void vesa_set_scan_line(int pixels)
         return;
     a.vesa_virtual_width = pixels;
     a.vesa_pitch = pixels * bytes;
-    a.lfb_size = size;
-    a.lfb.assign(size + LFB_SLACK, 0);
+    // Display memory keeps what it holds: a longer line takes more of it, a
+    // shorter one gives none back.
+    if (size > a.lfb_size) {
+        a.lfb.resize(size + LFB_SLACK);
+        std::fill(a.lfb.begin() + std::ptrdiff_t(a.lfb_size), a.lfb.end(), uint8_t(0));
+        a.lfb_size = size;
+    }
     // The BIOS sets the CRTC's row offset to the new line, as far as the
     // register holds it (the card's extension bits hold the rest).
     a.crtc[0x13] = uint8_t(a.vesa_pitch / 8 > 255 ? 255 : a.vesa_pitch / 8);

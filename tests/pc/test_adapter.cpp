@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "osd/pc/display_library.h"
+#include "osd/pc/display_pcio.h"
 #include "osd/pc/display_ports.h"
 #include "osd/pc/display_vga.h"
+#include "osd/pc/pc_io.h"
 #include "osd/pc/scanout.h"
 
 namespace {
@@ -164,6 +166,61 @@ TEST(AdapterVesa, ScanoutFollowsDisplayStartAndPixelFormat)
     ASSERT_EQ(p.width, 320);
     EXPECT_EQ(p.rgb[10 * 3 + 0], 0);
     EXPECT_EQ(p.rgb[10 * 3 + 1], 255);
+}
+
+// A BIOS call that doubles the logical scan line behind the graphics
+// library's back (as a 15.75 kHz driver does) moves what the CRTC shows, not
+// the screen bitmap: its lines stay where the mode laid them out and keep
+// what was drawn, so the scanout shows every second bitmap line.
+TEST(AdapterVesa, DoubledScanLineShowsEverySecondBitmapLine)
+{
+    for (const int depth : {8, 16}) {
+        SCOPED_TRACE(depth);
+        vga_reset(nullptr);
+        gfxlib_set_color_depth(depth);
+        ASSERT_EQ(gfxlib_set_gfx_mode(PCGFX_VBE3, 640, 480, 1280, 0), 0);
+        for (int i = 0; i < 256; i++)
+            gfxlib_set_color(i, i & 63, (i * 5) & 63, (i * 11) & 63);
+        const int bytes = gfxlib_screen_bytes_per_pixel();
+        const uint8_t *const line0 = gfxlib_screen_line(0);
+        ASSERT_NE(line0, nullptr);
+        // Line y holds the value y in its first pixel.
+        for (int y = 0; y < 480; y++) {
+            uint8_t *line = gfxlib_screen_line(y);
+            ASSERT_EQ(line, line0 + size_t(y) * 1280 * bytes);
+            line[0] = uint8_t(y), line[bytes - 1] = uint8_t(y);
+        }
+        PcRegisters regs{};
+        regs.ax = 0x4f06, regs.bx = 1;
+        display_pc_io.int10(&regs);
+        ASSERT_EQ(regs.cx, 1280);
+        regs = {};
+        regs.ax = 0x4f06, regs.cx = 2560;
+        display_pc_io.int10(&regs);
+        EXPECT_EQ(vga_adapter.vesa_virtual_width, 2560);
+        EXPECT_EQ(gfxlib_screen_w, 1280);
+        int moved = 0;
+        for (int y = 0; y < 480; y++) {
+            const uint8_t *line = gfxlib_screen_line(y);
+            moved += line != gfxlib_screen_line(0) + size_t(y) * 1280 * bytes || line[0] != uint8_t(y);
+        }
+        EXPECT_EQ(moved, 0);
+        EXPECT_EQ(gfxlib_screen_line(480), nullptr);
+        // 240 shown lines of the doubled length: shown line k is bitmap line 2k.
+        outportw(0x3d4, 0x0c11);   // timing registers unprotected
+        outportw(0x3d4, 0x1107);   // overflow: no bit 8 of the display end
+        outportw(0x3d4, 0xef12);   // 240 lines
+        const ScanoutPicture p = scanout_picture(vga_adapter);
+        ASSERT_EQ(p.height, 240);
+        int wrong = 0;
+        for (int k = 0; k < 240; k++) {
+            const int v = 2 * k & 0xff;
+            const int blue = depth == 8 ? (vga_adapter.dac[v][2] << 2 | vga_adapter.dac[v][2] >> 4)
+                                        : ((v & 31) << 3 | (v & 31) >> 2);
+            wrong += p.rgb[size_t(k) * p.width * 3 + 2] != blue;
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 // The window's conversion against the picture: for every kind of mode, each
