@@ -76,11 +76,13 @@ png_oracle::Decoded demo_snapshot(const std::vector<std::string> &extra, std::st
 }
 
 // The 15.75 kHz monitors: the Generic driver retimes the 640 x 480 mode to
-// 240 lines of 1,280 pixels (the logical line doubled) and the game is drawn
-// at 3 x 2 with scanlines. The snapshot shows the whole retimed line: every
-// game pixel of the shown rows is the reference run's, and the shown rows
-// hold all eight bars and the whole of the text.
-TEST(DemoProgramMonitor, RetimedLinesShowTheWholeWidth)
+// 240 lines of 1,280 pixels and doubles the CRTC's row offset, so the lines
+// shown lie two lines apart in the frame buffer as the mode laid it out. The
+// game is drawn at 3 x 2 with scanlines from x 64, y 16: the shown lines
+// hold every game row (the scanlines between them are not shown), game row r
+// on line 8 + r. The snapshot holds the whole picture, row by row the
+// reference run's, with all eight bars, the whole text and the ball.
+TEST(DemoProgramMonitor, RetimedLinesShowTheWholePicture)
 {
     std::string log;
     const png_oracle::Decoded ref = demo_snapshot({}, &log);
@@ -107,24 +109,41 @@ TEST(DemoProgramMonitor, RetimedLinesShowTheWholeWidth)
         EXPECT_NE(log.find("xmultiply 3 ymultiply 2\n"), std::string::npos) << log;
         ASSERT_EQ(png.width, 1280);
         ASSERT_EQ(png.height, 240);
-        // 384 x 224 at 3 x 2 from x 64, y 16: game rows 0-111 on the 240 lines.
-        const auto px = [&](int x, int y, int c) {
-            return png.rgba[((size_t(16 + 2 * y) * 1280) + 64 + 3 * x) * 4 + c];
-        };
-        int differing = 0, shown_text = 0;
-        for (int y = 0; 16 + 2 * y < 240; y++)
+        const auto at = [&](int x, int y, int c) { return png.rgba[(size_t(y) * 1280 + x) * 4 + c]; };
+        const auto px = [&](int x, int y, int c) { return at(64 + 3 * x, 8 + y, c); };
+        // Row by row against the reference; each game pixel three wide.
+        std::vector<int> differing_rows;
+        std::vector<uint8_t> picture;
+        int shown_text = 0;
+        for (int y = 0; y < 224; y++) {
+            int differing = 0;
             for (int x = 0; x < 384; x++) {
-                for (int c = 0; c < 3; c++)
+                for (int c = 0; c < 3; c++) {
                     differing += px(x, y, c) != ref_px(x, y, c);
+                    differing += at(64 + 3 * x + 1, 8 + y, c) != px(x, y, c);
+                    differing += at(64 + 3 * x + 2, 8 + y, c) != px(x, y, c);
+                    picture.push_back(px(x, y, c));
+                }
                 shown_text += x >= 144 && x < 240 && text_pixel(px, x, y);
             }
-        EXPECT_EQ(differing, 0);
+            if (differing)
+                differing_rows.push_back(y);
+        }
+        EXPECT_TRUE(differing_rows.empty()) << differing_rows.size() << " game rows differ, the first "
+                                            << differing_rows.front();
+        EXPECT_EQ(cps1demo_fnv1a(picture.data(), picture.size()), CPS1DEMO_PICTURE_FNV1A);
         EXPECT_EQ(shown_text, text_pixels);
         static constexpr uint8_t bars[8][3] = {{255, 255, 255}, {255, 255, 0}, {0, 255, 255}, {0, 255, 0},
                                                {255, 0, 255},   {255, 0, 0},   {0, 0, 255},   {0, 0, 0}};
         for (int b = 0; b < 8; b++)
             for (int c = 0; c < 3; c++)
                 EXPECT_EQ(px(48 * b + 24, 4, c), bars[b][c]) << "bar " << b;
+        // The lines above and below the picture stay black.
+        int lit = 0;
+        for (const int y : {0, 7, 232, 239})
+            for (int x = 0; x < 1280; x++)
+                lit += at(x, y, 0) | at(x, y, 1) | at(x, y, 2);
+        EXPECT_EQ(lit, 0);
     }
 }
 
