@@ -93,7 +93,8 @@ void gfxlib_vsync() { vga_wait_retrace(); }
 uint8_t *gfxlib_screen_line(int line)
 {
     VgaAdapter &a = vga_adapter;
-    if (!a.vesa_mode || !screen_pitch || line < 0 || line >= gfxlib_screen_h || size_t(line) * screen_pitch >= a.lfb_size)
+    if (!a.vesa_mode || !screen_pitch || line < 0 || line >= gfxlib_screen_h ||
+        size_t(line) * screen_pitch >= a.lfb_size)
         return nullptr;
     return &a.lfb[size_t(line) * screen_pitch];
 }
