@@ -9,11 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "base/ui_message.h"
 #include "core/driver.h"
 #include "core/palette.h"
+#include "graphics/blitter_rows.h"
 #include "graphics/blockmove.h"
 #include "graphics/drawgfx.h"
 #include "graphics/gfxdecode.h"
@@ -232,6 +234,27 @@ template <class Pixel, Kind K, bool Packed, bool Raw, bool Pri, bool Swap>
     uint8_t *pline = nullptr;
     if constexpr (Pri)
         pline = a.pridata + corner;
+#if defined(KIZO_BLITTER_ROWS)
+    // Sprites: whole rows of 16 at 16 bits, the per-pixel rule only for a row
+    // the row form cannot take.
+    if constexpr (std::is_same_v<Pixel, uint16_t> && (K == Kind::transpen || K == Kind::opaque) && Packed && Raw &&
+                  Pri && !Swap) {
+        constexpr bool transparent = K == Kind::transpen;
+        if (a.srcwidth == 16 && len == 16 && (!transparent || (a.transparent_color >= 0 && a.transparent_color <= 0x0f))) {
+            const PriRow16 row(transparent ? a.transparent_color : 0, a.colorbase, afterdrawmask, a.pri_mask);
+            const bool mirrored = a.flipx;
+            const ptrdiff_t left = mirrored ? -ptrdiff_t(len - 1) : 0;
+            const int srcmodulo = a.srcmodulo;
+            for (int l = 0; l < lines; l++, sline += srcmodulo) {
+                Pixel *d = dline + l * line_step;
+                uint8_t *p = pline + l * line_step;
+                if (!pri_row16<transparent>(row, sline, d + left, p + left, mirrored))
+                    blockmove_line<Pixel, K, Packed, Raw, Pri>(rule, sline, first_pos, len, d, p, pixel_step);
+            }
+            return;
+        }
+    }
+#endif
     for (int l = 0; l < lines; l++) {
         blockmove_line<Pixel, K, Packed, Raw, Pri>(rule, sline, first_pos, len, dline + l * line_step,
                                                    Pri ? pline + l * line_step : nullptr, pixel_step);
