@@ -10,6 +10,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #define KIZO_BLITTER_ROWS 1
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KIZO_BLITTER_ROWS_WIDE 1  // blitter_rows_avx2.cpp
+#endif
 #endif
 
 namespace blitter {
@@ -115,6 +118,36 @@ inline bool pri_row16(const PriRow16 &r, const uint8_t *s, uint16_t *d, uint8_t 
     }
     return true;
 }
+
+#endif
+
+#if defined(KIZO_BLITTER_ROWS_WIDE)
+
+// One element's rows for the 256-bit form: dst and pri at the leftmost
+// pixel of the first line, lines line_step pixels apart, at most 32 lines.
+struct PriRows16 {
+    const uint8_t *src;
+    ptrdiff_t srcmodulo;
+    uint16_t *dst;
+    uint8_t *pri;
+    ptrdiff_t line_step;
+    int lines;
+    bool mirrored, transparent;
+    int transparent_pen, colorbase, after;
+    uint32_t pri_mask;
+};
+
+// Every pair of lines drawn as pri_row16 draws each line; the answer has a
+// bit for each line it left to the caller: both lines of a pair with a
+// shadow-marked byte under an opaque pen, and an odd last line.
+uint32_t pri_rows16_avx2(const PriRows16 &job);
+
+// Whether the processor has the 256-bit instructions.
+bool pri_rows16_wide_supported();
+
+// Whether elements take the 256-bit form: the processor's answer at start,
+// which a test turns off to reach the 128-bit form.
+extern bool pri_rows16_wide;
 
 #endif
 
