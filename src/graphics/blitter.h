@@ -9,11 +9,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "base/ui_message.h"
 #include "core/driver.h"
 #include "core/palette.h"
+#include "graphics/blitter_rows.h"
 #include "graphics/blockmove.h"
 #include "graphics/drawgfx.h"
 #include "graphics/gfxdecode.h"
@@ -232,6 +234,44 @@ template <class Pixel, Kind K, bool Packed, bool Raw, bool Pri, bool Swap>
     uint8_t *pline = nullptr;
     if constexpr (Pri)
         pline = a.pridata + corner;
+#if defined(KIZO_BLITTER_ROWS)
+    // Sprites: whole rows of 16 at 16 bits, the per-pixel rule only for a row
+    // the row form cannot take.
+    if constexpr (std::is_same_v<Pixel, uint16_t> && (K == Kind::transpen || K == Kind::opaque) && Packed && Raw &&
+                  Pri && !Swap) {
+        constexpr bool transparent = K == Kind::transpen;
+        if (a.srcwidth == 16 && len == 16 && (!transparent || (a.transparent_color >= 0 && a.transparent_color <= 0x0f))) {
+            const bool mirrored = a.flipx;
+            const ptrdiff_t left = mirrored ? -ptrdiff_t(len - 1) : 0;
+            const int srcmodulo = a.srcmodulo;
+            const auto one_line = [&](const PriRow16 &row, int l) {
+                const uint8_t *s = sline + ptrdiff_t(l) * srcmodulo;
+                Pixel *d = dline + l * line_step;
+                uint8_t *p = pline + l * line_step;
+                if (!pri_row16<transparent>(row, s, d + left, p + left, mirrored))
+                    blockmove_line<Pixel, K, Packed, Raw, Pri>(rule, s, first_pos, len, d, p, pixel_step);
+            };
+#if defined(KIZO_BLITTER_ROWS_WIDE)
+            if (pri_rows16_wide && lines <= 32) {
+                const PriRows16 job{sline, srcmodulo, dline + left, pline + left, line_step, lines, mirrored,
+                                    transparent, transparent ? a.transparent_color : 0, a.colorbase, afterdrawmask,
+                                    a.pri_mask};
+                uint32_t rest = pri_rows16_avx2(job);
+                if (rest != 0) {
+                    const PriRow16 row(job.transparent_pen, a.colorbase, afterdrawmask, a.pri_mask);
+                    for (; rest != 0; rest &= rest - 1)
+                        one_line(row, __builtin_ctz(rest));
+                }
+                return;
+            }
+#endif
+            const PriRow16 row(transparent ? a.transparent_color : 0, a.colorbase, afterdrawmask, a.pri_mask);
+            for (int l = 0; l < lines; l++)
+                one_line(row, l);
+            return;
+        }
+    }
+#endif
     for (int l = 0; l < lines; l++) {
         blockmove_line<Pixel, K, Packed, Raw, Pri>(rule, sline, first_pos, len, dline + l * line_step,
                                                    Pri ? pline + l * line_step : nullptr, pixel_step);

@@ -156,8 +156,10 @@ void draw_element(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned c
     }
     if (gfx->total_elements == 0)
         return;
-    code %= gfx->total_elements;
-    if (!raw)
+    // Codes and colours are nearly always in range: divide only when not.
+    if (code >= gfx->total_elements)
+        code %= gfx->total_elements;
+    if (!raw && color >= gfx->total_colors)
         color = gfx->total_colors ? color % gfx->total_colors : 0;
 
     // Without blending the alpha modes draw their blended pens opaque, and mode

@@ -28,6 +28,29 @@ inline void draw_sprite_tile(osd_bitmap *bitmap, const GfxSet *gfx, uint32_t cod
     pdrawgfx(bitmap, gfx, code, unsigned(colour), fx, fy, x, y, &Machine->visible_area, TRANS_PEN, 15, primask);
 }
 
+// Asks for the pixels of the element the next entry draws while this one is
+// drawn: the list's elements lie scattered over the graphics ROM.
+inline void prefetch_element(const GfxSet *gfx, uint32_t code)
+{
+    if (code < gfx->total_elements) {
+        const uint8_t *p = gfx->gfxdata + size_t(code) * size_t(gfx->char_modulo);
+        __builtin_prefetch(p);
+        __builtin_prefetch(p + 64);
+    }
+}
+
+// A CPS1 entry's code after the game's bank quirk.
+inline uint32_t cps1_sprite_code(uint32_t code, int quirk)
+{
+    if (quirk == CPS_QUIRK_SPRITE_BANK_ALL)
+        code += 0x4000;
+    else if (quirk == CPS_QUIRK_SPRITE_BANK_ABOVE_FFF && code > 0xfff)
+        code += 0x4000;
+    else if (quirk == CPS_QUIRK_3WONDERS && code > 0x29ff)
+        code += 0x4000;
+    return code;
+}
+
 // The code of tile (row r, column k) of a w x h block.
 inline uint32_t block_code(uint32_t code, int r, int k, int w, int h, bool fx, bool fy)
 {
@@ -43,13 +66,9 @@ void cps1_render_sprites(osd_bitmap *bitmap)
     for (int i = 0; i <= V.last_sprite; i++) {
         const uint16_t *e = &V.sprite_buffer[4 * i];
         const int x = e[0] & 0x1ff, y = e[1] & 0x1ff, attr = e[3];
-        uint32_t code = e[2];
-        if (quirk == CPS_QUIRK_SPRITE_BANK_ALL)
-            code += 0x4000;
-        else if (quirk == CPS_QUIRK_SPRITE_BANK_ABOVE_FFF && code > 0xfff)
-            code += 0x4000;
-        else if (quirk == CPS_QUIRK_3WONDERS && code > 0x29ff)
-            code += 0x4000;
+        const uint32_t code = cps1_sprite_code(e[2], quirk);
+        if (i < V.last_sprite)
+            prefetch_element(gfx, cps1_sprite_code(e[6], quirk));
         if (code >= gfx->total_elements)
             continue;
         const int colour = CPS_SPRITE_COLOR_BASE + (attr & 0x1f);
@@ -77,6 +96,8 @@ void cps2_render_sprites(osd_bitmap *bitmap, const int *primasks)
         const uint16_t *e = &ram[4 * i];
         const int attr = e[3];
         const uint32_t code = e[2] | (uint32_t(e[1] & 0x6000) << 3);
+        if (i > 0)
+            prefetch_element(gfx, e[-2] | (uint32_t(e[-3] & 0x6000) << 3));
         if (code >= gfx->total_elements)
             continue;
         const uint32_t primask = uint32_t(primasks[(e[0] >> 13) & 7]);

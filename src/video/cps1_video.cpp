@@ -462,10 +462,12 @@ void cps1_vh_update(osd_bitmap *bitmap, int32_t)
     }
 
     // CPS2: the sprites leave the order and are drawn last, each hidden by the
-    // layers whose priority is at least the sprite's.
+    // layers whose priority is at least the sprite's. The priority word holds
+    // one nibble per layer number (scroll1 bits 4-7, scroll2 8-11, scroll3
+    // 12-15), and each nibble goes with its layer wherever the order puts it.
     int p[4];
     for (int i = 0; i < 4; i++)
-        p[i] = (V.cps2_priority >> (4 * i)) & 15;
+        p[i] = (V.cps2_priority >> (4 * l[i])) & 15;
     for (int pos = 0; pos < 3; pos++)
         if (l[pos] == 0)
             for (int j = pos; j < 3; j++) {

@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "core/palette.h"
+#include "graphics/blitter_rows.h"
 #include "graphics/blockmove.h"
 #include "graphics/draw_fixture.h"
 #include "graphics/drawgfx.h"
@@ -306,6 +308,107 @@ TEST_F(BlitterTables, WithoutAShadowTableShadowsKeepTheirValue)
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, EveryMember, ::testing::Values(8, 16, 32));
+
+// Elements 16 pixels wide and unclipped, the shape of the sprites, are drawn
+// a whole row at a time where the machine allows it; the result must be the
+// pixel model's for every row: rows all transparent, all opaque, over bytes
+// already taken (level 31), over shadow-marked bytes, under masks of few and
+// of many levels, mirrored or not.
+TEST_F(BlitterTables, SixteenWideRowsMatchThePixelModel)
+{
+    constexpr int S = 16, DW = 24, DH = 20, OX = 5, OY = 2;
+    std::mt19937 rng(91);
+    std::vector<uint8_t> pens = random_pens(S, S, 17);
+    for (int x = 0; x < S; x++) {
+        pens[1 * S + x] = 15;                  // a row of pen 15
+        pens[2 * S + x] = 0;                   // a row of pen 0
+        pens[3 * S + x] = uint8_t(1 + x % 14);  // a row with neither
+    }
+    alignas(16) uint8_t src[S * 8] = {};
+    for (int y = 0; y < S; y++)
+        for (int x = 0; x < S; x++)
+            src[y * 8 + x / 2] |= uint8_t((pens[y * S + x] & 15) << ((x & 1) * 4));
+
+    // Priority bytes: levels 0-31 (bits 5 and 6 set at random) under most
+    // rows, a row all 31, a row all 31 but one, a row with shadow-marked bytes.
+    std::vector<uint8_t> prio0(DW * DH);
+    for (auto &b : prio0)
+        b = uint8_t(rng() % 128);
+    for (int x = 0; x < S; x++) {
+        prio0[(OY + 4) * DW + OX + x] = 31;
+        prio0[(OY + 5) * DW + OX + x] = x == 9 ? 2 : 31;
+        prio0[(OY + 6) * DW + OX + x] = uint8_t(x % 3 == 0 ? 0x80 | (rng() % 32) : rng() % 32);
+    }
+
+    static constexpr uint32_t masks[] = {0x80000000u, 0x8000f0f0u, 0x800000feu, 0xfffeffffu, 0x7fffffffu, 0x00000006u};
+
+    // rows: 16 draws the whole element, 15 clips one row at the top (an odd count).
+    const auto check = [&](int rows, Kind k, int tc, uint32_t mask, int base, int flipx, int flipy) {
+        std::vector<uint16_t> dest(DW * DH);
+        for (int i = 0; i < DW * DH; i++)
+            dest[i] = uint16_t(0x1234 + i * 97);
+        std::vector<uint8_t> prio = prio0;
+        std::vector<uint16_t> want = dest;
+        std::vector<uint8_t> want_prio = prio;
+
+        BlockmoveArgs<uint16_t> a{};
+        a.srcdata = src;
+        a.srcwidth = S;
+        a.srcheight = S;
+        a.srcmodulo = 8;
+        a.topskip = S - rows;
+        a.flipx = flipx;
+        a.flipy = flipy;
+        a.dstdata = dest.data() + OY * DW + OX;
+        a.dstwidth = S;
+        a.dstheight = rows;
+        a.dstmodulo = DW;
+        a.colorbase = base;
+        a.pridata = prio.data() + OY * DW + OX;
+        a.pri_mask = mask;
+        a.transparent_color = tc;
+        for (int j = 0; j < rows; j++)
+            for (int i = 0; i < S; i++) {
+                const int ex = flipx ? S - 1 - i : i;
+                const int ey = flipy ? rows - 1 - j : S - rows + j;
+                const int at = (OY + j) * DW + OX + i;
+                model_pixel(a, k, true, true, pens[ey * S + ex], want[at], want_prio[at]);
+            }
+        member<uint16_t>(k, true, true, true, false)(a);
+        EXPECT_EQ(dest, want);
+        EXPECT_EQ(prio, want_prio);
+        return dest == want && prio == want_prio;
+    };
+
+#if defined(KIZO_BLITTER_ROWS_WIDE)
+    // Both row forms where the processor has the wider one.
+    const bool saved_width = blitter::pri_rows16_wide;
+    const std::vector<bool> widths = {false, blitter::pri_rows16_wide_supported()};
+#else
+    const std::vector<bool> widths = {false};
+#endif
+    bool ok = true;
+    for (bool wide : widths) {
+#if defined(KIZO_BLITTER_ROWS_WIDE)
+        blitter::pri_rows16_wide = wide;
+#endif
+        for (int rows : {16, 15})
+            for (Kind k : {Kind::opaque, Kind::transpen})
+                for (int tc : {0, 15})
+                    for (uint32_t mask : masks)
+                        for (int base : {0x150, 0xfff8})
+                            for (int flip = 0; flip < 4 && ok; flip++) {
+                                SCOPED_TRACE(::testing::Message()
+                                             << (wide ? "wide " : "") << rows << " rows " << kind_names[int(k)]
+                                             << " pen " << tc << " mask " << std::hex << mask << " base " << base
+                                             << std::dec << " flipx " << (flip & 1) << " flipy " << (flip >> 1));
+                                ok = check(rows, k, tc, mask, base, flip & 1, flip >> 1);
+                            }
+    }
+#if defined(KIZO_BLITTER_ROWS_WIDE)
+    blitter::pri_rows16_wide = saved_width;
+#endif
+}
 
 // ---- edge cases of the pixel rules, by value -----------------------------------------------
 

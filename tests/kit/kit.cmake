@@ -1,4 +1,4 @@
-# The test-ROM kit: the CPS1 and CPS2 demos' 68000 and Z80 programs assembled, romkit
+# The test-ROM kit: the CPS1 and CPS2 demos' and busiest scenes' 68000 and Z80 programs assembled, romkit
 # built and run to lay them out into the demo sets (folder, stored zip,
 # deflated zip) with a header of their CRC-32s, and the demo's records as an
 # object library for the tests and programs that run them.
@@ -42,14 +42,24 @@ add_custom_command(OUTPUT ${kit_out}/cps2demo.z80
   COMMAND ${Z80ASM} -o ${kit_out}/cps2demo.z80 ${kit_src}/programs/cps2demo.asm
   DEPENDS ${kit_src}/programs/cps2demo.asm VERBATIM)
 
+# The busiest-scene programs of both boards, sharing their steps.
+foreach(busy cps1busy cps2busy)
+  add_custom_command(OUTPUT ${kit_out}/${busy}.68k
+    COMMAND ${M68K_AS} -m68000 -I ${kit_src}/programs -o ${kit_out}/${busy}.o ${kit_src}/programs/${busy}.s
+    COMMAND ${M68K_LD} -e 0 -Ttext=0 -o ${kit_out}/${busy}.elf ${kit_out}/${busy}.o
+    COMMAND ${M68K_OBJCOPY} -O binary ${kit_out}/${busy}.elf ${kit_out}/${busy}.68k
+    DEPENDS ${kit_src}/programs/${busy}.s ${kit_src}/programs/busy_scene.inc VERBATIM)
+endforeach()
+
 add_executable(romkit ${kit_src}/romkit.cpp)
 target_include_directories(romkit PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(romkit PRIVATE ZLIB::ZLIB)
 add_custom_command(OUTPUT ${kit_out}/cps1demo_crcs.h ${KIZO_KIT_ROMS}/cps1demz.zip
   COMMAND romkit ${KIZO_KIT_ROMS} ${kit_out}/cps1demo_crcs.h ${kit_out}/cps1demo.68k ${kit_out}/cps1demo.z80
           ${kit_out}/cps1qdem.68k ${kit_out}/cps1qdem.z80 ${kit_out}/cps2demo.68k ${kit_out}/cps2demo.z80
+          ${kit_out}/cps1busy.68k ${kit_out}/cps2busy.68k
   DEPENDS romkit ${kit_out}/cps1demo.68k ${kit_out}/cps1demo.z80 ${kit_out}/cps1qdem.68k ${kit_out}/cps1qdem.z80
-          ${kit_out}/cps2demo.68k ${kit_out}/cps2demo.z80
+          ${kit_out}/cps2demo.68k ${kit_out}/cps2demo.z80 ${kit_out}/cps1busy.68k ${kit_out}/cps2busy.68k
   VERBATIM)
 add_custom_target(kit_roms ALL DEPENDS ${kit_out}/cps1demo_crcs.h ${KIZO_KIT_ROMS}/cps1demz.zip)
 

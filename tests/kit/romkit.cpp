@@ -4,9 +4,11 @@
 // of the files' CRC-32s for the records that name them. A second pair of
 // programs makes the QSound board's set "cps1qdem" (folder only), a third the
 // CPS2 board's set "cps2demo" (folder only), whose program file holds the
-// code scrambled and whose opcode file holds the words that undo it.
+// code scrambled and whose opcode file holds the words that undo it. The
+// busiest-scene programs of both boards make "cps1busy" and "cps2busy"
+// (folders only) with their own graphics and the demos' sound programs.
 //   romkit <rom folder> <crc header> <68000 program> <z80 program> <qsound 68000> <qsound z80>
-//          <cps2 68000> <cps2 z80>
+//          <cps2 68000> <cps2 z80> <cps1 busy 68000> <cps2 busy 68000>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "base/zip_builder.h"
+#include "kit/busy_scene_layout.h"
 #include "kit/cps1_demo_layout.h"
 #include "kit/cps2_demo_layout.h"
 #include "kit/rom_layout.h"
@@ -65,6 +68,34 @@ Bytes demo_graphics()
     return packed;
 }
 
+// The busiest scenes' REGION_GFX1 in drawing form: for each kind 16
+// elements that differ by pen: scroll3 opaque diagonal blocks, scroll2 rings
+// around a hole, scroll1 checks with holes, sprites round blobs; pen 15
+// (transparent) elsewhere.
+Bytes busy_graphics()
+{
+    Bytes packed(BUSY_GFX_BYTES, 0xff);
+    for (int k = 0; k < BUSY_ELEMENTS; k++) {
+        const uint32_t e = uint32_t(k);
+        for (int y = 0; y < 32; y++)
+            for (int x = 0; x < 32; x++)
+                romkit::cps_paint(packed, 2, BUSY_SCROLL3_ELEMENT + e, x, y, (x / 8 + y / 8 + k) % 15);
+        for (int y = 0; y < 16; y++)
+            for (int x = 0; x < 16; x++) {
+                const int d = (2 * x - 15) * (2 * x - 15) + (2 * y - 15) * (2 * y - 15);
+                if (d > 60 && d < 200)
+                    romkit::cps_paint(packed, 1, BUSY_SCROLL2_ELEMENT + e, x, y, (k + d / 40) % 15);
+                if (d < 180)
+                    romkit::cps_paint(packed, 1, BUSY_SPRITE_ELEMENT + e, x, y, (k + d / 30) % 15);
+            }
+        for (int y = 0; y < 8; y++)
+            for (int x = 0; x < 8; x++)
+                if ((x ^ y ^ k) & 2)
+                    romkit::cps_paint(packed, 0, BUSY_SCROLL1_ELEMENT + e, x, y, (k + x) % 15);
+    }
+    return packed;
+}
+
 // The OKIM6295 sample ROM: phrase 1, a sine tone at the board's sample rate.
 Bytes demo_samples()
 {
@@ -103,18 +134,21 @@ Bytes cps2_samples()
 
 int main(int argc, char **argv)
 {
-    if (argc != 9) {
+    if (argc != 11) {
         std::fprintf(stderr, "usage: romkit <rom folder> <crc header> <68000 program> <z80 program> "
-                             "<qsound 68000> <qsound z80> <cps2 68000> <cps2 z80>\n");
+                             "<qsound 68000> <qsound z80> <cps2 68000> <cps2 z80> <cps1 busy 68000> "
+                             "<cps2 busy 68000>\n");
         return 2;
     }
     const Bytes program = read_file(argv[3]), sound = read_file(argv[4]);
     const Bytes qprogram = read_file(argv[5]), qsound = read_file(argv[6]);
     const Bytes program2 = read_file(argv[7]), sound2 = read_file(argv[8]);
+    const Bytes busy1 = read_file(argv[9]), busy2 = read_file(argv[10]);
     if (program.size() < 8 || program.size() > 0x20000 || sound.empty() || sound.size() > 0x10000 ||
         qprogram.size() < 8 || qprogram.size() > 0x20000 || qsound.empty() || qsound.size() > 0x20000 ||
         program2.size() < CPS2DEMO_CODE_END || program2.size() > CPS2DEMO_PROGRAM_BYTES || sound2.empty() ||
-        sound2.size() > 0x20000) {
+        sound2.size() > 0x20000 || busy1.size() < 8 || busy1.size() > 0x20000 || busy2.size() < 8 ||
+        busy2.size() > CPS2DEMO_PROGRAM_BYTES) {
         std::fprintf(stderr, "romkit: a program is missing or too large\n");
         return 1;
     }
@@ -161,10 +195,39 @@ int main(int argc, char **argv)
         {"c2_q0.11", cps2_samples()},
     };
 
+    // The busiest scenes: their own programs and graphics, the demos' sound.
+    const Bytes busy_code = romkit::slice(busy1, 0, 0x20000);
+    const Bytes busy_planes = romkit::cps_planes_from_packed(busy_graphics());
+    const std::vector<std::pair<const char *, Bytes>> busy1_files = {
+        {"cb_p0.11a", romkit::every_nth(busy_code, 0, 2)},
+        {"cb_p1.15a", romkit::every_nth(busy_code, 1, 2)},
+        {"cb_g0.02", romkit::cps_gfx_file(busy_planes, 0)},
+        {"cb_g1.09", romkit::cps_gfx_file(busy_planes, 1)},
+        {"cb_g2.06", romkit::cps_gfx_file(busy_planes, 2)},
+        {"cb_g3.13", romkit::cps_gfx_file(busy_planes, 3)},
+        {"cb_s0.00", romkit::slice(sound, 0, 0x10000)},
+        {"cb_v0.03", romkit::slice(samples, 0, 0x20000)},
+        {"cb_v1.04", romkit::slice(samples, 0x20000, 0x20000)},
+    };
+    Bytes busy_planes2 = busy_planes;
+    romkit::cps2_gfx_shuffle(busy_planes2.data(), busy_planes2.size() / 8);
+    const std::vector<std::pair<const char *, Bytes>> busy2_files = {
+        {"cy_p0.03", romkit::word_swap(romkit::slice(busy2, 0, CPS2DEMO_PROGRAM_BYTES))},
+        {"cy_u0.03", Bytes(CPS2DEMO_PROGRAM_BYTES, 0)},  // keys of zero: the program is its own opcode image
+        {"cy_g0.13", romkit::cps_gfx_file(busy_planes2, 0)},
+        {"cy_g1.15", romkit::cps_gfx_file(busy_planes2, 1)},
+        {"cy_g2.17", romkit::cps_gfx_file(busy_planes2, 2)},
+        {"cy_g3.19", romkit::cps_gfx_file(busy_planes2, 3)},
+        {"cy_s0.01", romkit::slice(sound2, 0, 0x20000)},
+        {"cy_q0.11", cps2_samples()},
+    };
+
     const fs::path dir = argv[1];
     fs::create_directories(dir / "cps1demo");
     fs::create_directories(dir / "cps1qdem");
     fs::create_directories(dir / "cps2demo");
+    fs::create_directories(dir / "cps1busy");
+    fs::create_directories(dir / "cps2busy");
     std::vector<zipfix::Member> stored, deflated;
     FILE *header = std::fopen(argv[2], "w");
     if (!header)
@@ -186,6 +249,11 @@ int main(int argc, char **argv)
         ok = ok && zipfix::write_file((dir / "cps2demo" / name).string(), data);
         crc_line(name, data);
     }
+    for (const auto &[folder, set] : {std::pair{"cps1busy", &busy1_files}, std::pair{"cps2busy", &busy2_files}})
+        for (const auto &[name, data] : *set) {
+            ok = ok && zipfix::write_file((dir / folder / name).string(), data);
+            crc_line(name, data);
+        }
     for (const auto &[name, data] : files) {
         ok = ok && zipfix::write_file((dir / "cps1demo" / name).string(), data);
         stored.push_back({.name = name, .data = data, .method = 0});

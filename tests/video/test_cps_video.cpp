@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 #include "machine/eeprom.h"
 #include "support/capture.h"
@@ -556,23 +557,30 @@ TEST(CpsPriority, Cps2SpriteIsHiddenByEveryLayerOfAtLeastItsPriority)
 {
     struct Case {
         int sprite_priority;
-        uint16_t layer_priorities;  // 4 bits per position of the order
+        uint16_t layer_priorities;  // 4 bits per layer number: scroll1 bits 4-7, scroll2 8-11, scroll3 12-15
         bool visible;
     };
-    // The order puts scroll3 first, then the sprites: the sprites leave the
-    // order and scroll3 keeps its priority in position 0.
+    // The order is scroll3, sprites, scroll2, scroll1: the sprites leave the
+    // order and scroll3, in position 0, keeps the nibble of its own number.
+    // Bits 0-3 (the sprites' number) and the nibbles of the positions scroll3
+    // does not hold decide nothing here.
     static constexpr Case cases[] = {
-        {2, 0x0001, true},   // 2 > 1
-        {1, 0x0001, false},  // 1 <= 1
+        {2, 0x1000, true},   // 2 > 1
+        {1, 0x1000, false},  // 1 <= 1
+        {1, 0x0001, true},   // the nibble of position 0 is not scroll3's
+        {1, 0x0110, true},   // scroll1 and scroll2 have nothing drawn here
         {0, 0x0000, false},
-        {7, 0x0006, true},
-        {6, 0x0006, false},
+        {7, 0x6000, true},
+        {6, 0x6000, false},
+        {6, 0x6666, false},
     };
     for (const Case &c : cases) {
         CpsMachine m;
         m.prepare("sfa");
         priority_scene(m, 2);
-        const uint16_t entry[4] = {uint16_t(116 | (c.sprite_priority << 13)), 72, 100, 0x0004};
+        // Sprite at (104, 72): its left 8 columns over scroll3's front pen 1,
+        // its right 8 over the back pen 2; on CPS2 both hide it alike.
+        const uint16_t entry[4] = {uint16_t(104 | (c.sprite_priority << 13)), 72, 100, 0x0004};
         for (int i = 0; i < 4; i++)
             m.objram1[size_t(i)] = entry[i];
         m.objram1[4 + 3] = 0xff00;
@@ -581,8 +589,10 @@ TEST(CpsPriority, Cps2SpriteIsHiddenByEveryLayerOfAtLeastItsPriority)
         m.reg(0x66) = 0x08 | order(3, 0, 2, 1);
         m.frame();  // latches the priority word
         m.frame();
-        EXPECT_EQ(m.pixel(124, 80), c.visible ? pen_of(4, 3) : pen_of(96 + 1, 2))
-            << "sprite " << c.sprite_priority << " layers " << c.layer_priorities;
+        for (const auto &[x, pen] : {std::pair{106, 1}, std::pair{116, 2}})
+            EXPECT_EQ(m.pixel(x, 80), c.visible ? pen_of(4, 3) : pen_of(96 + 1, pen))
+                << "sprite " << c.sprite_priority << " layers " << std::hex << c.layer_priorities << " x " << std::dec
+                << x;
     }
 }
 
