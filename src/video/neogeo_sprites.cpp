@@ -51,6 +51,7 @@ namespace {
 struct SpriteTiles {
     uint8_t *base;               // REGION_GFX2, decoded tiles in place
     uint32_t count;
+    bool count_pow2;             // the count is a power of two: the modulo is a mask
     bool ext16, ext17, ext18;    // tile-number bits 16, 17, 18 in use
     uint32_t *pen_usage;         // calloc'd; owned by set 2 when it exists
     bool owns_pen_usage;
@@ -59,83 +60,411 @@ struct SpriteTiles {
 };
 SpriteTiles tiles;
 
-constexpr uint8_t full_rows[17] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+// A tile row as 16 pens in one word: pixel n in bits 63 - 4n down to 60 - 4n.
+constexpr uint64_t NIBBLE_LOW = 0x1111111111111111ull, NIBBLE_HIGH = 0x8888888888888888ull;
+inline bool has_pen0(uint64_t w) { return ((w - NIBBLE_LOW) & ~w & NIBBLE_HIGH) != 0; }
 
-// Pen n of a decoded half row: pixel 0 in the top nibble.
-inline unsigned half_pen(uint32_t half, int n) { return (half >> (28 - 4 * n)) & 15; }
+// The pixels in reverse order (flip x: the right half first, each reversed).
+inline uint64_t reverse_pens(uint64_t w)
+{
+    w = __builtin_bswap64(w);
+    return ((w & 0xf0f0f0f0f0f0f0f0ull) >> 4) | ((w & 0x0f0f0f0f0f0f0f0full) << 4);
+}
 
+// Per horizontal shrink z, the shifts of the z + 1 pixels it keeps, packed to the left.
+struct ZoomShifts {
+    uint8_t shift[16][16];
+    constexpr ZoomShifts() : shift{}
+    {
+        for (int z = 0; z < 16; z++) {
+            int n = 0;
+            for (int k = 0; k < 16; k++)
+                if (neogeo_zoomx_table[z][k])
+                    shift[z][n++] = uint8_t(60 - 4 * k);
+        }
+    }
+};
+constexpr ZoomShifts zoom_shifts;
+
+// One output row of a tile: the row's pens in display order, drawn through
+// the colour's pens at dst, width pixels (16: all of them, else those the
+// zoom row keeps). Pen 0 is transparent; a row without it is copied whole.
+template <class T>
+inline void draw_pens(T *dst, uint64_t w, const pen_t *pens, int width)
+{
+    if (width == 16) {
+        if (!has_pen0(w)) {
+            for (int n = 0; n < 16; n++)
+                dst[n] = T(pens[(w >> (60 - 4 * n)) & 15]);
+        } else {
+            for (int n = 0; n < 16; n++)
+                if (const unsigned p = unsigned(w >> (60 - 4 * n)) & 15)
+                    dst[n] = T(pens[p]);
+        }
+        return;
+    }
+    const uint8_t *shift = zoom_shifts.shift[width - 1];
+    for (int n = 0; n < width; n++)
+        if (const unsigned p = unsigned(w >> shift[n]) & 15)
+            dst[n] = T(pens[p]);
+}
+
+// Source row `row` of a decoded tile in display order; 0 when it has no pen.
+inline uint64_t tile_row(const uint8_t *tile, int row, bool flipx)
+{
+    uint32_t half[2];
+    std::memcpy(half, tile + 8 * row, sizeof half);
+    const uint64_t w = (uint64_t(half[0]) << 32) | half[1];
+    return flipx ? reverse_pens(w) : w;
+}
+
+// The source rows of a tile's output rows: nibble k holds the row of output row k.
+constexpr uint64_t FULL_ROWS = 0xfedcba9876543210ull;
+inline int source_row(uint64_t rows, int k) { return int(rows >> (4 * k)) & 15; }
+
+// The rows of a step table: output row k shows the sum of the steps up to
+// k, never past row 15.
+uint64_t rows_of_steps(const uint8_t *steps, int height)
+{
+    uint64_t rows = 0;
+    int source = 0;
+    for (int k = 0; k < height && k < 16; k++) {
+        source += steps[k];
+        rows |= uint64_t(std::min(source, 15)) << (4 * k);
+    }
+    return rows;
+}
+
+// Draws output rows first..last of a tile placed at (x, y).
 template <class T>
 void draw_tile(osd_bitmap *bitmap, const uint8_t *tile, const pen_t *pens, bool flipx, bool flipy, int x, int y,
-               int width, int height, const rectangle &clip)
+               int width, uint64_t rows, int first, int last)
 {
-    const int first = std::max(y, clip.min_y);
-    const int last = std::min(y + height - 1, clip.max_y);
-    const uint8_t *steps = height == 16 ? full_rows : tiles.shrunk_rows;
-    // The source row of output row k is the sum of the steps up to k: a
-    // clipped start counts the rows it skips, and never passes row 15.
-    int source = 0;
-    for (int k = 0; k <= first - y; k++)
-        source += steps[k];
     for (int line = first; line <= last; line++) {
-        if (line > first)
-            source += steps[line - y];
-        const int row = std::min(source, 15);
-        uint32_t half[2];
-        std::memcpy(half, tile + 8 * (flipy ? 15 - row : row), sizeof half);
-        if (!(half[0] | half[1]))
-            continue;
-        // Flip x draws the right half first, each half's pixels reversed.
-        const uint32_t a = flipx ? half[1] : half[0], b = flipx ? half[0] : half[1];
-        T *dst = bitmap->row<T>(line) + x;
-        if (width == 16) {
-            for (int n = 0; n < 8; n++) {
-                const unsigned pa = half_pen(a, flipx ? 7 - n : n), pb = half_pen(b, flipx ? 7 - n : n);
-                if (pa)
-                    dst[n] = T(pens[pa]);
-                if (pb)
-                    dst[8 + n] = T(pens[pb]);
-            }
-        } else {
-            for (int k = 0; k < 16; k++)
-                if (tiles.zoomx[k]) {
-                    const uint32_t h = k < 8 ? a : b;
-                    const int n = k & 7;
-                    if (const unsigned p = half_pen(h, flipx ? 7 - n : n))
-                        *dst = T(pens[p]);
-                    dst++;
-                }
-        }
+        const int row = source_row(rows, line - y);
+        if (const uint64_t w = tile_row(tile, flipy ? 15 - row : row, flipx))
+            draw_pens(bitmap->row<T>(line) + x, w, pens, width);
     }
 }
 
 // The shrunk-tile table for one tile: how many source rows to step before
 // each output row; returns the output rows.
-int build_shrunk_rows(int zy, int &accumulator)
+int build_shrunk_rows(int zy, int &accumulator, uint8_t *table)
 {
     int step = 0;
-    tiles.shrunk_rows[0] = 0;
+    table[0] = 0;
     for (int i = 0; i < 16; i++) {
-        tiles.shrunk_rows[step + 1] = 0;
+        table[step + 1] = 0;
         accumulator -= zy + 1;
         if (accumulator <= 0) {
             step++;
             accumulator += 0x100;
         }
-        tiles.shrunk_rows[step]++;
+        table[step]++;
     }
     return step;
 }
 
-// The same step count and accumulator as build_shrunk_rows, without the
-// table: 16 rows of zy + 1 each, a new output row whenever the accumulator
-// falls to 0 or below, which leaves it in 1..0x100.
-int skip_shrunk_rows(int zy, int &accumulator)
+// ---- where the sprites' tiles lie ------------------------------------------------------------
+// The sprites' control words (blocks 2, 3 and 4) give every tile's place on
+// the screen; the tile words of block 1 only what is drawn there. The places
+// are kept from one render to the next and made again only for the sprites
+// whose control words changed or that a changed sprite's chain reaches, so
+// that a band of a few lines visits only the tiles that meet it.
+
+// What a sprite hands to the next one in the chain.
+struct ChainState {
+    int16_t x = 0, y = 0;
+    int16_t height = 0, zy = 1;
+    int16_t full_mode = 0, step_width = 16;
+    bool operator==(const ChainState &) const = default;
+};
+
+struct TilePlace {
+    int16_t y;        // screen line of output row 0
+    uint8_t r;        // tile row of the sprite
+    uint8_t lines;    // output rows, 1-16
+    uint64_t rows;    // their source rows
+};
+
+struct SpritePlaces {
+    ChainState in, out;
+    int16_t x;
+    uint8_t width;    // step width, 1-16
+    uint8_t count;    // tiles placed; 0 when the sprite draws nothing
+    TilePlace tile[32];
+};
+
+constexpr int INDEX_LINES = 256;   // lines of the screen the line index covers
+constexpr uint8_t SEVERAL = 0xff;  // the line meets more than one tile of the sprite
+
+struct SpriteLayout {
+    bool valid;
+    uint16_t words[3][NEOGEO_SPRITES];  // the control words the places come from
+    SpritePlaces sprite[NEOGEO_SPRITES];
+    // For the band layout: per line, per sprite, 1 + its tile meeting the line, 0 none.
+    uint8_t line_tile[INDEX_LINES][NEOGEO_SPRITES];
+};
+SpriteLayout layouts[2];  // 0: bands, 1: whole frames
+
+// Places sprite s's tiles from its control words and the chain state before it.
+void place_sprite(SpritePlaces &sp, int s, const ChainState &in, bool whole)
 {
-    // The accumulator ends in 1..0x100: one step per 0x100 it fell, if it fell.
-    const int fall = 16 * (zy + 1) - accumulator;
-    const int step = fall >= 0 ? fall / 0x100 + 1 : 0;
-    accumulator = 0x100 * step - fall;
-    return step;
+    const uint16_t *vram = neogeo_vidram;
+    const uint16_t b2 = vram[0x8000 + s], b3 = vram[0x8200 + s], b4 = vram[0x8400 + s];
+    const int zx = (b2 >> 8) & 15;
+    ChainState st = in;
+    if (b3 & 0x40) {
+        // Chained: the next strip to the right, at the same height.
+        st.x = int16_t(st.x + st.step_width);
+        if (st.x > 0x1ef)
+            st.x = int16_t(st.x - 0x200);
+    } else {
+        st.zy = int16_t(b2 & 0xff);
+        int x = b4 >> 7;
+        if (x > 0x1ef)
+            x -= 0x200;
+        st.x = int16_t(x);
+        int height = b3 & 0x3f;
+        st.full_mode = int16_t(height == 0x20 ? 1 : height >= 0x21 ? 2 : 0);
+        int sprite_y = 0x200 - (b3 >> 7);
+        if (whole) {
+            if (sprite_y > 0x110)
+                sprite_y -= 0x200;
+            if (st.full_mode == 2 || (st.full_mode == 1 && st.zy == 0xff))
+                while (sprite_y < 0)
+                    sprite_y += 2 * (st.zy + 1);
+        }
+        st.y = int16_t(sprite_y);
+        if (st.zy < 0xff && height >= 1 && height <= 15)
+            height = std::min(((height << 12) / (st.zy + 1) + 15) >> 4, 16);
+        st.height = int16_t(std::min(height, 32));
+    }
+    sp.in = in;
+    sp.count = 0;
+    if (st.height == 0) {
+        sp.out = st;
+        return;
+    }
+    st.step_width = int16_t(zx + 1);
+    sp.out = st;
+    sp.x = st.x;
+    sp.width = uint8_t(zx + 1);
+    if (st.x > 319 || st.x < -15)
+        return;
+    const int zy = st.zy, full_mode = st.full_mode;
+    int y = st.y;
+    const auto place = [&](int r, int lines, uint64_t rows) {
+        if (lines > 0)
+            sp.tile[sp.count++] = TilePlace{int16_t(y), uint8_t(r), uint8_t(lines), rows};
+    };
+    if (zy == 0xff) {
+        // Full-size tiles: 16 lines each, and every wrap is 0x200 lines
+        // (2 x (zy + 1)), past 0xf7 in the full modes, past 0x110 otherwise.
+        const int wrap_above = full_mode ? 0xf7 : 0x110;
+        for (int r = 0; r < st.height; r++, y += 16) {
+            if (y > wrap_above)
+                y -= 0x200;
+            place(r, 16, FULL_ROWS);
+        }
+        return;
+    }
+    int accumulator = 0;
+    uint8_t steps[17];
+    for (int r = 0; r < st.height; r++) {
+        if (full_mode == 2) {
+            if (y > 0xf7)
+                y -= 2 * (zy + 1);
+        } else if (full_mode == 1) {
+            if (r == 16)
+                y -= 2 * (zy + 1);
+        } else if (y > 0x110) {
+            y -= 0x200;
+        }
+        const int step = build_shrunk_rows(zy, accumulator, steps);
+        place(r, step, step == 16 ? FULL_ROWS : rows_of_steps(steps, step));
+        y += step;
+    }
+}
+
+// The lines [first, last] of the index that a tile covers.
+inline bool index_lines(const TilePlace &t, int &first, int &last)
+{
+    first = std::max(int(t.y), 0);
+    last = std::min(t.y + t.lines - 1, INDEX_LINES - 1);
+    return first <= last;
+}
+
+bool same_lines(const SpritePlaces &a, const SpritePlaces &b)
+{
+    if (a.count != b.count)
+        return false;
+    for (int i = 0; i < a.count; i++)
+        if (a.tile[i].y != b.tile[i].y || a.tile[i].lines != b.tile[i].lines)
+            return false;
+    return true;
+}
+
+// Moves sprite s in the line index from its old tiles' lines to its new ones'.
+void index_sprite(SpriteLayout &l, int s, const SpritePlaces &old)
+{
+    const SpritePlaces &sp = l.sprite[s];
+    if (same_lines(old, sp))
+        return;
+    int first, last;
+    for (int i = 0; i < old.count; i++)
+        if (index_lines(old.tile[i], first, last))
+            for (int line = first; line <= last; line++)
+                l.line_tile[line][s] = 0;
+    for (int i = 0; i < sp.count; i++)
+        if (index_lines(sp.tile[i], first, last))
+            for (int line = first; line <= last; line++) {
+                uint8_t &e = l.line_tile[line][s];
+                e = e ? SEVERAL : uint8_t(i + 1);
+            }
+}
+
+// Brings a layout up to date with the control words: the sprites whose
+// words changed are placed again, and after each the ones down its chain
+// whose incoming state it changed.
+void update_layout(SpriteLayout &l, bool whole)
+{
+    const uint16_t *vram = neogeo_vidram;
+    const bool was_valid = l.valid;
+    if (!was_valid) {
+        std::memset(l.line_tile, 0, sizeof l.line_tile);
+        for (SpritePlaces &sp : l.sprite)
+            sp.count = 0;
+    }
+    // The sprites whose words changed, compared four at a time.
+    uint64_t changed[NEOGEO_SPRITES / 64] = {};
+    bool any = !was_valid;
+    for (int b = 0; b < 3; b++) {
+        const uint16_t *now = vram + 0x8000 + 0x200 * b;
+        for (int s = 0; s < NEOGEO_SPRITES; s += 4) {
+            uint64_t a, c;
+            std::memcpy(&a, now + s, 8);
+            std::memcpy(&c, l.words[b] + s, 8);
+            if (a == c && was_valid)
+                continue;
+            for (int k = s; k < s + 4; k++)
+                if (now[k] != l.words[b][k] || !was_valid) {
+                    changed[k / 64] |= uint64_t(1) << (k % 64);
+                    any = true;
+                }
+        }
+    }
+    if (!any)
+        return;
+    l.valid = true;
+    const auto next_changed = [&](int from) {
+        for (int s = from; s < NEOGEO_SPRITES;) {
+            if (const uint64_t m = changed[s / 64] >> (s % 64))
+                return s + __builtin_ctzll(m);
+            s = (s / 64 + 1) * 64;
+        }
+        return NEOGEO_SPRITES;
+    };
+    for (int s = next_changed(0); s < NEOGEO_SPRITES;) {
+        const ChainState in = s > 0 ? l.sprite[s - 1].out : ChainState{};
+        const bool words_changed = (changed[s / 64] >> (s % 64)) & 1;
+        if (!words_changed && in == l.sprite[s].in) {
+            s = next_changed(s + 1);
+            continue;
+        }
+        for (int b = 0; b < 3; b++)
+            l.words[b][s] = vram[0x8000 + 0x200 * b + s];
+        if (whole) {
+            place_sprite(l.sprite[s], s, in, whole);
+        } else {
+            const SpritePlaces old = l.sprite[s];
+            place_sprite(l.sprite[s], s, in, whole);
+            index_sprite(l, s, old);
+        }
+        s++;
+    }
+}
+
+// The decoded tile that tile row r of sprite s shows now, with its colour
+// and flips in attr; null when it draws nothing.
+inline const uint8_t *tile_at(int s, int r, uint16_t &attr)
+{
+    const uint16_t *entry = neogeo_vidram + s * 64 + 2 * r;
+    uint32_t code = entry[0];
+    attr = entry[1];
+    if (tiles.ext16 && (attr & 0x10))
+        code += 0x10000;
+    if (tiles.ext17 && (attr & 0x20))
+        code += 0x20000;
+    if (tiles.ext18 && (attr & 0x40))
+        code += 0x40000;
+    if (attr & 0x08)
+        code = (code & ~7u) | ((code + uint32_t(neogeo_board.animation_counter)) & 7);
+    else if (attr & 0x04)
+        code = (code & ~3u) | ((code + uint32_t(neogeo_board.animation_counter)) & 3);
+    const uint32_t tile = code < tiles.count ? code : tiles.count_pow2 ? code & (tiles.count - 1) : code % tiles.count;
+    if (!tiles.pen_usage[tile])
+        neogeo_decode_tile(tile);
+    if (!(tiles.pen_usage[tile] & ~1u))
+        return nullptr;
+    return tiles.base + size_t(tile) * 128;
+}
+
+inline const pen_t *tile_pens(uint16_t attr) { return Machine->pens + (attr >> 8) * 16; }
+
+// Every tile of every sprite that meets the clip, tile by tile.
+template <class T>
+void draw_sprites_by_tile(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip)
+{
+    for (int s = 0; s < NEOGEO_SPRITES; s++) {
+        const SpritePlaces &sp = l.sprite[s];
+        for (int i = 0; i < sp.count; i++) {
+            const TilePlace &t = sp.tile[i];
+            const int first = std::max(int(t.y), clip.min_y), last = std::min(t.y + t.lines - 1, clip.max_y);
+            if (first > last)
+                continue;
+            uint16_t attr;
+            if (const uint8_t *tile = tile_at(s, t.r, attr))
+                draw_tile<T>(bitmap, tile, tile_pens(attr), attr & 1, attr & 2, sp.x, t.y, sp.width, t.rows, first,
+                             last);
+        }
+    }
+}
+
+// A band's lines one by one through the line index: only the tiles that meet each line.
+template <class T>
+void draw_sprites_by_line(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip)
+{
+    for (int line = clip.min_y; line <= clip.max_y; line++) {
+        const uint8_t *index = l.line_tile[line];
+        T *row = bitmap->row<T>(line);
+        for (int s0 = 0; s0 < NEOGEO_SPRITES; s0 += 8) {
+            uint64_t eight;
+            std::memcpy(&eight, index + s0, 8);
+            if (!eight)
+                continue;
+            for (int s = s0; s < s0 + 8; s++) {
+                const uint8_t e = index[s];
+                if (!e)
+                    continue;
+                const SpritePlaces &sp = l.sprite[s];
+                const int from = e == SEVERAL ? 0 : e - 1, to = e == SEVERAL ? sp.count : e;
+                for (int i = from; i < to; i++) {
+                    const TilePlace &t = sp.tile[i];
+                    const int k = line - t.y;
+                    if (k < 0 || k >= t.lines)
+                        continue;
+                    uint16_t attr;
+                    const uint8_t *tile = tile_at(s, t.r, attr);
+                    if (!tile)
+                        continue;
+                    const int row_k = source_row(t.rows, k);
+                    if (const uint64_t w = tile_row(tile, attr & 2 ? 15 - row_k : row_k, attr & 1))
+                        draw_pens(row + sp.x, w, tile_pens(attr), sp.width);
+                }
+            }
+        }
+    }
 }
 
 void convert_palette()
@@ -159,6 +488,9 @@ int neogeo_sprites_start()
     tiles.ext16 = tiles.count > 0x10000;
     tiles.ext17 = tiles.count > 0x20000;
     tiles.ext18 = tiles.count > 0x40000;
+    tiles.count_pow2 = tiles.count && !(tiles.count & (tiles.count - 1));
+    for (SpriteLayout &l : layouts)
+        l.valid = false;
     tiles.zoomx = neogeo_zoomx_table[15];
     tiles.pen_usage = static_cast<uint32_t *>(std::calloc(std::max(tiles.count, 1u), sizeof(uint32_t)));
     if (!tiles.pen_usage)
@@ -215,12 +547,19 @@ void neogeo_drawgfx(osd_bitmap *bitmap, uint32_t code, uint32_t color, int flipx
         neogeo_decode_tile(tile);
     if (!(tiles.pen_usage[tile] & ~1u))
         return;
+    const int first = std::max(y, clip.min_y), last = std::min(y + height - 1, clip.max_y);
+    if (first > last)
+        return;
     const uint8_t *decoded = tiles.base + size_t(tile) * 128;
     const pen_t *pens = Machine->pens + (color & 0xff) * 16;
+    constexpr uint8_t full_rows[17] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    const uint64_t rows = rows_of_steps(height == 16 ? full_rows : tiles.shrunk_rows, height);
+    // Zoom row z keeps z + 1 columns, in order: the row's count names it.
+    const int columns = width == 16 ? 16 : int(std::count(tiles.zoomx, tiles.zoomx + 16, 1));
     if (bitmap->depth == 32)
-        draw_tile<uint32_t>(bitmap, decoded, pens, flipx, flipy, x, y, width, height, clip);
+        draw_tile<uint32_t>(bitmap, decoded, pens, flipx, flipy, x, y, columns, rows, first, last);
     else
-        draw_tile<uint16_t>(bitmap, decoded, pens, flipx, flipy, x, y, width, height, clip);
+        draw_tile<uint16_t>(bitmap, decoded, pens, flipx, flipy, x, y, columns, rows, first, last);
 }
 
 void neogeo_render(osd_bitmap *bitmap, const rectangle &clip)
@@ -229,90 +568,25 @@ void neogeo_render(osd_bitmap *bitmap, const rectangle &clip)
         convert_palette();
     fillbitmap(bitmap, Machine->pens[4095], &clip);
 
+    // A band of a few lines below the top places the sprites without the
+    // whole frame's wraps; it is drawn line by line through the line index.
     const bool whole_screen = clip.max_y - clip.min_y > 8 || clip.min_y == Machine->visible_area.min_y;
-    int x = 0, sprite_y = 0, height = 0, zy = 1, full_mode = 0, step_width = 16;
-    const uint16_t *vram = neogeo_vidram;
-    for (int s = 0; s < NEOGEO_SPRITES; s++) {
-        const uint16_t b2 = vram[0x8000 + s], b3 = vram[0x8200 + s], b4 = vram[0x8400 + s];
-        const int zx = (b2 >> 8) & 15;
-        if (b3 & 0x40) {
-            // Chained: the next strip to the right, at the same height.
-            x += step_width;
-            if (x > 0x1ef)
-                x -= 0x200;
+    SpriteLayout &l = layouts[whole_screen ? 1 : 0];
+    update_layout(l, whole_screen);
+    if (tiles.count) {
+        if (!whole_screen && clip.min_y >= 0 && clip.max_y < INDEX_LINES) {
+            if (bitmap->depth == 32)
+                draw_sprites_by_line<uint32_t>(bitmap, l, clip);
+            else
+                draw_sprites_by_line<uint16_t>(bitmap, l, clip);
+        } else if (bitmap->depth == 32) {
+            draw_sprites_by_tile<uint32_t>(bitmap, l, clip);
         } else {
-            zy = b2 & 0xff;
-            x = b4 >> 7;
-            if (x > 0x1ef)
-                x -= 0x200;
-            height = b3 & 0x3f;
-            full_mode = height == 0x20 ? 1 : height >= 0x21 ? 2 : 0;
-            sprite_y = 0x200 - (b3 >> 7);
-            if (whole_screen) {
-                if (sprite_y > 0x110)
-                    sprite_y -= 0x200;
-                if (full_mode == 2 || (full_mode == 1 && zy == 0xff))
-                    while (sprite_y < 0)
-                        sprite_y += 2 * (zy + 1);
-            }
-            if (zy < 0xff && height >= 1 && height <= 15)
-                height = std::min(((height << 12) / (zy + 1) + 15) >> 4, 16);
-            height = std::min(height, 32);
-        }
-        if (height == 0)
-            continue;
-        step_width = zx + 1;
-        tiles.zoomx = neogeo_zoomx_table[zx];
-        if (x > 319)
-            continue;
-        int accumulator = 0;
-        int y = sprite_y;
-        const uint16_t *entry = vram + s * 64;
-        const auto draw_row = [&](int r, int y, int step) {
-            uint32_t code = entry[2 * r];
-            const uint16_t attr = entry[2 * r + 1];
-            if (tiles.ext16 && (attr & 0x10))
-                code += 0x10000;
-            if (tiles.ext17 && (attr & 0x20))
-                code += 0x20000;
-            if (tiles.ext18 && (attr & 0x40))
-                code += 0x40000;
-            if (attr & 0x08)
-                code = (code & ~7u) | ((code + uint32_t(neogeo_board.animation_counter)) & 7);
-            else if (attr & 0x04)
-                code = (code & ~3u) | ((code + uint32_t(neogeo_board.animation_counter)) & 3);
-            neogeo_drawgfx(bitmap, code, attr >> 8, attr & 1, attr & 2, x, y, step_width, step, clip);
-        };
-        if (zy == 0xff) {
-            // Full-size tiles: 16 lines each, and every wrap is 0x200 lines
-            // (2 x (zy + 1)), past 0xf7 in the full modes, past 0x110 otherwise.
-            const int wrap_above = full_mode ? 0xf7 : 0x110;
-            for (int r = 0; r < height; r++, y += 16) {
-                if (y > wrap_above)
-                    y -= 0x200;
-                if (y + 15 >= clip.min_y && y <= clip.max_y)
-                    draw_row(r, y, 16);
-            }
-            continue;
-        }
-        for (int r = 0; r < height; r++) {
-            if (full_mode == 2) {
-                if (y > 0xf7)
-                    y -= 2 * (zy + 1);
-            } else if (full_mode == 1) {
-                if (r == 16)
-                    y -= 2 * (zy + 1);
-            } else if (y > 0x110) {
-                y -= 0x200;
-            }
-            const bool visible = y + 15 >= clip.min_y && y <= clip.max_y;
-            const int step = visible ? build_shrunk_rows(zy, accumulator) : skip_shrunk_rows(zy, accumulator);
-            if (visible)
-                draw_row(r, y, step);
-            y += step;
+            draw_sprites_by_tile<uint16_t>(bitmap, l, clip);
         }
     }
 
+    const uint16_t *vram = neogeo_vidram;
     const GfxSet *fix = Machine->gfx[neogeo_video.fix_source];
     if (!fix)
         return;
