@@ -1,9 +1,17 @@
 // The Neo-Geo sprites: 384 vertical strips of 16 x 16 tiles, each strip
 // shrinkable and chainable to the one before it, decoded from the sprite ROM
 // on first use and drawn through the zoom tables; then the fix layer on top.
+// The tiles' places are kept between renders, so that a raster board's band
+// of one line visits only the tiles on it; rows are drawn sixteen pixels at
+// a time where the processor has byte shuffles.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#define NEOGEO_SSSE3 1
+#endif
 
 #include "core/driver.h"
 #include "core/memory/memregion.h"
@@ -97,16 +105,21 @@ inline void draw_pens(T *dst, uint64_t w, const pen_t *pens, int width)
             for (int n = 0; n < 16; n++)
                 dst[n] = T(pens[(w >> (60 - 4 * n)) & 15]);
         } else {
-            for (int n = 0; n < 16; n++)
-                if (const unsigned p = unsigned(w >> (60 - 4 * n)) & 15)
-                    dst[n] = T(pens[p]);
+            // A select, not a branch: pen 0 falls anywhere in a row.
+            for (int n = 0; n < 16; n++) {
+                const unsigned p = unsigned(w >> (60 - 4 * n)) & 15;
+                const T v = T(pens[p]);
+                dst[n] = p ? v : dst[n];
+            }
         }
         return;
     }
     const uint8_t *shift = zoom_shifts.shift[width - 1];
-    for (int n = 0; n < width; n++)
-        if (const unsigned p = unsigned(w >> shift[n]) & 15)
-            dst[n] = T(pens[p]);
+    for (int n = 0; n < width; n++) {
+        const unsigned p = unsigned(w >> shift[n]) & 15;
+        const T v = T(pens[p]);
+        dst[n] = p ? v : dst[n];
+    }
 }
 
 // Source row `row` of a decoded tile in display order; 0 when it has no pen.
@@ -134,6 +147,117 @@ uint64_t rows_of_steps(const uint8_t *steps, int height)
     }
     return rows;
 }
+
+#ifndef NEOGEO_SSSE3
+#define NEOGEO_SIMD
+constexpr bool have_ssse3 = false;
+template <class T>
+void draw_tile_simd(osd_bitmap *, const uint8_t *, const pen_t *, bool, bool, int, int, int, uint64_t, int, int)
+{
+}
+#else
+// The same rows sixteen pixels at a time where the processor has byte
+// shuffles: the row's pens become sixteen byte indices, the colour's pens
+// are looked up a byte plane at a time, and pen 0 keeps what lies beneath.
+// Narrow rows shuffle the kept columns to the left and leave the rest as
+// pen 0; the sixteen pixels written stay within the bitmap's guard margin.
+#define NEOGEO_SIMD __attribute__((target("ssse3")))
+
+const bool have_ssse3 = __builtin_cpu_supports("ssse3");
+
+// Per flip x and width, the shuffle from the row's pixels to the drawn ones.
+struct RowShuffles {
+    uint8_t lane[2][17][16];
+    constexpr RowShuffles() : lane{}
+    {
+        for (int flip = 0; flip < 2; flip++)
+            for (int width = 1; width <= 16; width++)
+                for (int n = 0; n < 16; n++) {
+                    const int k = width == 16 ? n : n < width ? (60 - zoom_shifts.shift[width - 1][n]) / 4 : -1;
+                    lane[flip][width][n] = k < 0 ? 0x80 : uint8_t(flip ? 15 - k : k);
+                }
+    }
+};
+constexpr RowShuffles row_shuffles;
+
+// Byte plane b of the colour's sixteen pens in plane[b].
+NEOGEO_SIMD inline void pen_planes(const pen_t *pens, __m128i plane[4])
+{
+    const __m128i gather = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    __m128i q[4];
+    for (int i = 0; i < 4; i++)
+        q[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pens + 4 * i)), gather);
+    const __m128i t0 = _mm_unpacklo_epi32(q[0], q[1]), t1 = _mm_unpacklo_epi32(q[2], q[3]);
+    const __m128i t2 = _mm_unpackhi_epi32(q[0], q[1]), t3 = _mm_unpackhi_epi32(q[2], q[3]);
+    plane[0] = _mm_unpacklo_epi64(t0, t1);
+    plane[1] = _mm_unpackhi_epi64(t0, t1);
+    plane[2] = _mm_unpacklo_epi64(t2, t3);
+    plane[3] = _mm_unpackhi_epi64(t2, t3);
+}
+
+NEOGEO_SIMD inline __m128i blend(__m128i pixels, __m128i keep, const void *dst)
+{
+    const __m128i under = _mm_loadu_si128(static_cast<const __m128i *>(dst));
+    return _mm_or_si128(_mm_andnot_si128(keep, pixels), _mm_and_si128(keep, under));
+}
+
+// One row, w the tile's row as stored (pixel 0 in the top nibble).
+template <class T>
+NEOGEO_SIMD inline void draw_pens_simd(T *dst, uint64_t w, const __m128i plane[4], const __m128i *shuffle)
+{
+    const __m128i v = _mm_cvtsi64_si128(static_cast<long long>(__builtin_bswap64(w)));
+    const __m128i low = _mm_set1_epi8(15);
+    __m128i index = _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(v, 4), low), _mm_and_si128(v, low));
+    if (shuffle)
+        index = _mm_shuffle_epi8(index, *shuffle);
+    const __m128i keep = _mm_cmpeq_epi8(index, _mm_setzero_si128());
+    const bool opaque = !_mm_movemask_epi8(keep);
+    const __m128i b0 = _mm_shuffle_epi8(plane[0], index), b1 = _mm_shuffle_epi8(plane[1], index);
+    __m128i out[sizeof(T) == 2 ? 2 : 4], mask[sizeof(T) == 2 ? 2 : 4];
+    const __m128i k_lo = _mm_unpacklo_epi8(keep, keep), k_hi = _mm_unpackhi_epi8(keep, keep);
+    if constexpr (sizeof(T) == 2) {
+        out[0] = _mm_unpacklo_epi8(b0, b1);
+        out[1] = _mm_unpackhi_epi8(b0, b1);
+        mask[0] = k_lo;
+        mask[1] = k_hi;
+    } else {
+        const __m128i b2 = _mm_shuffle_epi8(plane[2], index), b3 = _mm_shuffle_epi8(plane[3], index);
+        const __m128i l01 = _mm_unpacklo_epi8(b0, b1), h01 = _mm_unpackhi_epi8(b0, b1);
+        const __m128i l23 = _mm_unpacklo_epi8(b2, b3), h23 = _mm_unpackhi_epi8(b2, b3);
+        out[0] = _mm_unpacklo_epi16(l01, l23);
+        out[1] = _mm_unpackhi_epi16(l01, l23);
+        out[2] = _mm_unpacklo_epi16(h01, h23);
+        out[3] = _mm_unpackhi_epi16(h01, h23);
+        mask[0] = _mm_unpacklo_epi16(k_lo, k_lo);
+        mask[1] = _mm_unpackhi_epi16(k_lo, k_lo);
+        mask[2] = _mm_unpacklo_epi16(k_hi, k_hi);
+        mask[3] = _mm_unpackhi_epi16(k_hi, k_hi);
+    }
+    constexpr int parts = sizeof(T) == 2 ? 2 : 4, per_part = 16 / parts;
+    for (int i = 0; i < parts; i++) {
+        T *d = dst + i * per_part;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d), opaque ? out[i] : blend(out[i], mask[i], d));
+    }
+}
+
+template <class T>
+NEOGEO_SIMD inline void draw_tile_simd(osd_bitmap *bitmap, const uint8_t *tile, const pen_t *pens, bool flipx, bool flipy,
+                                int x, int y, int width, uint64_t rows, int first, int last)
+{
+    __m128i plane[4];
+    pen_planes(pens, plane);
+    const __m128i shuffle =
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_shuffles.lane[flipx ? 1 : 0][width]));
+    const __m128i *shuffling = flipx || width != 16 ? &shuffle : nullptr;
+    for (int line = first; line <= last; line++) {
+        const int row = source_row(rows, line - y);
+        uint32_t half[2];
+        std::memcpy(half, tile + 8 * (flipy ? 15 - row : row), sizeof half);
+        if (const uint64_t w = (uint64_t(half[0]) << 32) | half[1])
+            draw_pens_simd(bitmap->row<T>(line) + x, w, plane, shuffling);
+    }
+}
+#endif
 
 // Draws output rows first..last of a tile placed at (x, y).
 template <class T>
@@ -191,19 +315,30 @@ struct SpritePlaces {
     ChainState in, out;
     int16_t x;
     uint8_t width;    // step width, 1-16
-    uint8_t count;    // tiles placed; 0 when the sprite draws nothing
+    uint8_t count;    // tiles placed
+    bool placed;      // the tiles are placed for out's y, height and shrink
+    bool drawn;       // x is on the screen
     TilePlace tile[32];
 };
 
 constexpr int INDEX_LINES = 256;   // lines of the screen the line index covers
-constexpr uint8_t SEVERAL = 0xff;  // the line meets more than one tile of the sprite
+constexpr uint16_t SEVERAL = 0xffff;  // the line meets more than one tile of the sprite
+
+// Where a strip is drawn across, kept apart from its tiles for the line walk.
+struct Strip {
+    int16_t x;
+    uint8_t width;
+    bool drawn;
+};
 
 struct SpriteLayout {
     bool valid;
     uint16_t words[3][NEOGEO_SPRITES];  // the control words the places come from
     SpritePlaces sprite[NEOGEO_SPRITES];
-    // For the band layout: per line, per sprite, 1 + its tile meeting the line, 0 none.
-    uint8_t line_tile[INDEX_LINES][NEOGEO_SPRITES];
+    Strip strip[NEOGEO_SPRITES];
+    // For the band layout: per line, per sprite, the tile row r and source
+    // row k of the one tile meeting the line as 1 + 16r + k; 0 none.
+    uint16_t line_tile[INDEX_LINES][NEOGEO_SPRITES];
 };
 SpriteLayout layouts[2];  // 0: bands, 1: whole frames
 
@@ -241,17 +376,24 @@ void place_sprite(SpritePlaces &sp, int s, const ChainState &in, bool whole)
         st.height = int16_t(std::min(height, 32));
     }
     sp.in = in;
-    sp.count = 0;
     if (st.height == 0) {
         sp.out = st;
+        sp.count = 0;
+        sp.placed = false;
         return;
     }
     st.step_width = int16_t(zx + 1);
+    // A strip moved only sideways keeps its tiles' lines.
+    const bool keep_tiles = sp.placed && sp.out.y == st.y && sp.out.height == st.height && sp.out.zy == st.zy &&
+                            sp.out.full_mode == st.full_mode;
     sp.out = st;
     sp.x = st.x;
     sp.width = uint8_t(zx + 1);
-    if (st.x > 319 || st.x < -15)
+    sp.drawn = st.x <= 319 && st.x >= -15;
+    if (keep_tiles)
         return;
+    sp.count = 0;
+    sp.placed = true;
     const int zy = st.zy, full_mode = st.full_mode;
     int y = st.y;
     const auto place = [&](int r, int lines, uint64_t rows) {
@@ -319,8 +461,8 @@ void index_sprite(SpriteLayout &l, int s, const SpritePlaces &old)
     for (int i = 0; i < sp.count; i++)
         if (index_lines(sp.tile[i], first, last))
             for (int line = first; line <= last; line++) {
-                uint8_t &e = l.line_tile[line][s];
-                e = e ? SEVERAL : uint8_t(i + 1);
+                uint16_t &e = l.line_tile[line][s];
+                e = e ? SEVERAL : uint16_t(1 + 16 * sp.tile[i].r + source_row(sp.tile[i].rows, line - sp.tile[i].y));
             }
 }
 
@@ -333,8 +475,10 @@ void update_layout(SpriteLayout &l, bool whole)
     const bool was_valid = l.valid;
     if (!was_valid) {
         std::memset(l.line_tile, 0, sizeof l.line_tile);
-        for (SpritePlaces &sp : l.sprite)
+        for (SpritePlaces &sp : l.sprite) {
             sp.count = 0;
+            sp.placed = false;
+        }
     }
     // The sprites whose words changed, compared four at a time.
     uint64_t changed[NEOGEO_SPRITES / 64] = {};
@@ -381,6 +525,8 @@ void update_layout(SpriteLayout &l, bool whole)
             place_sprite(l.sprite[s], s, in, whole);
             index_sprite(l, s, old);
         }
+        const SpritePlaces &sp = l.sprite[s];
+        l.strip[s] = Strip{sp.x, sp.width, sp.drawn};
         s++;
     }
 }
@@ -412,12 +558,41 @@ inline const uint8_t *tile_at(int s, int r, uint16_t &attr)
 
 inline const pen_t *tile_pens(uint16_t attr) { return Machine->pens + (attr >> 8) * 16; }
 
-// Every tile of every sprite that meets the clip, tile by tile.
+template <class T, bool simd>
+inline void draw_rows(osd_bitmap *bitmap, const uint8_t *tile, const pen_t *pens, bool flipx, bool flipy, int x, int y,
+                      int width, uint64_t rows, int first, int last)
+{
+    if constexpr (simd)
+        draw_tile_simd<T>(bitmap, tile, pens, flipx, flipy, x, y, width, rows, first, last);
+    else
+        draw_tile<T>(bitmap, tile, pens, flipx, flipy, x, y, width, rows, first, last);
+}
+
+// Source row k of tile row r of sprite s on one line.
 template <class T>
-void draw_sprites_by_tile(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip)
+inline void draw_line(T *row, int s, int r, int k, const Strip &strip)
+{
+    uint16_t attr;
+    const uint8_t *tile = tile_at(s, r, attr);
+    if (!tile)
+        return;
+    const pen_t *pens = tile_pens(attr);
+    uint32_t half[2];
+    std::memcpy(half, tile + 8 * (attr & 2 ? 15 - k : k), sizeof half);
+    const uint64_t w = (uint64_t(half[0]) << 32) | half[1];
+    if (!w)
+        return;
+    draw_pens(row + strip.x, attr & 1 ? reverse_pens(w) : w, pens, strip.width);
+}
+
+// Every tile of every sprite that meets the clip, tile by tile.
+template <class T, bool simd>
+inline void draw_sprites_by_tile(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip)
 {
     for (int s = 0; s < NEOGEO_SPRITES; s++) {
         const SpritePlaces &sp = l.sprite[s];
+        if (!sp.drawn)
+            continue;
         for (int i = 0; i < sp.count; i++) {
             const TilePlace &t = sp.tile[i];
             const int first = std::max(int(t.y), clip.min_y), last = std::min(t.y + t.lines - 1, clip.max_y);
@@ -425,46 +600,92 @@ void draw_sprites_by_tile(osd_bitmap *bitmap, const SpriteLayout &l, const recta
                 continue;
             uint16_t attr;
             if (const uint8_t *tile = tile_at(s, t.r, attr))
-                draw_tile<T>(bitmap, tile, tile_pens(attr), attr & 1, attr & 2, sp.x, t.y, sp.width, t.rows, first,
-                             last);
+                draw_rows<T, simd>(bitmap, tile, tile_pens(attr), attr & 1, attr & 2, sp.x, t.y, sp.width, t.rows,
+                                   first, last);
         }
     }
 }
 
 // A band's lines one by one through the line index: only the tiles that meet each line.
+#define NEOGEO_LINE_WALK(draw_line)                                                                                  \
+    for (int line = clip.min_y; line <= clip.max_y; line++) {                                                        \
+        const uint16_t *index = l.line_tile[line];                                                                   \
+        T *row = bitmap->row<T>(line);                                                                               \
+        for (int s0 = 0; s0 < NEOGEO_SPRITES; s0 += 4) {                                                             \
+            uint64_t four;                                                                                           \
+            std::memcpy(&four, index + s0, 8);                                                                       \
+            if (!four)                                                                                               \
+                continue;                                                                                            \
+            for (int s = s0; s < s0 + 4; s++) {                                                                      \
+                const uint16_t e = index[s];                                                                         \
+                if (!e || !l.strip[s].drawn)                                                                         \
+                    continue;                                                                                        \
+                if (e != SEVERAL) {                                                                                  \
+                    draw_line<T>(row, s, (e - 1) >> 4, (e - 1) & 15, l.strip[s]);                                    \
+                    continue;                                                                                        \
+                }                                                                                                    \
+                /* Tiles of the strip overlap here: each in its order. */                                            \
+                const SpritePlaces &sp = l.sprite[s];                                                                \
+                for (int i = 0; i < sp.count; i++) {                                                                 \
+                    const TilePlace &t = sp.tile[i];                                                                 \
+                    if (line >= t.y && line < t.y + t.lines)                                                         \
+                        draw_line<T>(row, s, t.r, source_row(t.rows, line - t.y), l.strip[s]);                       \
+                }                                                                                                    \
+            }                                                                                                        \
+        }                                                                                                            \
+    }
+
 template <class T>
 void draw_sprites_by_line(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip)
 {
-    for (int line = clip.min_y; line <= clip.max_y; line++) {
-        const uint8_t *index = l.line_tile[line];
-        T *row = bitmap->row<T>(line);
-        for (int s0 = 0; s0 < NEOGEO_SPRITES; s0 += 8) {
-            uint64_t eight;
-            std::memcpy(&eight, index + s0, 8);
-            if (!eight)
-                continue;
-            for (int s = s0; s < s0 + 8; s++) {
-                const uint8_t e = index[s];
-                if (!e)
-                    continue;
-                const SpritePlaces &sp = l.sprite[s];
-                const int from = e == SEVERAL ? 0 : e - 1, to = e == SEVERAL ? sp.count : e;
-                for (int i = from; i < to; i++) {
-                    const TilePlace &t = sp.tile[i];
-                    const int k = line - t.y;
-                    if (k < 0 || k >= t.lines)
-                        continue;
-                    uint16_t attr;
-                    const uint8_t *tile = tile_at(s, t.r, attr);
-                    if (!tile)
-                        continue;
-                    const int row_k = source_row(t.rows, k);
-                    if (const uint64_t w = tile_row(tile, attr & 2 ? 15 - row_k : row_k, attr & 1))
-                        draw_pens(row + sp.x, w, tile_pens(attr), sp.width);
-                }
-            }
-        }
+    NEOGEO_LINE_WALK(draw_line)
+}
+
+#if NEOGEO_SSSE3
+template <class T>
+NEOGEO_SIMD inline void draw_line_simd(T *row, int s, int r, int k, const Strip &strip)
+{
+    uint16_t attr;
+    const uint8_t *tile = tile_at(s, r, attr);
+    if (!tile)
+        return;
+    uint32_t half[2];
+    std::memcpy(half, tile + 8 * (attr & 2 ? 15 - k : k), sizeof half);
+    const uint64_t w = (uint64_t(half[0]) << 32) | half[1];
+    if (!w)
+        return;
+    __m128i plane[4];
+    pen_planes(tile_pens(attr), plane);
+    const bool flipx = attr & 1;
+    const __m128i shuffle =
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_shuffles.lane[flipx ? 1 : 0][strip.width]));
+    draw_pens_simd(row + strip.x, w, plane, flipx || strip.width != 16 ? &shuffle : nullptr);
+}
+
+template <class T>
+NEOGEO_SIMD void draw_sprites_by_line_simd(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip)
+{
+    NEOGEO_LINE_WALK(draw_line_simd)
+}
+#endif
+#undef NEOGEO_LINE_WALK
+
+template <class T>
+void draw_sprites(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip, bool by_line)
+{
+#if NEOGEO_SSSE3
+    if (have_ssse3) {
+        if (by_line)
+            draw_sprites_by_line_simd<T>(bitmap, l, clip);
+        else
+            draw_sprites_by_tile<T, true>(bitmap, l, clip);
+        return;
     }
+#endif
+    if (by_line)
+        draw_sprites_by_line<T>(bitmap, l, clip);
+    else
+        draw_sprites_by_tile<T, false>(bitmap, l, clip);
 }
 
 void convert_palette()
@@ -557,9 +778,11 @@ void neogeo_drawgfx(osd_bitmap *bitmap, uint32_t code, uint32_t color, int flipx
     // Zoom row z keeps z + 1 columns, in order: the row's count names it.
     const int columns = width == 16 ? 16 : int(std::count(tiles.zoomx, tiles.zoomx + 16, 1));
     if (bitmap->depth == 32)
-        draw_tile<uint32_t>(bitmap, decoded, pens, flipx, flipy, x, y, columns, rows, first, last);
+        have_ssse3 ? draw_tile_simd<uint32_t>(bitmap, decoded, pens, flipx, flipy, x, y, columns, rows, first, last)
+                   : draw_tile<uint32_t>(bitmap, decoded, pens, flipx, flipy, x, y, columns, rows, first, last);
     else
-        draw_tile<uint16_t>(bitmap, decoded, pens, flipx, flipy, x, y, columns, rows, first, last);
+        have_ssse3 ? draw_tile_simd<uint16_t>(bitmap, decoded, pens, flipx, flipy, x, y, columns, rows, first, last)
+                   : draw_tile<uint16_t>(bitmap, decoded, pens, flipx, flipy, x, y, columns, rows, first, last);
 }
 
 void neogeo_render(osd_bitmap *bitmap, const rectangle &clip)
@@ -574,16 +797,11 @@ void neogeo_render(osd_bitmap *bitmap, const rectangle &clip)
     SpriteLayout &l = layouts[whole_screen ? 1 : 0];
     update_layout(l, whole_screen);
     if (tiles.count) {
-        if (!whole_screen && clip.min_y >= 0 && clip.max_y < INDEX_LINES) {
-            if (bitmap->depth == 32)
-                draw_sprites_by_line<uint32_t>(bitmap, l, clip);
-            else
-                draw_sprites_by_line<uint16_t>(bitmap, l, clip);
-        } else if (bitmap->depth == 32) {
-            draw_sprites_by_tile<uint32_t>(bitmap, l, clip);
-        } else {
-            draw_sprites_by_tile<uint16_t>(bitmap, l, clip);
-        }
+        const bool by_line = !whole_screen && clip.min_y >= 0 && clip.max_y < INDEX_LINES;
+        if (bitmap->depth == 32)
+            draw_sprites<uint32_t>(bitmap, l, clip, by_line);
+        else
+            draw_sprites<uint16_t>(bitmap, l, clip, by_line);
     }
 
     const uint16_t *vram = neogeo_vidram;
