@@ -271,20 +271,20 @@ void draw_tile(osd_bitmap *bitmap, const uint8_t *tile, const pen_t *pens, bool 
     }
 }
 
-// The shrunk-tile table for one tile: how many source rows to step before
-// each output row; returns the output rows.
-int build_shrunk_rows(int zy, int &accumulator, uint8_t *table)
+// A shrunk tile: 16 source rows of zy + 1 each against the accumulator, a
+// new output row whenever it falls to 0 or below, showing the source row it
+// fell on; returns the output rows, their source rows in rows.
+int shrunk_tile(int zy, int &accumulator, uint64_t &rows)
 {
     int step = 0;
-    table[0] = 0;
+    rows = 0;
     for (int i = 0; i < 16; i++) {
-        table[step + 1] = 0;
         accumulator -= zy + 1;
         if (accumulator <= 0) {
+            rows |= uint64_t(i) << (4 * step);
             step++;
             accumulator += 0x100;
         }
-        table[step]++;
     }
     return step;
 }
@@ -342,8 +342,9 @@ struct SpriteLayout {
 };
 SpriteLayout layouts[2];  // 0: bands, 1: whole frames
 
-// Places sprite s's tiles from its control words and the chain state before it.
-void place_sprite(SpritePlaces &sp, int s, const ChainState &in, bool whole)
+// Places sprite s's tiles from its control words and the chain state
+// before it; false when its tiles kept their lines.
+bool place_sprite(SpritePlaces &sp, int s, const ChainState &in, bool whole)
 {
     const uint16_t *vram = neogeo_vidram;
     const uint16_t b2 = vram[0x8000 + s], b3 = vram[0x8200 + s], b4 = vram[0x8400 + s];
@@ -377,10 +378,11 @@ void place_sprite(SpritePlaces &sp, int s, const ChainState &in, bool whole)
     }
     sp.in = in;
     if (st.height == 0) {
+        const bool had_tiles = sp.count;
         sp.out = st;
         sp.count = 0;
         sp.placed = false;
-        return;
+        return had_tiles;
     }
     st.step_width = int16_t(zx + 1);
     // A strip moved only sideways keeps its tiles' lines.
@@ -391,7 +393,7 @@ void place_sprite(SpritePlaces &sp, int s, const ChainState &in, bool whole)
     sp.width = uint8_t(zx + 1);
     sp.drawn = st.x <= 319 && st.x >= -15;
     if (keep_tiles)
-        return;
+        return false;
     sp.count = 0;
     sp.placed = true;
     const int zy = st.zy, full_mode = st.full_mode;
@@ -409,10 +411,9 @@ void place_sprite(SpritePlaces &sp, int s, const ChainState &in, bool whole)
                 y -= 0x200;
             place(r, 16, FULL_ROWS);
         }
-        return;
+        return true;
     }
     int accumulator = 0;
-    uint8_t steps[17];
     for (int r = 0; r < st.height; r++) {
         if (full_mode == 2) {
             if (y > 0xf7)
@@ -423,10 +424,12 @@ void place_sprite(SpritePlaces &sp, int s, const ChainState &in, bool whole)
         } else if (y > 0x110) {
             y -= 0x200;
         }
-        const int step = build_shrunk_rows(zy, accumulator, steps);
-        place(r, step, step == 16 ? FULL_ROWS : rows_of_steps(steps, step));
+        uint64_t rows;
+        const int step = shrunk_tile(zy, accumulator, rows);
+        place(r, step, rows);
         y += step;
     }
+    return true;
 }
 
 // The lines [first, last] of the index that a tile covers.
@@ -437,33 +440,36 @@ inline bool index_lines(const TilePlace &t, int &first, int &last)
     return first <= last;
 }
 
-bool same_lines(const SpritePlaces &a, const SpritePlaces &b)
+// The lines of the index that a strip's tiles cover, first > last for none.
+void covered_lines(const SpritePlaces &sp, int &first, int &last)
 {
-    if (a.count != b.count)
-        return false;
-    for (int i = 0; i < a.count; i++)
-        if (a.tile[i].y != b.tile[i].y || a.tile[i].lines != b.tile[i].lines)
-            return false;
-    return true;
+    first = INDEX_LINES;
+    last = -1;
+    for (int i = 0; i < sp.count; i++) {
+        int f, l;
+        if (index_lines(sp.tile[i], f, l)) {
+            first = std::min(first, f);
+            last = std::max(last, l);
+        }
+    }
 }
 
-// Moves sprite s in the line index from its old tiles' lines to its new ones'.
-void index_sprite(SpriteLayout &l, int s, const SpritePlaces &old)
+// Writes sprite s's entries of the line index over the lines its tiles
+// covered before (old_first to old_last) and cover now.
+void index_sprite(SpriteLayout &l, int s, int old_first, int old_last)
 {
     const SpritePlaces &sp = l.sprite[s];
-    if (same_lines(old, sp))
-        return;
+    uint16_t entry[INDEX_LINES] = {};
     int first, last;
-    for (int i = 0; i < old.count; i++)
-        if (index_lines(old.tile[i], first, last))
-            for (int line = first; line <= last; line++)
-                l.line_tile[line][s] = 0;
     for (int i = 0; i < sp.count; i++)
         if (index_lines(sp.tile[i], first, last))
             for (int line = first; line <= last; line++) {
-                uint16_t &e = l.line_tile[line][s];
+                uint16_t &e = entry[line];
                 e = e ? SEVERAL : uint16_t(1 + 16 * sp.tile[i].r + source_row(sp.tile[i].rows, line - sp.tile[i].y));
             }
+    covered_lines(sp, first, last);
+    for (int line = std::min(first, old_first); line <= std::max(last, old_last); line++)
+        l.line_tile[line][s] = entry[line];
 }
 
 // Brings a layout up to date with the control words: the sprites whose
@@ -521,9 +527,10 @@ void update_layout(SpriteLayout &l, bool whole)
         if (whole) {
             place_sprite(l.sprite[s], s, in, whole);
         } else {
-            const SpritePlaces old = l.sprite[s];
-            place_sprite(l.sprite[s], s, in, whole);
-            index_sprite(l, s, old);
+            int old_first, old_last;
+            covered_lines(l.sprite[s], old_first, old_last);
+            if (place_sprite(l.sprite[s], s, in, whole))
+                index_sprite(l, s, old_first, old_last);
         }
         const SpritePlaces &sp = l.sprite[s];
         l.strip[s] = Strip{sp.x, sp.width, sp.drawn};
@@ -568,23 +575,6 @@ inline void draw_rows(osd_bitmap *bitmap, const uint8_t *tile, const pen_t *pens
         draw_tile<T>(bitmap, tile, pens, flipx, flipy, x, y, width, rows, first, last);
 }
 
-// Source row k of tile row r of sprite s on one line.
-template <class T>
-inline void draw_line(T *row, int s, int r, int k, const Strip &strip)
-{
-    uint16_t attr;
-    const uint8_t *tile = tile_at(s, r, attr);
-    if (!tile)
-        return;
-    const pen_t *pens = tile_pens(attr);
-    uint32_t half[2];
-    std::memcpy(half, tile + 8 * (attr & 2 ? 15 - k : k), sizeof half);
-    const uint64_t w = (uint64_t(half[0]) << 32) | half[1];
-    if (!w)
-        return;
-    draw_pens(row + strip.x, attr & 1 ? reverse_pens(w) : w, pens, strip.width);
-}
-
 // Every tile of every sprite that meets the clip, tile by tile.
 template <class T, bool simd>
 inline void draw_sprites_by_tile(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip)
@@ -606,69 +596,111 @@ inline void draw_sprites_by_tile(osd_bitmap *bitmap, const SpriteLayout &l, cons
     }
 }
 
-// A band's lines one by one through the line index: only the tiles that meet each line.
-#define NEOGEO_LINE_WALK(draw_line)                                                                                  \
-    for (int line = clip.min_y; line <= clip.max_y; line++) {                                                        \
-        const uint16_t *index = l.line_tile[line];                                                                   \
-        T *row = bitmap->row<T>(line);                                                                               \
-        for (int s0 = 0; s0 < NEOGEO_SPRITES; s0 += 4) {                                                             \
-            uint64_t four;                                                                                           \
-            std::memcpy(&four, index + s0, 8);                                                                       \
-            if (!four)                                                                                               \
-                continue;                                                                                            \
-            for (int s = s0; s < s0 + 4; s++) {                                                                      \
-                const uint16_t e = index[s];                                                                         \
-                if (!e || !l.strip[s].drawn)                                                                         \
-                    continue;                                                                                        \
-                if (e != SEVERAL) {                                                                                  \
-                    draw_line<T>(row, s, (e - 1) >> 4, (e - 1) & 15, l.strip[s]);                                    \
-                    continue;                                                                                        \
-                }                                                                                                    \
-                /* Tiles of the strip overlap here: each in its order. */                                            \
-                const SpritePlaces &sp = l.sprite[s];                                                                \
-                for (int i = 0; i < sp.count; i++) {                                                                 \
-                    const TilePlace &t = sp.tile[i];                                                                 \
-                    if (line >= t.y && line < t.y + t.lines)                                                         \
-                        draw_line<T>(row, s, t.r, source_row(t.rows, line - t.y), l.strip[s]);                       \
-                }                                                                                                    \
-            }                                                                                                        \
-        }                                                                                                            \
-    }
+// The tile rows on one line of a band, in drawing order, with their memory
+// fetched ahead: the line index gives each strip's tile row and source row,
+// the tile words which tile, colour and flips it shows now.
+struct LineTile {
+    const uint8_t *pixels;  // the decoded row
+    const pen_t *pens;
+    int16_t x;
+    uint8_t width;
+    bool flipx;
+};
+struct LineRow {
+    uint16_t s;
+    uint8_t r, k;
+};
+LineRow line_rows[NEOGEO_SPRITES * 32];
+LineTile line_tiles[NEOGEO_SPRITES * 32];
 
+int gather_line(const SpriteLayout &l, int line)
+{
+    const uint16_t *index = l.line_tile[line];
+    int n = 0;
+    const auto add = [&](int s, int r, int k) {
+        __builtin_prefetch(neogeo_vidram + s * 64 + 2 * r);
+        line_rows[n++] = LineRow{uint16_t(s), uint8_t(r), uint8_t(k)};
+    };
+    for (int s0 = 0; s0 < NEOGEO_SPRITES; s0 += 4) {
+        uint64_t four;
+        std::memcpy(&four, index + s0, 8);
+        if (!four)
+            continue;
+        for (int s = s0; s < s0 + 4; s++) {
+            const uint16_t e = index[s];
+            if (!e || !l.strip[s].drawn)
+                continue;
+            if (e != SEVERAL) {
+                add(s, (e - 1) >> 4, (e - 1) & 15);
+                continue;
+            }
+            // Tiles of the strip overlap here: each in its order.
+            const SpritePlaces &sp = l.sprite[s];
+            for (int i = 0; i < sp.count; i++) {
+                const TilePlace &t = sp.tile[i];
+                if (line >= t.y && line < t.y + t.lines)
+                    add(s, t.r, source_row(t.rows, line - t.y));
+            }
+        }
+    }
+    int m = 0;
+    for (int i = 0; i < n; i++) {
+        const LineRow &lr = line_rows[i];
+        uint16_t attr;
+        const uint8_t *tile = tile_at(lr.s, lr.r, attr);
+        if (!tile)
+            continue;
+        const uint8_t *pixels = tile + 8 * (attr & 2 ? 15 - lr.k : lr.k);
+        __builtin_prefetch(pixels);
+        const Strip &strip = l.strip[lr.s];
+        line_tiles[m++] = LineTile{pixels, tile_pens(attr), strip.x, strip.width, bool(attr & 1)};
+    }
+    return m;
+}
+
+inline uint64_t line_pixels(const LineTile &t)
+{
+    uint32_t half[2];
+    std::memcpy(half, t.pixels, sizeof half);
+    return (uint64_t(half[0]) << 32) | half[1];
+}
+
+// A band's lines one by one: only the tiles that meet each line.
 template <class T>
 void draw_sprites_by_line(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip)
 {
-    NEOGEO_LINE_WALK(draw_line)
+    for (int line = clip.min_y; line <= clip.max_y; line++) {
+        const int n = gather_line(l, line);
+        T *row = bitmap->row<T>(line);
+        for (int i = 0; i < n; i++) {
+            const LineTile &t = line_tiles[i];
+            if (const uint64_t w = line_pixels(t))
+                draw_pens(row + t.x, t.flipx ? reverse_pens(w) : w, t.pens, t.width);
+        }
+    }
 }
 
 #if NEOGEO_SSSE3
 template <class T>
-NEOGEO_SIMD inline void draw_line_simd(T *row, int s, int r, int k, const Strip &strip)
-{
-    uint16_t attr;
-    const uint8_t *tile = tile_at(s, r, attr);
-    if (!tile)
-        return;
-    uint32_t half[2];
-    std::memcpy(half, tile + 8 * (attr & 2 ? 15 - k : k), sizeof half);
-    const uint64_t w = (uint64_t(half[0]) << 32) | half[1];
-    if (!w)
-        return;
-    __m128i plane[4];
-    pen_planes(tile_pens(attr), plane);
-    const bool flipx = attr & 1;
-    const __m128i shuffle =
-        _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_shuffles.lane[flipx ? 1 : 0][strip.width]));
-    draw_pens_simd(row + strip.x, w, plane, flipx || strip.width != 16 ? &shuffle : nullptr);
-}
-
-template <class T>
 NEOGEO_SIMD void draw_sprites_by_line_simd(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip)
 {
-    NEOGEO_LINE_WALK(draw_line_simd)
+    for (int line = clip.min_y; line <= clip.max_y; line++) {
+        const int n = gather_line(l, line);
+        T *row = bitmap->row<T>(line);
+        for (int i = 0; i < n; i++) {
+            const LineTile &t = line_tiles[i];
+            const uint64_t w = line_pixels(t);
+            if (!w)
+                continue;
+            __m128i plane[4];
+            pen_planes(t.pens, plane);
+            const __m128i shuffle =
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_shuffles.lane[t.flipx ? 1 : 0][t.width]));
+            draw_pens_simd(row + t.x, w, plane, t.flipx || t.width != 16 ? &shuffle : nullptr);
+        }
+    }
 }
 #endif
-#undef NEOGEO_LINE_WALK
 
 template <class T>
 void draw_sprites(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip, bool by_line)
