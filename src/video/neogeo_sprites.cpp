@@ -180,7 +180,8 @@ struct RowShuffles {
 };
 constexpr RowShuffles row_shuffles;
 
-// Byte plane b of the colour's sixteen pens in plane[b].
+// Byte plane b of the colour's sixteen pens in plane[b] (the low two for a 16-bit screen).
+template <class T>
 NEOGEO_SIMD inline void pen_planes(const pen_t *pens, __m128i plane[4])
 {
     const __m128i gather = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
@@ -188,11 +189,13 @@ NEOGEO_SIMD inline void pen_planes(const pen_t *pens, __m128i plane[4])
     for (int i = 0; i < 4; i++)
         q[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pens + 4 * i)), gather);
     const __m128i t0 = _mm_unpacklo_epi32(q[0], q[1]), t1 = _mm_unpacklo_epi32(q[2], q[3]);
-    const __m128i t2 = _mm_unpackhi_epi32(q[0], q[1]), t3 = _mm_unpackhi_epi32(q[2], q[3]);
     plane[0] = _mm_unpacklo_epi64(t0, t1);
     plane[1] = _mm_unpackhi_epi64(t0, t1);
-    plane[2] = _mm_unpacklo_epi64(t2, t3);
-    plane[3] = _mm_unpackhi_epi64(t2, t3);
+    if constexpr (sizeof(T) == 4) {
+        const __m128i t2 = _mm_unpackhi_epi32(q[0], q[1]), t3 = _mm_unpackhi_epi32(q[2], q[3]);
+        plane[2] = _mm_unpacklo_epi64(t2, t3);
+        plane[3] = _mm_unpackhi_epi64(t2, t3);
+    }
 }
 
 NEOGEO_SIMD inline __m128i blend(__m128i pixels, __m128i keep, const void *dst)
@@ -245,7 +248,7 @@ NEOGEO_SIMD inline void draw_tile_simd(osd_bitmap *bitmap, const uint8_t *tile, 
                                 int x, int y, int width, uint64_t rows, int first, int last)
 {
     __m128i plane[4];
-    pen_planes(pens, plane);
+    pen_planes<T>(pens, plane);
     const __m128i shuffle =
         _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_shuffles.lane[flipx ? 1 : 0][width]));
     const __m128i *shuffling = flipx || width != 16 ? &shuffle : nullptr;
@@ -693,7 +696,7 @@ NEOGEO_SIMD void draw_sprites_by_line_simd(osd_bitmap *bitmap, const SpriteLayou
             if (!w)
                 continue;
             __m128i plane[4];
-            pen_planes(t.pens, plane);
+            pen_planes<T>(t.pens, plane);
             const __m128i shuffle =
                 _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_shuffles.lane[t.flipx ? 1 : 0][t.width]));
             draw_pens_simd(row + t.x, w, plane, t.flipx || t.width != 16 ? &shuffle : nullptr);
@@ -840,11 +843,13 @@ void neogeo_render(osd_bitmap *bitmap, const rectangle &clip)
     const GfxSet *fix = Machine->gfx[neogeo_video.fix_source];
     if (!fix)
         return;
+    const uint32_t elements = fix->total_elements;
     for (int j = clip.min_y / 8; j <= clip.max_y / 8; j++)
         for (int i = 0; i < 40; i++) {
             const uint16_t word = vram[0x7000 + 32 * i + j];
             const uint32_t code = word & 0xfff;
-            if (fix->pen_usage && !(fix->pen_usage[code % fix->total_elements] & ~1u))
+            // Every band looks at its row's 40 cells: no division for a code in range.
+            if (fix->pen_usage && !(fix->pen_usage[code < elements ? code : code % elements] & ~1u))
                 continue;
             drawgfx(bitmap, fix, code, word >> 12, 0, 0, 8 * i, 8 * j, &clip, TRANS_PEN, 0);
         }
