@@ -262,11 +262,12 @@ void raster_scene()
     }
 }
 
-// What a raster game writes after the band ending at line `band`: a master
-// strip moved (its chain follows), another one's shrink and height, a third
-// moved down, and a tile word.
-void raster_writes(int band)
+// What a raster game writes after the band ending at line `line` (from
+// -6): a master strip moved (its chain follows), another one's shrink and
+// height, a third moved sideways, and a tile word.
+void raster_writes(int line)
 {
+    const int band = line + 6;
     const int s = 5 * ((band * 7) % 12) + 3;  // sprite s + 1 is chained to it
     NeoGeoVideo::sprite(s, (band * 3) % 300, 20 + band % 50, 1 + band % 9, band % 16, 0xff);
     const int t = (band * 11) % 60;
