@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#if defined(__x86_64__) || defined(__i386__)
+#if defined(__x86_64__)
 #include <immintrin.h>
 #define NEOGEO_SSSE3 1
 #endif
@@ -244,8 +244,8 @@ NEOGEO_SIMD inline void draw_pens_simd(T *dst, uint64_t w, const __m128i plane[4
 }
 
 template <class T>
-NEOGEO_SIMD inline void draw_tile_simd(osd_bitmap *bitmap, const uint8_t *tile, const pen_t *pens, bool flipx, bool flipy,
-                                int x, int y, int width, uint64_t rows, int first, int last)
+NEOGEO_SIMD inline void draw_tile_simd(osd_bitmap *bitmap, const uint8_t *tile, const pen_t *pens, bool flipx,
+                                       bool flipy, int x, int y, int width, uint64_t rows, int first, int last)
 {
     __m128i plane[4];
     pen_planes<T>(pens, plane);
