@@ -1,6 +1,7 @@
 // The Neo-Geo renderer's worst cases: 384 sprites of 32 tiles over the whole
 // frame, and the same frame drawn line by line as a raster board's band
-// updates do when IRQ2 fires on every line.
+// updates do when IRQ2 fires on every line, with the sprite words a raster
+// game writes between the bands.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -37,11 +38,17 @@ struct BusyFrame : NeoGeoVideo {
 
 void whole_frame() { neogeo_render(Machine->scrbitmap, Machine->visible_area); }
 
-// IRQ2 on every line: one band per raster line.
+// IRQ2 on every line: one band per raster line, and after each the
+// interrupt's writes: two strips moved sideways, one strip's shrink.
 void line_by_line()
 {
-    for (int line = 0; line < 262; line++)
+    for (int line = 0; line < 262; line++) {
         neogeo_vh_update_partial(Machine->scrbitmap, line - 22);
+        neogeo_vidram[0x8400 + (line * 7) % NEOGEO_SPRITES] = uint16_t(((line * 5) % 336) << 7);
+        neogeo_vidram[0x8400 + (line * 11 + 3) % NEOGEO_SPRITES] = uint16_t(((line * 3) % 336) << 7);
+        const int s = (line * 13 + 1) % NEOGEO_SPRITES;
+        neogeo_vidram[0x8000 + s] = uint16_t((neogeo_vidram[0x8000 + s] & 0xff00) | (0x80 + line % 0x7f));
+    }
 }
 
 // The busy frame on a screen of the depth in range(0), drawn by draw.

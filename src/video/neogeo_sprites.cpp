@@ -1,9 +1,17 @@
 // The Neo-Geo sprites: 384 vertical strips of 16 x 16 tiles, each strip
 // shrinkable and chainable to the one before it, decoded from the sprite ROM
 // on first use and drawn through the zoom tables; then the fix layer on top.
+// The tiles' places are kept between renders, so that a raster board's band
+// of one line visits only the tiles on it; rows are drawn sixteen pixels at
+// a time where the processor has byte shuffles.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#define NEOGEO_SSSE3 1
+#endif
 
 #include "core/driver.h"
 #include "core/memory/memregion.h"
@@ -51,6 +59,7 @@ namespace {
 struct SpriteTiles {
     uint8_t *base;               // REGION_GFX2, decoded tiles in place
     uint32_t count;
+    bool count_pow2;             // the count is a power of two: the modulo is a mask
     bool ext16, ext17, ext18;    // tile-number bits 16, 17, 18 in use
     uint32_t *pen_usage;         // calloc'd; owned by set 2 when it exists
     bool owns_pen_usage;
@@ -59,83 +68,659 @@ struct SpriteTiles {
 };
 SpriteTiles tiles;
 
-constexpr uint8_t full_rows[17] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+// A tile row as 16 pens in one word: pixel n in bits 63 - 4n down to 60 - 4n.
+constexpr uint64_t NIBBLE_LOW = 0x1111111111111111ull, NIBBLE_HIGH = 0x8888888888888888ull;
+inline bool has_pen0(uint64_t w) { return ((w - NIBBLE_LOW) & ~w & NIBBLE_HIGH) != 0; }
 
-// Pen n of a decoded half row: pixel 0 in the top nibble.
-inline unsigned half_pen(uint32_t half, int n) { return (half >> (28 - 4 * n)) & 15; }
-
-template <class T>
-void draw_tile(osd_bitmap *bitmap, const uint8_t *tile, const pen_t *pens, bool flipx, bool flipy, int x, int y,
-               int width, int height, const rectangle &clip)
+// The pixels in reverse order (flip x: the right half first, each reversed).
+inline uint64_t reverse_pens(uint64_t w)
 {
-    const int first = std::max(y, clip.min_y);
-    const int last = std::min(y + height - 1, clip.max_y);
-    const uint8_t *steps = height == 16 ? full_rows : tiles.shrunk_rows;
-    // The source row of output row k is the sum of the steps up to k: a
-    // clipped start counts the rows it skips, and never passes row 15.
-    int source = 0;
-    for (int k = 0; k <= first - y; k++)
-        source += steps[k];
-    for (int line = first; line <= last; line++) {
-        if (line > first)
-            source += steps[line - y];
-        const int row = std::min(source, 15);
-        uint32_t half[2];
-        std::memcpy(half, tile + 8 * (flipy ? 15 - row : row), sizeof half);
-        if (!(half[0] | half[1]))
-            continue;
-        // Flip x draws the right half first, each half's pixels reversed.
-        const uint32_t a = flipx ? half[1] : half[0], b = flipx ? half[0] : half[1];
-        T *dst = bitmap->row<T>(line) + x;
-        if (width == 16) {
-            for (int n = 0; n < 8; n++) {
-                const unsigned pa = half_pen(a, flipx ? 7 - n : n), pb = half_pen(b, flipx ? 7 - n : n);
-                if (pa)
-                    dst[n] = T(pens[pa]);
-                if (pb)
-                    dst[8 + n] = T(pens[pb]);
-            }
-        } else {
+    w = __builtin_bswap64(w);
+    return ((w & 0xf0f0f0f0f0f0f0f0ull) >> 4) | ((w & 0x0f0f0f0f0f0f0f0full) << 4);
+}
+
+// Per horizontal shrink z, the shifts of the z + 1 pixels it keeps, packed to the left.
+struct ZoomShifts {
+    uint8_t shift[16][16];
+    constexpr ZoomShifts() : shift{}
+    {
+        for (int z = 0; z < 16; z++) {
+            int n = 0;
             for (int k = 0; k < 16; k++)
-                if (tiles.zoomx[k]) {
-                    const uint32_t h = k < 8 ? a : b;
-                    const int n = k & 7;
-                    if (const unsigned p = half_pen(h, flipx ? 7 - n : n))
-                        *dst = T(pens[p]);
-                    dst++;
-                }
+                if (neogeo_zoomx_table[z][k])
+                    shift[z][n++] = uint8_t(60 - 4 * k);
         }
+    }
+};
+constexpr ZoomShifts zoom_shifts;
+
+// One output row of a tile: the row's pens in display order, drawn through
+// the colour's pens at dst, width pixels (16: all of them, else those the
+// zoom row keeps). Pen 0 is transparent; a row without it is copied whole.
+template <class T>
+inline void draw_pens(T *dst, uint64_t w, const pen_t *pens, int width)
+{
+    if (width == 16) {
+        if (!has_pen0(w)) {
+            for (int n = 0; n < 16; n++)
+                dst[n] = T(pens[(w >> (60 - 4 * n)) & 15]);
+        } else {
+            // A select, not a branch: pen 0 falls anywhere in a row.
+            for (int n = 0; n < 16; n++) {
+                const unsigned p = unsigned(w >> (60 - 4 * n)) & 15;
+                const T v = T(pens[p]);
+                dst[n] = p ? v : dst[n];
+            }
+        }
+        return;
+    }
+    const uint8_t *shift = zoom_shifts.shift[width - 1];
+    for (int n = 0; n < width; n++) {
+        const unsigned p = unsigned(w >> shift[n]) & 15;
+        const T v = T(pens[p]);
+        dst[n] = p ? v : dst[n];
     }
 }
 
-// The shrunk-tile table for one tile: how many source rows to step before
-// each output row; returns the output rows.
-int build_shrunk_rows(int zy, int &accumulator)
+// Source row `row` of a decoded tile in display order; 0 when it has no pen.
+inline uint64_t tile_row(const uint8_t *tile, int row, bool flipx)
+{
+    uint32_t half[2];
+    std::memcpy(half, tile + 8 * row, sizeof half);
+    const uint64_t w = (uint64_t(half[0]) << 32) | half[1];
+    return flipx ? reverse_pens(w) : w;
+}
+
+// The source rows of a tile's output rows: nibble k holds the row of output row k.
+constexpr uint64_t FULL_ROWS = 0xfedcba9876543210ull;
+inline int source_row(uint64_t rows, int k) { return int(rows >> (4 * k)) & 15; }
+
+// The rows of a step table: output row k shows the sum of the steps up to
+// k, never past row 15.
+uint64_t rows_of_steps(const uint8_t *steps, int height)
+{
+    uint64_t rows = 0;
+    int source = 0;
+    for (int k = 0; k < height && k < 16; k++) {
+        source += steps[k];
+        rows |= uint64_t(std::min(source, 15)) << (4 * k);
+    }
+    return rows;
+}
+
+#ifndef NEOGEO_SSSE3
+#define NEOGEO_SIMD
+constexpr bool have_ssse3 = false;
+template <class T>
+void draw_tile_simd(osd_bitmap *, const uint8_t *, const pen_t *, bool, bool, int, int, int, uint64_t, int, int)
+{
+}
+#else
+// The same rows sixteen pixels at a time where the processor has byte
+// shuffles: the row's pens become sixteen byte indices, the colour's pens
+// are looked up a byte plane at a time, and pen 0 keeps what lies beneath.
+// Narrow rows shuffle the kept columns to the left and leave the rest as
+// pen 0; the sixteen pixels written stay within the bitmap's guard margin.
+#define NEOGEO_SIMD __attribute__((target("ssse3")))
+
+const bool have_ssse3 = __builtin_cpu_supports("ssse3");
+
+// Per flip x and width, the shuffle from the row's pixels to the drawn ones.
+struct RowShuffles {
+    uint8_t lane[2][17][16];
+    constexpr RowShuffles() : lane{}
+    {
+        for (int flip = 0; flip < 2; flip++)
+            for (int width = 1; width <= 16; width++)
+                for (int n = 0; n < 16; n++) {
+                    const int k = width == 16 ? n : n < width ? (60 - zoom_shifts.shift[width - 1][n]) / 4 : -1;
+                    lane[flip][width][n] = k < 0 ? 0x80 : uint8_t(flip ? 15 - k : k);
+                }
+    }
+};
+constexpr RowShuffles row_shuffles;
+
+// Byte plane b of the colour's sixteen pens in plane[b] (the low two for a 16-bit screen).
+template <class T>
+NEOGEO_SIMD inline void pen_planes(const pen_t *pens, __m128i plane[4])
+{
+    const __m128i gather = _mm_setr_epi8(0, 4, 8, 12, 1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15);
+    __m128i q[4];
+    for (int i = 0; i < 4; i++)
+        q[i] = _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(pens + 4 * i)), gather);
+    const __m128i t0 = _mm_unpacklo_epi32(q[0], q[1]), t1 = _mm_unpacklo_epi32(q[2], q[3]);
+    plane[0] = _mm_unpacklo_epi64(t0, t1);
+    plane[1] = _mm_unpackhi_epi64(t0, t1);
+    if constexpr (sizeof(T) == 4) {
+        const __m128i t2 = _mm_unpackhi_epi32(q[0], q[1]), t3 = _mm_unpackhi_epi32(q[2], q[3]);
+        plane[2] = _mm_unpacklo_epi64(t2, t3);
+        plane[3] = _mm_unpackhi_epi64(t2, t3);
+    }
+}
+
+NEOGEO_SIMD inline __m128i blend(__m128i pixels, __m128i keep, const void *dst)
+{
+    const __m128i under = _mm_loadu_si128(static_cast<const __m128i *>(dst));
+    return _mm_or_si128(_mm_andnot_si128(keep, pixels), _mm_and_si128(keep, under));
+}
+
+// One row, w the tile's row as stored (pixel 0 in the top nibble).
+template <class T>
+NEOGEO_SIMD inline void draw_pens_simd(T *dst, uint64_t w, const __m128i plane[4], const __m128i *shuffle)
+{
+    const __m128i v = _mm_cvtsi64_si128(static_cast<long long>(__builtin_bswap64(w)));
+    const __m128i low = _mm_set1_epi8(15);
+    __m128i index = _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(v, 4), low), _mm_and_si128(v, low));
+    if (shuffle)
+        index = _mm_shuffle_epi8(index, *shuffle);
+    const __m128i keep = _mm_cmpeq_epi8(index, _mm_setzero_si128());
+    const bool opaque = !_mm_movemask_epi8(keep);
+    const __m128i b0 = _mm_shuffle_epi8(plane[0], index), b1 = _mm_shuffle_epi8(plane[1], index);
+    __m128i out[sizeof(T) == 2 ? 2 : 4], mask[sizeof(T) == 2 ? 2 : 4];
+    const __m128i k_lo = _mm_unpacklo_epi8(keep, keep), k_hi = _mm_unpackhi_epi8(keep, keep);
+    if constexpr (sizeof(T) == 2) {
+        out[0] = _mm_unpacklo_epi8(b0, b1);
+        out[1] = _mm_unpackhi_epi8(b0, b1);
+        mask[0] = k_lo;
+        mask[1] = k_hi;
+    } else {
+        const __m128i b2 = _mm_shuffle_epi8(plane[2], index), b3 = _mm_shuffle_epi8(plane[3], index);
+        const __m128i l01 = _mm_unpacklo_epi8(b0, b1), h01 = _mm_unpackhi_epi8(b0, b1);
+        const __m128i l23 = _mm_unpacklo_epi8(b2, b3), h23 = _mm_unpackhi_epi8(b2, b3);
+        out[0] = _mm_unpacklo_epi16(l01, l23);
+        out[1] = _mm_unpackhi_epi16(l01, l23);
+        out[2] = _mm_unpacklo_epi16(h01, h23);
+        out[3] = _mm_unpackhi_epi16(h01, h23);
+        mask[0] = _mm_unpacklo_epi16(k_lo, k_lo);
+        mask[1] = _mm_unpackhi_epi16(k_lo, k_lo);
+        mask[2] = _mm_unpacklo_epi16(k_hi, k_hi);
+        mask[3] = _mm_unpackhi_epi16(k_hi, k_hi);
+    }
+    constexpr int parts = sizeof(T) == 2 ? 2 : 4, per_part = 16 / parts;
+    for (int i = 0; i < parts; i++) {
+        T *d = dst + i * per_part;
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(d), opaque ? out[i] : blend(out[i], mask[i], d));
+    }
+}
+
+template <class T>
+NEOGEO_SIMD inline void draw_tile_simd(osd_bitmap *bitmap, const uint8_t *tile, const pen_t *pens, bool flipx,
+                                       bool flipy, int x, int y, int width, uint64_t rows, int first, int last)
+{
+    __m128i plane[4];
+    pen_planes<T>(pens, plane);
+    const __m128i shuffle =
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_shuffles.lane[flipx ? 1 : 0][width]));
+    const __m128i *shuffling = flipx || width != 16 ? &shuffle : nullptr;
+    for (int line = first; line <= last; line++) {
+        const int row = source_row(rows, line - y);
+        uint32_t half[2];
+        std::memcpy(half, tile + 8 * (flipy ? 15 - row : row), sizeof half);
+        if (const uint64_t w = (uint64_t(half[0]) << 32) | half[1])
+            draw_pens_simd(bitmap->row<T>(line) + x, w, plane, shuffling);
+    }
+}
+#endif
+
+// Draws output rows first..last of a tile placed at (x, y).
+template <class T>
+void draw_tile(osd_bitmap *bitmap, const uint8_t *tile, const pen_t *pens, bool flipx, bool flipy, int x, int y,
+               int width, uint64_t rows, int first, int last)
+{
+    for (int line = first; line <= last; line++) {
+        const int row = source_row(rows, line - y);
+        if (const uint64_t w = tile_row(tile, flipy ? 15 - row : row, flipx))
+            draw_pens(bitmap->row<T>(line) + x, w, pens, width);
+    }
+}
+
+// A shrunk tile: 16 source rows of zy + 1 each against the accumulator, a
+// new output row whenever it falls to 0 or below, showing the source row it
+// fell on; returns the output rows, their source rows in rows.
+int shrunk_tile(int zy, int &accumulator, uint64_t &rows)
 {
     int step = 0;
-    tiles.shrunk_rows[0] = 0;
+    rows = 0;
     for (int i = 0; i < 16; i++) {
-        tiles.shrunk_rows[step + 1] = 0;
         accumulator -= zy + 1;
         if (accumulator <= 0) {
+            rows |= uint64_t(i) << (4 * step);
             step++;
             accumulator += 0x100;
         }
-        tiles.shrunk_rows[step]++;
     }
     return step;
 }
 
-// The same step count and accumulator as build_shrunk_rows, without the
-// table: 16 rows of zy + 1 each, a new output row whenever the accumulator
-// falls to 0 or below, which leaves it in 1..0x100.
-int skip_shrunk_rows(int zy, int &accumulator)
+// ---- where the sprites' tiles lie ------------------------------------------------------------
+// The sprites' control words (blocks 2, 3 and 4) give every tile's place on
+// the screen; the tile words of block 1 only what is drawn there. The places
+// are kept from one render to the next and made again only for the sprites
+// whose control words changed or that a changed sprite's chain reaches, so
+// that a band of a few lines visits only the tiles that meet it.
+
+// What a sprite hands to the next one in the chain.
+struct ChainState {
+    int16_t x = 0, y = 0;
+    int16_t height = 0, zy = 1;
+    int16_t full_mode = 0, step_width = 16;
+    bool operator==(const ChainState &) const = default;
+};
+
+struct TilePlace {
+    int16_t y;        // screen line of output row 0
+    uint8_t r;        // tile row of the sprite
+    uint8_t lines;    // output rows, 1-16
+    uint64_t rows;    // their source rows
+};
+
+struct SpritePlaces {
+    ChainState in, out;
+    int16_t x;
+    uint8_t width;    // step width, 1-16
+    uint8_t count;    // tiles placed
+    bool placed;      // the tiles are placed for out's y, height and shrink
+    bool drawn;       // x is on the screen
+    TilePlace tile[32];
+};
+
+constexpr int INDEX_LINES = 256;   // lines of the screen the line index covers
+constexpr uint16_t SEVERAL = 0xffff;  // the line meets more than one tile of the sprite
+
+// Where a strip is drawn across, kept apart from its tiles for the line walk.
+struct Strip {
+    int16_t x;
+    uint8_t width;
+    bool drawn;
+};
+
+struct SpriteLayout {
+    bool valid;
+    uint16_t words[3][NEOGEO_SPRITES];  // the control words the places come from
+    SpritePlaces sprite[NEOGEO_SPRITES];
+    Strip strip[NEOGEO_SPRITES];
+    // For the band layout: per line, per sprite, the tile row r and source
+    // row k of the one tile meeting the line as 1 + 16r + k; 0 none.
+    uint16_t line_tile[INDEX_LINES][NEOGEO_SPRITES];
+};
+SpriteLayout layouts[2];  // 0: bands, 1: whole frames
+
+// Places sprite s's tiles from its control words and the chain state
+// before it; false when its tiles kept their lines.
+bool place_sprite(SpritePlaces &sp, int s, const ChainState &in, bool whole)
 {
-    // The accumulator ends in 1..0x100: one step per 0x100 it fell, if it fell.
-    const int fall = 16 * (zy + 1) - accumulator;
-    const int step = fall >= 0 ? fall / 0x100 + 1 : 0;
-    accumulator = 0x100 * step - fall;
-    return step;
+    const uint16_t *vram = neogeo_vidram;
+    const uint16_t b2 = vram[0x8000 + s], b3 = vram[0x8200 + s], b4 = vram[0x8400 + s];
+    const int zx = (b2 >> 8) & 15;
+    ChainState st = in;
+    if (b3 & 0x40) {
+        // Chained: the next strip to the right, at the same height.
+        st.x = int16_t(st.x + st.step_width);
+        if (st.x > 0x1ef)
+            st.x = int16_t(st.x - 0x200);
+    } else {
+        st.zy = int16_t(b2 & 0xff);
+        int x = b4 >> 7;
+        if (x > 0x1ef)
+            x -= 0x200;
+        st.x = int16_t(x);
+        int height = b3 & 0x3f;
+        st.full_mode = int16_t(height == 0x20 ? 1 : height >= 0x21 ? 2 : 0);
+        int sprite_y = 0x200 - (b3 >> 7);
+        if (whole) {
+            if (sprite_y > 0x110)
+                sprite_y -= 0x200;
+            if (st.full_mode == 2 || (st.full_mode == 1 && st.zy == 0xff))
+                while (sprite_y < 0)
+                    sprite_y += 2 * (st.zy + 1);
+        }
+        st.y = int16_t(sprite_y);
+        if (st.zy < 0xff && height >= 1 && height <= 15)
+            height = std::min(((height << 12) / (st.zy + 1) + 15) >> 4, 16);
+        st.height = int16_t(std::min(height, 32));
+    }
+    sp.in = in;
+    if (st.height == 0) {
+        const bool had_tiles = sp.count;
+        sp.out = st;
+        sp.count = 0;
+        sp.placed = false;
+        return had_tiles;
+    }
+    st.step_width = int16_t(zx + 1);
+    // A strip moved only sideways keeps its tiles' lines.
+    const bool keep_tiles = sp.placed && sp.out.y == st.y && sp.out.height == st.height && sp.out.zy == st.zy &&
+                            sp.out.full_mode == st.full_mode;
+    sp.out = st;
+    sp.x = st.x;
+    sp.width = uint8_t(zx + 1);
+    sp.drawn = st.x <= 319 && st.x >= -15;
+    if (keep_tiles)
+        return false;
+    sp.count = 0;
+    sp.placed = true;
+    const int zy = st.zy, full_mode = st.full_mode;
+    int y = st.y;
+    const auto place = [&](int r, int lines, uint64_t rows) {
+        if (lines > 0)
+            sp.tile[sp.count++] = TilePlace{int16_t(y), uint8_t(r), uint8_t(lines), rows};
+    };
+    if (zy == 0xff) {
+        // Full-size tiles: 16 lines each, and every wrap is 0x200 lines
+        // (2 x (zy + 1)), past 0xf7 in the full modes, past 0x110 otherwise.
+        const int wrap_above = full_mode ? 0xf7 : 0x110;
+        for (int r = 0; r < st.height; r++, y += 16) {
+            if (y > wrap_above)
+                y -= 0x200;
+            place(r, 16, FULL_ROWS);
+        }
+        return true;
+    }
+    int accumulator = 0;
+    for (int r = 0; r < st.height; r++) {
+        if (full_mode == 2) {
+            if (y > 0xf7)
+                y -= 2 * (zy + 1);
+        } else if (full_mode == 1) {
+            if (r == 16)
+                y -= 2 * (zy + 1);
+        } else if (y > 0x110) {
+            y -= 0x200;
+        }
+        uint64_t rows;
+        const int step = shrunk_tile(zy, accumulator, rows);
+        place(r, step, rows);
+        y += step;
+    }
+    return true;
+}
+
+// The lines [first, last] of the index that a tile covers.
+inline bool index_lines(const TilePlace &t, int &first, int &last)
+{
+    first = std::max(int(t.y), 0);
+    last = std::min(t.y + t.lines - 1, INDEX_LINES - 1);
+    return first <= last;
+}
+
+// The lines of the index that a strip's tiles cover, first > last for none.
+void covered_lines(const SpritePlaces &sp, int &first, int &last)
+{
+    first = INDEX_LINES;
+    last = -1;
+    for (int i = 0; i < sp.count; i++) {
+        int f, l;
+        if (index_lines(sp.tile[i], f, l)) {
+            first = std::min(first, f);
+            last = std::max(last, l);
+        }
+    }
+}
+
+// Writes sprite s's entries of the line index over the lines its tiles
+// covered before (old_first to old_last) and cover now.
+void index_sprite(SpriteLayout &l, int s, int old_first, int old_last)
+{
+    const SpritePlaces &sp = l.sprite[s];
+    uint16_t entry[INDEX_LINES] = {};
+    int first, last;
+    for (int i = 0; i < sp.count; i++)
+        if (index_lines(sp.tile[i], first, last))
+            for (int line = first; line <= last; line++) {
+                uint16_t &e = entry[line];
+                e = e ? SEVERAL : uint16_t(1 + 16 * sp.tile[i].r + source_row(sp.tile[i].rows, line - sp.tile[i].y));
+            }
+    covered_lines(sp, first, last);
+    for (int line = std::min(first, old_first); line <= std::max(last, old_last); line++)
+        l.line_tile[line][s] = entry[line];
+}
+
+// Brings a layout up to date with the control words: the sprites whose
+// words changed are placed again, and after each the ones down its chain
+// whose incoming state it changed.
+void update_layout(SpriteLayout &l, bool whole)
+{
+    const uint16_t *vram = neogeo_vidram;
+    const bool was_valid = l.valid;
+    if (!was_valid) {
+        std::memset(l.line_tile, 0, sizeof l.line_tile);
+        for (SpritePlaces &sp : l.sprite) {
+            sp.count = 0;
+            sp.placed = false;
+        }
+    }
+    // The sprites whose words changed, compared four at a time.
+    uint64_t changed[NEOGEO_SPRITES / 64] = {};
+    bool any = !was_valid;
+    for (int b = 0; b < 3; b++) {
+        const uint16_t *now = vram + 0x8000 + 0x200 * b;
+        for (int s = 0; s < NEOGEO_SPRITES; s += 4) {
+            uint64_t a, c;
+            std::memcpy(&a, now + s, 8);
+            std::memcpy(&c, l.words[b] + s, 8);
+            if (a == c && was_valid)
+                continue;
+            for (int k = s; k < s + 4; k++)
+                if (now[k] != l.words[b][k] || !was_valid) {
+                    changed[k / 64] |= uint64_t(1) << (k % 64);
+                    any = true;
+                }
+        }
+    }
+    if (!any)
+        return;
+    l.valid = true;
+    const auto next_changed = [&](int from) {
+        for (int s = from; s < NEOGEO_SPRITES;) {
+            if (const uint64_t m = changed[s / 64] >> (s % 64))
+                return s + __builtin_ctzll(m);
+            s = (s / 64 + 1) * 64;
+        }
+        return NEOGEO_SPRITES;
+    };
+    for (int s = next_changed(0); s < NEOGEO_SPRITES;) {
+        const ChainState in = s > 0 ? l.sprite[s - 1].out : ChainState{};
+        const bool words_changed = (changed[s / 64] >> (s % 64)) & 1;
+        if (!words_changed && in == l.sprite[s].in) {
+            s = next_changed(s + 1);
+            continue;
+        }
+        for (int b = 0; b < 3; b++)
+            l.words[b][s] = vram[0x8000 + 0x200 * b + s];
+        if (whole) {
+            place_sprite(l.sprite[s], s, in, whole);
+        } else {
+            int old_first, old_last;
+            covered_lines(l.sprite[s], old_first, old_last);
+            if (place_sprite(l.sprite[s], s, in, whole))
+                index_sprite(l, s, old_first, old_last);
+        }
+        const SpritePlaces &sp = l.sprite[s];
+        l.strip[s] = Strip{sp.x, sp.width, sp.drawn};
+        s++;
+    }
+}
+
+// The decoded tile that tile row r of sprite s shows now, with its colour
+// and flips in attr; null when it draws nothing.
+inline const uint8_t *tile_at(int s, int r, uint16_t &attr)
+{
+    const uint16_t *entry = neogeo_vidram + s * 64 + 2 * r;
+    uint32_t code = entry[0];
+    attr = entry[1];
+    if (tiles.ext16 && (attr & 0x10))
+        code += 0x10000;
+    if (tiles.ext17 && (attr & 0x20))
+        code += 0x20000;
+    if (tiles.ext18 && (attr & 0x40))
+        code += 0x40000;
+    if (attr & 0x08)
+        code = (code & ~7u) | ((code + uint32_t(neogeo_board.animation_counter)) & 7);
+    else if (attr & 0x04)
+        code = (code & ~3u) | ((code + uint32_t(neogeo_board.animation_counter)) & 3);
+    const uint32_t tile = code < tiles.count ? code : tiles.count_pow2 ? code & (tiles.count - 1) : code % tiles.count;
+    if (!tiles.pen_usage[tile])
+        neogeo_decode_tile(tile);
+    if (!(tiles.pen_usage[tile] & ~1u))
+        return nullptr;
+    return tiles.base + size_t(tile) * 128;
+}
+
+inline const pen_t *tile_pens(uint16_t attr) { return Machine->pens + (attr >> 8) * 16; }
+
+template <class T, bool simd>
+inline void draw_rows(osd_bitmap *bitmap, const uint8_t *tile, const pen_t *pens, bool flipx, bool flipy, int x, int y,
+                      int width, uint64_t rows, int first, int last)
+{
+    if constexpr (simd)
+        draw_tile_simd<T>(bitmap, tile, pens, flipx, flipy, x, y, width, rows, first, last);
+    else
+        draw_tile<T>(bitmap, tile, pens, flipx, flipy, x, y, width, rows, first, last);
+}
+
+// Every tile of every sprite that meets the clip, tile by tile.
+template <class T, bool simd>
+inline void draw_sprites_by_tile(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip)
+{
+    for (int s = 0; s < NEOGEO_SPRITES; s++) {
+        const SpritePlaces &sp = l.sprite[s];
+        if (!sp.drawn)
+            continue;
+        for (int i = 0; i < sp.count; i++) {
+            const TilePlace &t = sp.tile[i];
+            const int first = std::max(int(t.y), clip.min_y), last = std::min(t.y + t.lines - 1, clip.max_y);
+            if (first > last)
+                continue;
+            uint16_t attr;
+            if (const uint8_t *tile = tile_at(s, t.r, attr))
+                draw_rows<T, simd>(bitmap, tile, tile_pens(attr), attr & 1, attr & 2, sp.x, t.y, sp.width, t.rows,
+                                   first, last);
+        }
+    }
+}
+
+// The tile rows on one line of a band, in drawing order, with their memory
+// fetched ahead: the line index gives each strip's tile row and source row,
+// the tile words which tile, colour and flips it shows now.
+struct LineTile {
+    const uint8_t *pixels;  // the decoded row
+    const pen_t *pens;
+    int16_t x;
+    uint8_t width;
+    bool flipx;
+};
+struct LineRow {
+    uint16_t s;
+    uint8_t r, k;
+};
+LineRow line_rows[NEOGEO_SPRITES * 32];
+LineTile line_tiles[NEOGEO_SPRITES * 32];
+
+int gather_line(const SpriteLayout &l, int line)
+{
+    const uint16_t *index = l.line_tile[line];
+    int n = 0;
+    const auto add = [&](int s, int r, int k) {
+        __builtin_prefetch(neogeo_vidram + s * 64 + 2 * r);
+        line_rows[n++] = LineRow{uint16_t(s), uint8_t(r), uint8_t(k)};
+    };
+    for (int s0 = 0; s0 < NEOGEO_SPRITES; s0 += 4) {
+        uint64_t four;
+        std::memcpy(&four, index + s0, 8);
+        if (!four)
+            continue;
+        for (int s = s0; s < s0 + 4; s++) {
+            const uint16_t e = index[s];
+            if (!e || !l.strip[s].drawn)
+                continue;
+            if (e != SEVERAL) {
+                add(s, (e - 1) >> 4, (e - 1) & 15);
+                continue;
+            }
+            // Tiles of the strip overlap here: each in its order.
+            const SpritePlaces &sp = l.sprite[s];
+            for (int i = 0; i < sp.count; i++) {
+                const TilePlace &t = sp.tile[i];
+                if (line >= t.y && line < t.y + t.lines)
+                    add(s, t.r, source_row(t.rows, line - t.y));
+            }
+        }
+    }
+    int m = 0;
+    for (int i = 0; i < n; i++) {
+        const LineRow &lr = line_rows[i];
+        uint16_t attr;
+        const uint8_t *tile = tile_at(lr.s, lr.r, attr);
+        if (!tile)
+            continue;
+        const uint8_t *pixels = tile + 8 * (attr & 2 ? 15 - lr.k : lr.k);
+        __builtin_prefetch(pixels);
+        const Strip &strip = l.strip[lr.s];
+        line_tiles[m++] = LineTile{pixels, tile_pens(attr), strip.x, strip.width, bool(attr & 1)};
+    }
+    return m;
+}
+
+inline uint64_t line_pixels(const LineTile &t)
+{
+    uint32_t half[2];
+    std::memcpy(half, t.pixels, sizeof half);
+    return (uint64_t(half[0]) << 32) | half[1];
+}
+
+// A band's lines one by one: only the tiles that meet each line.
+template <class T>
+void draw_sprites_by_line(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip)
+{
+    for (int line = clip.min_y; line <= clip.max_y; line++) {
+        const int n = gather_line(l, line);
+        T *row = bitmap->row<T>(line);
+        for (int i = 0; i < n; i++) {
+            const LineTile &t = line_tiles[i];
+            if (const uint64_t w = line_pixels(t))
+                draw_pens(row + t.x, t.flipx ? reverse_pens(w) : w, t.pens, t.width);
+        }
+    }
+}
+
+#if NEOGEO_SSSE3
+template <class T>
+NEOGEO_SIMD void draw_sprites_by_line_simd(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip)
+{
+    for (int line = clip.min_y; line <= clip.max_y; line++) {
+        const int n = gather_line(l, line);
+        T *row = bitmap->row<T>(line);
+        for (int i = 0; i < n; i++) {
+            const LineTile &t = line_tiles[i];
+            const uint64_t w = line_pixels(t);
+            if (!w)
+                continue;
+            __m128i plane[4];
+            pen_planes<T>(t.pens, plane);
+            const __m128i shuffle =
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_shuffles.lane[t.flipx ? 1 : 0][t.width]));
+            draw_pens_simd(row + t.x, w, plane, t.flipx || t.width != 16 ? &shuffle : nullptr);
+        }
+    }
+}
+#endif
+
+template <class T>
+void draw_sprites(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip, bool by_line)
+{
+#if NEOGEO_SSSE3
+    if (have_ssse3) {
+        if (by_line)
+            draw_sprites_by_line_simd<T>(bitmap, l, clip);
+        else
+            draw_sprites_by_tile<T, true>(bitmap, l, clip);
+        return;
+    }
+#endif
+    if (by_line)
+        draw_sprites_by_line<T>(bitmap, l, clip);
+    else
+        draw_sprites_by_tile<T, false>(bitmap, l, clip);
 }
 
 void convert_palette()
@@ -159,6 +744,9 @@ int neogeo_sprites_start()
     tiles.ext16 = tiles.count > 0x10000;
     tiles.ext17 = tiles.count > 0x20000;
     tiles.ext18 = tiles.count > 0x40000;
+    tiles.count_pow2 = tiles.count && !(tiles.count & (tiles.count - 1));
+    for (SpriteLayout &l : layouts)
+        l.valid = false;
     tiles.zoomx = neogeo_zoomx_table[15];
     tiles.pen_usage = static_cast<uint32_t *>(std::calloc(std::max(tiles.count, 1u), sizeof(uint32_t)));
     if (!tiles.pen_usage)
@@ -215,12 +803,21 @@ void neogeo_drawgfx(osd_bitmap *bitmap, uint32_t code, uint32_t color, int flipx
         neogeo_decode_tile(tile);
     if (!(tiles.pen_usage[tile] & ~1u))
         return;
+    const int first = std::max(y, clip.min_y), last = std::min(y + height - 1, clip.max_y);
+    if (first > last)
+        return;
     const uint8_t *decoded = tiles.base + size_t(tile) * 128;
     const pen_t *pens = Machine->pens + (color & 0xff) * 16;
+    constexpr uint8_t full_rows[17] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+    const uint64_t rows = rows_of_steps(height == 16 ? full_rows : tiles.shrunk_rows, height);
+    // Zoom row z keeps z + 1 columns, in order: the row's count names it.
+    const int columns = width == 16 ? 16 : int(std::count(tiles.zoomx, tiles.zoomx + 16, 1));
     if (bitmap->depth == 32)
-        draw_tile<uint32_t>(bitmap, decoded, pens, flipx, flipy, x, y, width, height, clip);
+        have_ssse3 ? draw_tile_simd<uint32_t>(bitmap, decoded, pens, flipx, flipy, x, y, columns, rows, first, last)
+                   : draw_tile<uint32_t>(bitmap, decoded, pens, flipx, flipy, x, y, columns, rows, first, last);
     else
-        draw_tile<uint16_t>(bitmap, decoded, pens, flipx, flipy, x, y, width, height, clip);
+        have_ssse3 ? draw_tile_simd<uint16_t>(bitmap, decoded, pens, flipx, flipy, x, y, columns, rows, first, last)
+                   : draw_tile<uint16_t>(bitmap, decoded, pens, flipx, flipy, x, y, columns, rows, first, last);
 }
 
 void neogeo_render(osd_bitmap *bitmap, const rectangle &clip)
@@ -229,98 +826,30 @@ void neogeo_render(osd_bitmap *bitmap, const rectangle &clip)
         convert_palette();
     fillbitmap(bitmap, Machine->pens[4095], &clip);
 
+    // A band of a few lines below the top places the sprites without the
+    // whole frame's wraps; it is drawn line by line through the line index.
     const bool whole_screen = clip.max_y - clip.min_y > 8 || clip.min_y == Machine->visible_area.min_y;
-    int x = 0, sprite_y = 0, height = 0, zy = 1, full_mode = 0, step_width = 16;
-    const uint16_t *vram = neogeo_vidram;
-    for (int s = 0; s < NEOGEO_SPRITES; s++) {
-        const uint16_t b2 = vram[0x8000 + s], b3 = vram[0x8200 + s], b4 = vram[0x8400 + s];
-        const int zx = (b2 >> 8) & 15;
-        if (b3 & 0x40) {
-            // Chained: the next strip to the right, at the same height.
-            x += step_width;
-            if (x > 0x1ef)
-                x -= 0x200;
-        } else {
-            zy = b2 & 0xff;
-            x = b4 >> 7;
-            if (x > 0x1ef)
-                x -= 0x200;
-            height = b3 & 0x3f;
-            full_mode = height == 0x20 ? 1 : height >= 0x21 ? 2 : 0;
-            sprite_y = 0x200 - (b3 >> 7);
-            if (whole_screen) {
-                if (sprite_y > 0x110)
-                    sprite_y -= 0x200;
-                if (full_mode == 2 || (full_mode == 1 && zy == 0xff))
-                    while (sprite_y < 0)
-                        sprite_y += 2 * (zy + 1);
-            }
-            if (zy < 0xff && height >= 1 && height <= 15)
-                height = std::min(((height << 12) / (zy + 1) + 15) >> 4, 16);
-            height = std::min(height, 32);
-        }
-        if (height == 0)
-            continue;
-        step_width = zx + 1;
-        tiles.zoomx = neogeo_zoomx_table[zx];
-        if (x > 319)
-            continue;
-        int accumulator = 0;
-        int y = sprite_y;
-        const uint16_t *entry = vram + s * 64;
-        const auto draw_row = [&](int r, int y, int step) {
-            uint32_t code = entry[2 * r];
-            const uint16_t attr = entry[2 * r + 1];
-            if (tiles.ext16 && (attr & 0x10))
-                code += 0x10000;
-            if (tiles.ext17 && (attr & 0x20))
-                code += 0x20000;
-            if (tiles.ext18 && (attr & 0x40))
-                code += 0x40000;
-            if (attr & 0x08)
-                code = (code & ~7u) | ((code + uint32_t(neogeo_board.animation_counter)) & 7);
-            else if (attr & 0x04)
-                code = (code & ~3u) | ((code + uint32_t(neogeo_board.animation_counter)) & 3);
-            neogeo_drawgfx(bitmap, code, attr >> 8, attr & 1, attr & 2, x, y, step_width, step, clip);
-        };
-        if (zy == 0xff) {
-            // Full-size tiles: 16 lines each, and every wrap is 0x200 lines
-            // (2 x (zy + 1)), past 0xf7 in the full modes, past 0x110 otherwise.
-            const int wrap_above = full_mode ? 0xf7 : 0x110;
-            for (int r = 0; r < height; r++, y += 16) {
-                if (y > wrap_above)
-                    y -= 0x200;
-                if (y + 15 >= clip.min_y && y <= clip.max_y)
-                    draw_row(r, y, 16);
-            }
-            continue;
-        }
-        for (int r = 0; r < height; r++) {
-            if (full_mode == 2) {
-                if (y > 0xf7)
-                    y -= 2 * (zy + 1);
-            } else if (full_mode == 1) {
-                if (r == 16)
-                    y -= 2 * (zy + 1);
-            } else if (y > 0x110) {
-                y -= 0x200;
-            }
-            const bool visible = y + 15 >= clip.min_y && y <= clip.max_y;
-            const int step = visible ? build_shrunk_rows(zy, accumulator) : skip_shrunk_rows(zy, accumulator);
-            if (visible)
-                draw_row(r, y, step);
-            y += step;
-        }
+    SpriteLayout &l = layouts[whole_screen ? 1 : 0];
+    update_layout(l, whole_screen);
+    if (tiles.count) {
+        const bool by_line = !whole_screen && clip.min_y >= 0 && clip.max_y < INDEX_LINES;
+        if (bitmap->depth == 32)
+            draw_sprites<uint32_t>(bitmap, l, clip, by_line);
+        else
+            draw_sprites<uint16_t>(bitmap, l, clip, by_line);
     }
 
+    const uint16_t *vram = neogeo_vidram;
     const GfxSet *fix = Machine->gfx[neogeo_video.fix_source];
     if (!fix)
         return;
+    const uint32_t elements = fix->total_elements;
     for (int j = clip.min_y / 8; j <= clip.max_y / 8; j++)
         for (int i = 0; i < 40; i++) {
             const uint16_t word = vram[0x7000 + 32 * i + j];
             const uint32_t code = word & 0xfff;
-            if (fix->pen_usage && !(fix->pen_usage[code % fix->total_elements] & ~1u))
+            // Every band looks at its row's 40 cells: no division for a code in range.
+            if (fix->pen_usage && !(fix->pen_usage[code < elements ? code : code % elements] & ~1u))
                 continue;
             drawgfx(bitmap, fix, code, word >> 12, 0, 0, 8 * i, 8 * j, &clip, TRANS_PEN, 0);
         }

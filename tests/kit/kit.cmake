@@ -76,3 +76,6 @@ add_executable(kizo_demo ${CMAKE_SOURCE_DIR}/osd/main/main.cpp ${kit_src}/cps1_d
 set_target_properties(kizo_demo PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${kit_out})
 target_link_libraries(kizo_demo PRIVATE kizo_cps1kit kizo_frontend kizo_osd_headless kizo_core kizo_cpus
                       kizo_sound kizo_graphics kizo_base)
+
+# The Neo-Geo busiest scene's set.
+include(${kit_src}/neogeo_kit.cmake)

@@ -275,6 +275,68 @@ TEST_P(NeoGeoRender, LineByLineBandsDrawTheWholeFrameAlike)
     EXPECT_TRUE(banded == whole);
 }
 
+// The scene of the test below: strips of each shrink with chains behind
+// some of them, none wrapping round the screen, so that a band's lines and
+// the whole frame's place them alike.
+void raster_scene()
+{
+    for (int s = 0; s < 60; s++) {
+        const bool chained = s % 5 == 4;
+        const int zy = s % 3 ? 0xff : 0x40 + 13 * s;
+        NeoGeoVideo::sprite(s, 5 * s, 20 + (s * 7) % 60, 1 + s % 9, s % 16, zy, chained);
+        for (int r = 0; r < 9; r++)
+            NeoGeoVideo::tile(s, r, 1 + (r + s) % 2, 1, s % 4);
+    }
+}
+
+// What a raster game writes after the band ending at line `line` (from
+// -6): a master strip moved (its chain follows), another one's shrink and
+// height, a third moved sideways, and a tile word.
+void raster_writes(int line)
+{
+    const int band = line + 6;
+    const int s = 5 * ((band * 7) % 12) + 3;  // sprite s + 1 is chained to it
+    NeoGeoVideo::sprite(s, (band * 3) % 300, 20 + band % 50, 1 + band % 9, band % 16, 0xff);
+    const int t = (band * 11) % 60;
+    if (t % 5 != 4) {
+        NeoGeoVideo::sprite(t, 5 * t, 20 + (t * 7) % 60, 1 + band % 9, (band + 3) % 16, 0x30 + band % 0xc0);
+        neogeo_vidram[0x8400 + (t + 1) % 60] = uint16_t(((band * 5) % 300) << 7);
+    }
+    NeoGeoVideo::tile((band * 13) % 60, band % 9, 1 + band % 2, 1, band % 4);
+}
+
+TEST_P(NeoGeoRender, BandsWithSpriteWritesBetweenThemDrawEachLineAsTheWholeFrameOfItsMoment)
+{
+    // Line by line with the writes between the bands; then each line
+    // against the whole frame drawn from the words as they stood for it.
+    raster_scene();
+    fillbitmap(Machine->scrbitmap, 0, nullptr);
+    for (int line = -6; line <= 239; line++) {
+        neogeo_vh_update_partial(Machine->scrbitmap, line);
+        raster_writes(line);
+    }
+    std::vector<std::vector<pen_t>> banded;
+    for (int y = 16; y < 240; y++) {
+        banded.emplace_back();
+        for (int x = 8; x < 312; x++)
+            banded.back().push_back(NeoGeoVideo::pixel(x, y));
+    }
+    int differing = 0;
+    for (int y = 16; y < 240; y++) {
+        raster_scene();
+        for (int line = -6; line < y; line++)
+            raster_writes(line);
+        neogeo_render(Machine->scrbitmap, Machine->visible_area);
+        std::vector<pen_t> whole;
+        for (int x = 8; x < 312; x++)
+            whole.push_back(NeoGeoVideo::pixel(x, y));
+        differing += whole != banded[size_t(y - 16)];
+        EXPECT_EQ(whole, banded[size_t(y - 16)]) << "line " << y;
+        if (differing > 3)
+            break;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, NeoGeoRender, ::testing::Values(16, 32));
 
 }  // namespace

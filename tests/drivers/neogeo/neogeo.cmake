@@ -27,16 +27,16 @@ add_custom_target(neogeo_fixtures DEPENDS ${neogeo_fixture_dir}/neogeo_game.bin 
 file(GLOB neogeo_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../test_neogeo*.cpp)
 foreach(src ${neogeo_tests})
   get_filename_component(name ${src} NAME_WE)
-  target_link_libraries(drivers_${name} PRIVATE kizo_video kizo_drivers kizo_cpus)
+  target_link_libraries(drivers_${name} PRIVATE kizo_video kizo_drivers kizo_cpus kizo_neogeokit)
   add_dependencies(drivers_${name} neogeo_fixtures)
   target_compile_definitions(drivers_${name} PRIVATE NEOGEO_FIXTURES="${neogeo_fixture_dir}")
 endforeach()
 
-# The Neo-Geo machine benchmark runs the same test set; the bench folder is
-# configured after this one.
+# The Neo-Geo machine benchmark runs the same test set and the test-ROM
+# kit's busiest scene; the bench folder is configured after this one.
 function(neogeo_wire_bench fixture_dir)
   if(TARGET bench_neogeo)
-    target_link_libraries(bench_neogeo PRIVATE kizo_video kizo_drivers kizo_cpus GTest::gtest)
+    target_link_libraries(bench_neogeo PRIVATE kizo_video kizo_drivers kizo_cpus kizo_sound kizo_neogeokit GTest::gtest)
     add_dependencies(bench_neogeo neogeo_fixtures)
     target_compile_definitions(bench_neogeo PRIVATE NEOGEO_FIXTURES="${fixture_dir}")
   endif()

@@ -4,6 +4,7 @@
 // length), the ROMs loaded through the game's list, the processors, memory,
 // driver initialisation, video and sound started, then frames run by the
 // scheduler. Files of the run (NVRAM, memory cards) go to a temporary folder.
+// A record of the test-ROM kit runs the same way from the kit's ROM folder.
 #pragma once
 #include <gtest/gtest.h>
 
@@ -86,6 +87,19 @@ public:
     explicit NeoGeoMachine(const BoardSpec &board = machine_driver_neogeo, int sample_rate = 0) : saved(*Machine)
     {
         game.drv = &board;
+        set_up(sample_rate);
+    }
+    // A record whose set lies in an existing ROM folder (the test-ROM kit's),
+    // on its own board.
+    NeoGeoMachine(const GameDriver &record, const std::string &rom_root, int sample_rate)
+        : game(record), saved(*Machine), roms(rom_root)
+    {
+        set_up(sample_rate);
+    }
+
+private:
+    void set_up(int sample_rate)
+    {
         char pattern[] = "/tmp/kizo-neogeo-XXXXXX";
         if (const char *dir = mkdtemp(pattern))
             files = dir;
@@ -96,10 +110,12 @@ public:
         state_save_reset();
         null_platform_reset();
         Machine->gamedrv = &game;
-        Machine->drv = &board;
+        Machine->drv = game.drv;
         Machine->sample_rate = sample_rate;
         neogeo_clock = [] { return time_t(0); };
     }
+
+public:
 
     ~NeoGeoMachine()
     {
