@@ -14,18 +14,14 @@
 
 #include "base/zip_builder.h"
 #include "kit/neogeo_busy_layout.h"
+#include "kit/kit_files.h"
 #include "kit/rom_layout.h"
 
 namespace fs = std::filesystem;
 using romkit::Bytes;
+using romkit::read_file;
 
 namespace {
-
-Bytes read_file(const char *path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // Pixel (x, y) of sprite tile t in the ROM's form: bytes 64-127 the left
 // halves, 0-63 the right ones, four bytes a row holding planes 0, 2, 1, 3.
@@ -105,10 +101,7 @@ int main(int argc, char **argv)
     bool ok = true;
     for (const auto &[name, data] : files) {
         ok = ok && zipfix::write_file((dir / name).string(), data);
-        std::string macro = std::string("CRC_") + name;
-        for (char &c : macro)
-            c = c == '.' || c == '-' ? '_' : char(std::toupper(static_cast<unsigned char>(c)));
-        std::fprintf(header, "inline constexpr uint32_t %s = 0x%08x;\n", macro.c_str(), zipfix::crc_of(data));
+        romkit::write_crc_line(header, name, data);
     }
     return std::fclose(header) == 0 && ok ? 0 : 1;
 }

@@ -23,19 +23,15 @@
 #include "kit/busy_scene_layout.h"
 #include "kit/cps1_demo_layout.h"
 #include "kit/cps2_demo_layout.h"
+#include "kit/kit_files.h"
 #include "kit/rom_layout.h"
 #include "sound/adpcm_fixture.h"
 
 namespace fs = std::filesystem;
 using romkit::Bytes;
+using romkit::read_file;
 
 namespace {
-
-Bytes read_file(const char *path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 // 8 x 8 glyphs of the demo's scroll1 text, one byte per row, bit 7 leftmost.
 constexpr uint8_t glyphs[4][8] = {
@@ -235,12 +231,7 @@ int main(int argc, char **argv)
     std::fprintf(header, "// Made by romkit: the CRC-32s of the demo sets' files.\n#pragma once\n"
                          "#include <cstdint>\n\n");
     bool ok = true;
-    auto crc_line = [&](const char *name, const Bytes &data) {
-        std::string macro = std::string("CRC_") + name;
-        for (char &c : macro)
-            c = c == '.' ? '_' : char(std::toupper(static_cast<unsigned char>(c)));
-        std::fprintf(header, "inline constexpr uint32_t %s = 0x%08x;\n", macro.c_str(), zipfix::crc_of(data));
-    };
+    auto crc_line = [&](const char *name, const Bytes &data) { romkit::write_crc_line(header, name, data); };
     for (const auto &[name, data] : qsound_files) {
         ok = ok && zipfix::write_file((dir / "cps1qdem" / name).string(), data);
         crc_line(name, data);
