@@ -206,6 +206,61 @@ inline void blockmove_line(const PixelRule<Pixel, K, Raw, Pri> &rule, const uint
     }
 }
 
+#if defined(KIZO_BLITTER_ROWS)
+// Whether the 16-wide row form draws an element of kind k: its transparent
+// pen must be a 4-bit one.
+constexpr bool rows16_take(Kind k, int transparent_color)
+{
+    return k == Kind::opaque || (transparent_color >= 0 && transparent_color <= 0x0f);
+}
+
+// The lines of pri_rows16 a row of 16 at a time in 128-bit registers, the
+// per-pixel rule for a line that form cannot take; lines below 32 whose bit
+// is set in drawn are left alone (the 256-bit form has drawn them).
+template <Kind K>
+[[gnu::noinline]] void pri_rows16_narrow(const BlockmoveArgs<uint16_t> &a, const uint8_t *sline, uint16_t *dline,
+                                         uint8_t *pline, ptrdiff_t line_step, int lines, uint32_t drawn)
+{
+    constexpr bool transparent = K == Kind::transpen;
+    const PixelRule<uint16_t, K, true, true> rule{a};
+    const PriRow16 row(transparent ? a.transparent_color : 0, a.colorbase, afterdrawmask, a.pri_mask);
+    const bool mirrored = a.flipx;
+    const ptrdiff_t left = mirrored ? -15 : 0;
+    for (int l = 0; l < lines; l++) {
+        if (l < 32 && ((drawn >> l) & 1))
+            continue;
+        const uint8_t *s = sline + ptrdiff_t(l) * a.srcmodulo;
+        uint16_t *d = dline + l * line_step;
+        uint8_t *p = pline + l * line_step;
+        if (!pri_row16<transparent>(row, s, d + left, p + left, mirrored))
+            blockmove_line<uint16_t, K, true, true, true>(rule, s, 0, 16, d, p, mirrored ? -1 : 1);
+    }
+}
+
+// The lines of a packed raw priority element 16 pixels wide at 16 bits, a
+// row of 16 at a time: sline is the first stored line read, dline and pline
+// the destination pixel and priority byte it starts at (the rightmost when
+// mirrored), the lines line_step pixels apart.
+template <Kind K>
+void pri_rows16(const BlockmoveArgs<uint16_t> &a, const uint8_t *sline, uint16_t *dline, uint8_t *pline,
+                ptrdiff_t line_step, int lines)
+{
+#if defined(KIZO_BLITTER_ROWS_WIDE)
+    if (pri_rows16_wide && lines <= 32) {
+        constexpr bool transparent = K == Kind::transpen;
+        const ptrdiff_t left = a.flipx ? -15 : 0;
+        const PriRows16 job{sline, a.srcmodulo, dline + left, pline + left, line_step, lines, bool(a.flipx),
+                            transparent, transparent ? a.transparent_color : 0, a.colorbase, afterdrawmask,
+                            a.pri_mask};
+        if (const uint32_t rest = pri_rows16_avx2(job))
+            pri_rows16_narrow<K>(a, sline, dline, pline, line_step, lines, ~rest);
+        return;
+    }
+#endif
+    pri_rows16_narrow<K>(a, sline, dline, pline, line_step, lines, 0);
+}
+#endif
+
 // The element member. The source is always read forwards; the flips only
 // choose the destination corner and directions. A swapped source holds stored
 // row r as destination column r, so its lines run down the destination.
@@ -235,39 +290,11 @@ template <class Pixel, Kind K, bool Packed, bool Raw, bool Pri, bool Swap>
     if constexpr (Pri)
         pline = a.pridata + corner;
 #if defined(KIZO_BLITTER_ROWS)
-    // Sprites: whole rows of 16 at 16 bits, the per-pixel rule only for a row
-    // the row form cannot take.
+    // Sprites: whole rows of 16 at 16 bits.
     if constexpr (std::is_same_v<Pixel, uint16_t> && (K == Kind::transpen || K == Kind::opaque) && Packed && Raw &&
                   Pri && !Swap) {
-        constexpr bool transparent = K == Kind::transpen;
-        if (a.srcwidth == 16 && len == 16 && (!transparent || (a.transparent_color >= 0 && a.transparent_color <= 0x0f))) {
-            const bool mirrored = a.flipx;
-            const ptrdiff_t left = mirrored ? -ptrdiff_t(len - 1) : 0;
-            const int srcmodulo = a.srcmodulo;
-            const auto one_line = [&](const PriRow16 &row, int l) {
-                const uint8_t *s = sline + ptrdiff_t(l) * srcmodulo;
-                Pixel *d = dline + l * line_step;
-                uint8_t *p = pline + l * line_step;
-                if (!pri_row16<transparent>(row, s, d + left, p + left, mirrored))
-                    blockmove_line<Pixel, K, Packed, Raw, Pri>(rule, s, first_pos, len, d, p, pixel_step);
-            };
-#if defined(KIZO_BLITTER_ROWS_WIDE)
-            if (pri_rows16_wide && lines <= 32) {
-                const PriRows16 job{sline, srcmodulo, dline + left, pline + left, line_step, lines, mirrored,
-                                    transparent, transparent ? a.transparent_color : 0, a.colorbase, afterdrawmask,
-                                    a.pri_mask};
-                uint32_t rest = pri_rows16_avx2(job);
-                if (rest != 0) {
-                    const PriRow16 row(job.transparent_pen, a.colorbase, afterdrawmask, a.pri_mask);
-                    for (; rest != 0; rest &= rest - 1)
-                        one_line(row, __builtin_ctz(rest));
-                }
-                return;
-            }
-#endif
-            const PriRow16 row(transparent ? a.transparent_color : 0, a.colorbase, afterdrawmask, a.pri_mask);
-            for (int l = 0; l < lines; l++)
-                one_line(row, l);
+        if (a.srcwidth == 16 && len == 16 && rows16_take(K, a.transparent_color)) {
+            pri_rows16<K>(a, sline, dline, pline, line_step, lines);
             return;
         }
     }

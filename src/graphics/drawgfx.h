@@ -87,6 +87,40 @@ void pdrawgfx(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned color
 void mdrawgfx(osd_bitmap *dest, const GfxSet *gfx, unsigned code, unsigned color, int flipx, int flipy, int sx, int sy,
               const rectangle *clip, int transparency, int transparent_color, uint32_t priority_mask);
 
+// ---- sprite lists (drawgfx_list.cpp) ----------------------------------------------------
+
+// pdrawgfx for a list of elements of one set drawn with one clip and one mode
+// into one bitmap, as a sprite list is: what stays the same from one element
+// to the next is worked out once, when the list starts. A 16 x 16 packed
+// element in TRANS_PEN whose pixels all lie inside the clip of an unrotated
+// 15- or 16-bit bitmap, in a colour whose pens are palette indexes, goes
+// straight to the priority row member; every other one goes through pdrawgfx,
+// and both draw the same pixels. A list holds only while the machine's
+// settings, the priority bitmap and the set stay as they were when it started.
+struct PdrawgfxList {
+    osd_bitmap *dest = nullptr;
+    const GfxSet *gfx = nullptr;
+    rectangle clip{};
+    bool clipped = false;  // false: no clip, the whole bitmap
+    int transparency = TRANS_NONE;
+    int transparent_color = 0;
+
+    bool direct = false;        // some elements can take the straight path
+    rectangle corners{};        // top-left corners of the elements that lie whole inside
+    int colour_index = 0;       // palette index of the set's colour 0
+    int colours = 0;            // palette indexes the board has
+    osd_bitmap *pri = nullptr;  // the usable priority bitmap
+};
+
+PdrawgfxList pdrawgfx_list(osd_bitmap *dest, const GfxSet *gfx, const rectangle *clip, int transparency,
+                           int transparent_color);
+// Whether element code in colour color at (sx, sy) takes the straight path.
+bool pdrawgfx_list_direct(const PdrawgfxList &list, unsigned code, unsigned color, int sx, int sy);
+// pdrawgfx(list.dest, list.gfx, code, color, flipx, flipy, sx, sy, clip,
+// transparency, transparent_color, priority_mask) by the list.
+void pdrawgfx_listed(const PdrawgfxList &list, unsigned code, unsigned color, int flipx, int flipy, int sx, int sy,
+                     uint32_t priority_mask);
+
 // ---- zoomed element drawing (drawgfxzoom.cpp) ----------------------------------------------
 
 // drawgfx, pdrawgfx and mdrawgfx with the element scaled by scalex and scaley

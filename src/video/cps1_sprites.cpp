@@ -15,9 +15,16 @@ namespace {
 
 CpsVideo &V = cps_video;
 
+// The list every sprite tile of a frame is drawn through: pen 15 transparent,
+// clipped to the visible area.
+inline PdrawgfxList sprite_list(osd_bitmap *bitmap, const GfxSet *gfx)
+{
+    return pdrawgfx_list(bitmap, gfx, &Machine->visible_area, TRANS_PEN, 15);
+}
+
 // One 16 x 16 sprite tile; under flip screen mirrored about the screen.
-inline void draw_sprite_tile(osd_bitmap *bitmap, const GfxSet *gfx, uint32_t code, int colour, bool fx, bool fy,
-                             int x, int y, uint32_t primask)
+inline void draw_sprite_tile(const PdrawgfxList &list, uint32_t code, int colour, bool fx, bool fy, int x, int y,
+                             uint32_t primask)
 {
     if (flip_screen_x) {
         x = 495 - x;
@@ -25,7 +32,7 @@ inline void draw_sprite_tile(osd_bitmap *bitmap, const GfxSet *gfx, uint32_t cod
         fx = !fx;
         fy = !fy;
     }
-    pdrawgfx(bitmap, gfx, code, unsigned(colour), fx, fy, x, y, &Machine->visible_area, TRANS_PEN, 15, primask);
+    pdrawgfx_listed(list, code, unsigned(colour), fx, fy, x, y, primask);
 }
 
 // Asks for the pixels of the element the next entry draws while this one is
@@ -62,6 +69,7 @@ inline uint32_t block_code(uint32_t code, int r, int k, int w, int h, bool fx, b
 void cps1_render_sprites(osd_bitmap *bitmap)
 {
     const GfxSet *gfx = Machine->gfx[1];
+    const PdrawgfxList list = sprite_list(bitmap, gfx);
     const int quirk = cps1_game_config->quirk;
     for (int i = 0; i <= V.last_sprite; i++) {
         const uint16_t *e = &V.sprite_buffer[4 * i];
@@ -74,13 +82,13 @@ void cps1_render_sprites(osd_bitmap *bitmap)
         const int colour = CPS_SPRITE_COLOR_BASE + (attr & 0x1f);
         const bool fx = attr & 0x20, fy = attr & 0x40;
         if ((attr & 0xff00) == 0) {
-            draw_sprite_tile(bitmap, gfx, code, colour, fx, fy, x, y, 2);
+            draw_sprite_tile(list, code, colour, fx, fy, x, y, 2);
             continue;
         }
         const int w = ((attr >> 8) & 15) + 1, h = ((attr >> 12) & 15) + 1;
         for (int r = 0; r < h; r++)
             for (int k = 0; k < w; k++)
-                draw_sprite_tile(bitmap, gfx, block_code(code, r, k, w, h, fx, fy), colour, fx, fy,
+                draw_sprite_tile(list, block_code(code, r, k, w, h, fx, fy), colour, fx, fy,
                                  (x + 16 * k) & 0x1ff, (y + 16 * r) & 0x1ff, 2);
     }
 }
@@ -91,6 +99,7 @@ void cps2_render_sprites(osd_bitmap *bitmap, const int *primasks)
     if (!ram)
         return;
     const GfxSet *gfx = Machine->gfx[1];
+    const PdrawgfxList list = sprite_list(bitmap, gfx);
     const int xoffs = 0x40 - (cps2_output ? cps2_output[4] : 0);
     for (int i = V.cps2_last_sprite; i >= 0; i--) {
         const uint16_t *e = &ram[4 * i];
@@ -105,7 +114,7 @@ void cps2_render_sprites(osd_bitmap *bitmap, const int *primasks)
         const int colour = CPS_SPRITE_COLOR_BASE + (attr & 0x1f);
         const bool fx = attr & 0x20, fy = attr & 0x40;
         if ((attr & 0xff00) == 0) {
-            draw_sprite_tile(bitmap, gfx, code, colour, fx, fy, x, y, primask);
+            draw_sprite_tile(list, code, colour, fx, fy, x, y, primask);
             continue;
         }
         const int w = ((attr >> 8) & 15) + 1, h = ((attr >> 12) & 15) + 1;
@@ -114,7 +123,7 @@ void cps2_render_sprites(osd_bitmap *bitmap, const int *primasks)
                 // Unflipped, a block's column wraps inside its row of 16 codes.
                 const uint32_t c = fx || fy ? block_code(code, r, k, w, h, fx, fy)
                                             : ((code + 16u * uint32_t(r)) & ~0xfu) | ((code + uint32_t(k)) & 0xfu);
-                draw_sprite_tile(bitmap, gfx, c, colour, fx, fy, (x + 16 * k) & 0x3ff, (y + 16 * r) & 0x3ff,
+                draw_sprite_tile(list, c, colour, fx, fy, (x + 16 * k) & 0x3ff, (y + 16 * r) & 0x3ff,
                                  primask);
             }
     }
