@@ -599,109 +599,120 @@ inline void draw_sprites_by_tile(osd_bitmap *bitmap, const SpriteLayout &l, cons
     }
 }
 
-// The tile rows on one line of a band, in drawing order, with their memory
-// fetched ahead: the line index gives each strip's tile row and source row,
-// the tile words which tile, colour and flips it shows now.
-struct LineTile {
-    const uint8_t *pixels;  // the decoded row
-    const pen_t *pens;
-    int16_t x;
-    uint8_t width;
+// What a strip's tile row shows, kept from line to line and band to band:
+// a one-line band then looks up only a tile row it has not met before, or
+// whose tile words or animation step changed since.
+struct StripRow {
+    uint32_t words;         // the tile words it was resolved from
+    uint8_t r;              // the tile row, NO_ROW when none is kept
+    uint8_t flip;           // 15 when flipped vertically, else 0
     bool flipx;
+    const uint8_t *tile;    // the decoded tile; null when it draws nothing
+    const pen_t *pens;
 };
-struct LineRow {
-    uint16_t s;
-    uint8_t r, k;
+constexpr uint8_t NO_ROW = 0xff;
+struct StripRows {
+    int32_t animation_counter;
+    StripRow strip[NEOGEO_SPRITES];
 };
-LineRow line_rows[NEOGEO_SPRITES * 32];
-LineTile line_tiles[NEOGEO_SPRITES * 32];
+StripRows strip_rows;
 
-int gather_line(const SpriteLayout &l, int line)
+void forget_strip_rows()
 {
-    const uint16_t *index = l.line_tile[line];
-    int n = 0;
-    const auto add = [&](int s, int r, int k) {
-        __builtin_prefetch(neogeo_vidram + s * 64 + 2 * r);
-        line_rows[n++] = LineRow{uint16_t(s), uint8_t(r), uint8_t(k)};
-    };
-    for (int s0 = 0; s0 < NEOGEO_SPRITES; s0 += 4) {
-        uint64_t four;
-        std::memcpy(&four, index + s0, 8);
-        if (!four)
-            continue;
-        for (int s = s0; s < s0 + 4; s++) {
-            const uint16_t e = index[s];
-            if (!e || !l.strip[s].drawn)
-                continue;
-            if (e != SEVERAL) {
-                add(s, (e - 1) >> 4, (e - 1) & 15);
-                continue;
-            }
-            // Tiles of the strip overlap here: each in its order.
-            const SpritePlaces &sp = l.sprite[s];
-            for (int i = 0; i < sp.count; i++) {
-                const TilePlace &t = sp.tile[i];
-                if (line >= t.y && line < t.y + t.lines)
-                    add(s, t.r, source_row(t.rows, line - t.y));
-            }
-        }
-    }
-    int m = 0;
-    for (int i = 0; i < n; i++) {
-        const LineRow &lr = line_rows[i];
-        uint16_t attr;
-        const uint8_t *tile = tile_at(lr.s, lr.r, attr);
-        if (!tile)
-            continue;
-        const uint8_t *pixels = tile + 8 * (attr & 2 ? 15 - lr.k : lr.k);
-        __builtin_prefetch(pixels);
-        const Strip &strip = l.strip[lr.s];
-        line_tiles[m++] = LineTile{pixels, tile_pens(attr), strip.x, strip.width, bool(attr & 1)};
-    }
-    return m;
+    strip_rows.animation_counter = neogeo_board.animation_counter;
+    for (StripRow &c : strip_rows.strip)
+        c.r = NO_ROW;
 }
 
-inline uint64_t line_pixels(const LineTile &t)
+// The tile that tile row r of strip s shows now, kept for the next lines.
+inline const StripRow &strip_row(int s, int r)
+{
+    StripRow &c = strip_rows.strip[s];
+    uint32_t words;
+    std::memcpy(&words, neogeo_vidram + s * 64 + 2 * r, sizeof words);
+    if (c.r != r || c.words != words) {
+        uint16_t attr;
+        c.tile = tile_at(s, r, attr);
+        c.words = words;
+        c.r = uint8_t(r);
+        c.flip = attr & 2 ? 15 : 0;
+        c.flipx = attr & 1;
+        c.pens = tile_pens(attr);
+    }
+    return c;
+}
+
+// Source row k of a kept strip row: its pens in display order, 0 for none.
+inline uint64_t strip_pixels(const StripRow &c, int k)
 {
     uint32_t half[2];
-    std::memcpy(half, t.pixels, sizeof half);
+    std::memcpy(half, c.tile + 8 * (k ^ c.flip), sizeof half);
     return (uint64_t(half[0]) << 32) | half[1];
 }
 
-// A band's lines one by one: only the tiles that meet each line.
-template <class T>
-void draw_sprites_by_line(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip)
+// A band's lines one by one: the line index gives each strip's tile row and
+// source row on the line, the kept strip rows what they show; draw(row,
+// strip, kept row, pixels) draws one of them.
+template <class T, class DrawRow>
+inline void walk_band_lines(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip, DrawRow draw)
 {
+    if (strip_rows.animation_counter != neogeo_board.animation_counter)
+        forget_strip_rows();
     for (int line = clip.min_y; line <= clip.max_y; line++) {
-        const int n = gather_line(l, line);
+        const uint16_t *index = l.line_tile[line];
         T *row = bitmap->row<T>(line);
-        for (int i = 0; i < n; i++) {
-            const LineTile &t = line_tiles[i];
-            if (const uint64_t w = line_pixels(t))
-                draw_pens(row + t.x, t.flipx ? reverse_pens(w) : w, t.pens, t.width);
+        const auto one = [&](const Strip &strip, int s, int r, int k) {
+            const StripRow &c = strip_row(s, r);
+            if (c.tile)
+                if (const uint64_t w = strip_pixels(c, k))
+                    draw(row + strip.x, strip, c, w);
+        };
+        for (int s0 = 0; s0 < NEOGEO_SPRITES; s0 += 4) {
+            uint64_t four;
+            std::memcpy(&four, index + s0, 8);
+            if (!four)
+                continue;
+            for (int s = s0; s < s0 + 4; s++) {
+                const uint16_t e = index[s];
+                const Strip &strip = l.strip[s];
+                if (!e || !strip.drawn)
+                    continue;
+                if (e != SEVERAL) {
+                    one(strip, s, (e - 1) >> 4, (e - 1) & 15);
+                    continue;
+                }
+                // Tiles of the strip overlap here: each in its order.
+                const SpritePlaces &sp = l.sprite[s];
+                for (int i = 0; i < sp.count; i++) {
+                    const TilePlace &t = sp.tile[i];
+                    if (line >= t.y && line < t.y + t.lines)
+                        one(strip, s, t.r, source_row(t.rows, line - t.y));
+                }
+            }
         }
     }
 }
 
-#if NEOGEO_SSSE3
 template <class T>
-NEOGEO_SIMD void draw_sprites_by_line_simd(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip)
+void draw_sprites_by_line(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip)
 {
-    for (int line = clip.min_y; line <= clip.max_y; line++) {
-        const int n = gather_line(l, line);
-        T *row = bitmap->row<T>(line);
-        for (int i = 0; i < n; i++) {
-            const LineTile &t = line_tiles[i];
-            const uint64_t w = line_pixels(t);
-            if (!w)
-                continue;
-            __m128i plane[4];
-            pen_planes<T>(t.pens, plane);
-            const __m128i shuffle =
-                _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_shuffles.lane[t.flipx ? 1 : 0][t.width]));
-            draw_pens_simd(row + t.x, w, plane, t.flipx || t.width != 16 ? &shuffle : nullptr);
-        }
-    }
+    walk_band_lines<T>(bitmap, l, clip, [](T *dst, const Strip &strip, const StripRow &c, uint64_t w) {
+        draw_pens(dst, c.flipx ? reverse_pens(w) : w, c.pens, strip.width);
+    });
+}
+
+#if NEOGEO_SSSE3
+// Flattened, so that the row drawing is inlined into the line walk.
+template <class T>
+NEOGEO_SIMD __attribute__((flatten)) void draw_sprites_by_line_simd(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip)
+{
+    walk_band_lines<T>(bitmap, l, clip, [](T *dst, const Strip &strip, const StripRow &c, uint64_t w) NEOGEO_SIMD {
+        __m128i plane[4];
+        pen_planes<T>(c.pens, plane);
+        const __m128i shuffle =
+            _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_shuffles.lane[c.flipx ? 1 : 0][strip.width]));
+        draw_pens_simd(dst, w, plane, c.flipx || strip.width != 16 ? &shuffle : nullptr);
+    });
 }
 #endif
 
@@ -747,6 +758,7 @@ int neogeo_sprites_start()
     tiles.count_pow2 = tiles.count && !(tiles.count & (tiles.count - 1));
     for (SpriteLayout &l : layouts)
         l.valid = false;
+    forget_strip_rows();
     tiles.zoomx = neogeo_zoomx_table[15];
     tiles.pen_usage = static_cast<uint32_t *>(std::calloc(std::max(tiles.count, 1u), sizeof(uint32_t)));
     if (!tiles.pen_usage)
