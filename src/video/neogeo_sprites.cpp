@@ -489,22 +489,36 @@ void update_layout(SpriteLayout &l, bool whole)
             sp.placed = false;
         }
     }
-    // The sprites whose words changed, compared four at a time.
+    // The sprites whose words changed: 64 at a time, then four at a time
+    // within a group that differs somewhere.
     uint64_t changed[NEOGEO_SPRITES / 64] = {};
     bool any = !was_valid;
     for (int b = 0; b < 3; b++) {
         const uint16_t *now = vram + 0x8000 + 0x200 * b;
-        for (int s = 0; s < NEOGEO_SPRITES; s += 4) {
-            uint64_t a, c;
-            std::memcpy(&a, now + s, 8);
-            std::memcpy(&c, l.words[b] + s, 8);
-            if (a == c && was_valid)
-                continue;
-            for (int k = s; k < s + 4; k++)
-                if (now[k] != l.words[b][k] || !was_valid) {
-                    changed[k / 64] |= uint64_t(1) << (k % 64);
-                    any = true;
+        for (int g = 0; g < NEOGEO_SPRITES; g += 64) {
+            if (was_valid) {
+                uint64_t differ = 0;
+                for (int s = g; s < g + 64; s += 4) {
+                    uint64_t a, c;
+                    std::memcpy(&a, now + s, 8);
+                    std::memcpy(&c, l.words[b] + s, 8);
+                    differ |= a ^ c;
                 }
+                if (!differ)
+                    continue;
+            }
+            for (int s = g; s < g + 64; s += 4) {
+                uint64_t a, c;
+                std::memcpy(&a, now + s, 8);
+                std::memcpy(&c, l.words[b] + s, 8);
+                if (a == c && was_valid)
+                    continue;
+                for (int k = s; k < s + 4; k++)
+                    if (now[k] != l.words[b][k] || !was_valid) {
+                        changed[k / 64] |= uint64_t(1) << (k % 64);
+                        any = true;
+                    }
+            }
         }
     }
     if (!any)
@@ -607,8 +621,8 @@ struct StripRow {
     uint8_t r;              // the tile row, NO_ROW when none is kept
     uint8_t flip;           // 15 when flipped vertically, else 0
     bool flipx;
+    uint16_t color;         // the first of its sixteen pens
     const uint8_t *tile;    // the decoded tile; null when it draws nothing
-    const pen_t *pens;
 };
 constexpr uint8_t NO_ROW = 0xff;
 struct StripRows {
@@ -637,82 +651,109 @@ inline const StripRow &strip_row(int s, int r)
         c.r = uint8_t(r);
         c.flip = attr & 2 ? 15 : 0;
         c.flipx = attr & 1;
-        c.pens = tile_pens(attr);
+        c.color = uint16_t((attr >> 8) * 16);
     }
     return c;
 }
 
-// Source row k of a kept strip row: its pens in display order, 0 for none.
-inline uint64_t strip_pixels(const StripRow &c, int k)
+// The tile rows on one line of a band, in drawing order, their pixels
+// fetched ahead while the rest of the line is gathered.
+struct LineTile {
+    const uint8_t *pixels;  // the decoded row
+    uint16_t color;
+    int16_t x;
+    uint8_t width;
+    bool flipx;
+};
+LineTile line_tiles[NEOGEO_SPRITES * 32];
+
+// The line index gives each strip's tile row and source row on the line,
+// the kept strip rows what they show.
+int gather_line(const SpriteLayout &l, int line)
+{
+    const uint16_t *index = l.line_tile[line];
+    int n = 0;
+    const auto add = [&](const Strip &strip, int s, int r, int k) {
+        const StripRow &c = strip_row(s, r);
+        if (!c.tile)
+            return;
+        const uint8_t *pixels = c.tile + 8 * (k ^ c.flip);
+        __builtin_prefetch(pixels);
+        line_tiles[n++] = LineTile{pixels, c.color, strip.x, strip.width, c.flipx};
+    };
+    for (int s0 = 0; s0 < NEOGEO_SPRITES; s0 += 4) {
+        uint64_t four;
+        std::memcpy(&four, index + s0, 8);
+        if (!four)
+            continue;
+        for (int s = s0; s < s0 + 4; s++) {
+            const uint16_t e = index[s];
+            const Strip &strip = l.strip[s];
+            if (!e || !strip.drawn)
+                continue;
+            if (e != SEVERAL) {
+                add(strip, s, (e - 1) >> 4, (e - 1) & 15);
+                continue;
+            }
+            // Tiles of the strip overlap here: each in its order.
+            const SpritePlaces &sp = l.sprite[s];
+            for (int i = 0; i < sp.count; i++) {
+                const TilePlace &t = sp.tile[i];
+                if (line >= t.y && line < t.y + t.lines)
+                    add(strip, s, t.r, source_row(t.rows, line - t.y));
+            }
+        }
+    }
+    return n;
+}
+
+inline uint64_t line_pixels(const LineTile &t)
 {
     uint32_t half[2];
-    std::memcpy(half, c.tile + 8 * (k ^ c.flip), sizeof half);
+    std::memcpy(half, t.pixels, sizeof half);
     return (uint64_t(half[0]) << 32) | half[1];
 }
 
-// A band's lines one by one: the line index gives each strip's tile row and
-// source row on the line, the kept strip rows what they show; draw(row,
-// strip, kept row, pixels) draws one of them.
-template <class T, class DrawRow>
-inline void walk_band_lines(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip, DrawRow draw)
+// A band's lines one by one: only the tiles that meet each line.
+template <class T>
+void draw_sprites_by_line(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip)
 {
     if (strip_rows.animation_counter != neogeo_board.animation_counter)
         forget_strip_rows();
+    const pen_t *pens = Machine->pens;
     for (int line = clip.min_y; line <= clip.max_y; line++) {
-        const uint16_t *index = l.line_tile[line];
+        const int n = gather_line(l, line);
         T *row = bitmap->row<T>(line);
-        const auto one = [&](const Strip &strip, int s, int r, int k) {
-            const StripRow &c = strip_row(s, r);
-            if (c.tile)
-                if (const uint64_t w = strip_pixels(c, k))
-                    draw(row + strip.x, strip, c, w);
-        };
-        for (int s0 = 0; s0 < NEOGEO_SPRITES; s0 += 4) {
-            uint64_t four;
-            std::memcpy(&four, index + s0, 8);
-            if (!four)
-                continue;
-            for (int s = s0; s < s0 + 4; s++) {
-                const uint16_t e = index[s];
-                const Strip &strip = l.strip[s];
-                if (!e || !strip.drawn)
-                    continue;
-                if (e != SEVERAL) {
-                    one(strip, s, (e - 1) >> 4, (e - 1) & 15);
-                    continue;
-                }
-                // Tiles of the strip overlap here: each in its order.
-                const SpritePlaces &sp = l.sprite[s];
-                for (int i = 0; i < sp.count; i++) {
-                    const TilePlace &t = sp.tile[i];
-                    if (line >= t.y && line < t.y + t.lines)
-                        one(strip, s, t.r, source_row(t.rows, line - t.y));
-                }
-            }
+        for (int i = 0; i < n; i++) {
+            const LineTile &t = line_tiles[i];
+            if (const uint64_t w = line_pixels(t))
+                draw_pens(row + t.x, t.flipx ? reverse_pens(w) : w, pens + t.color, t.width);
         }
     }
 }
 
-template <class T>
-void draw_sprites_by_line(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip)
-{
-    walk_band_lines<T>(bitmap, l, clip, [](T *dst, const Strip &strip, const StripRow &c, uint64_t w) {
-        draw_pens(dst, c.flipx ? reverse_pens(w) : w, c.pens, strip.width);
-    });
-}
-
 #if NEOGEO_SSSE3
-// Flattened, so that the row drawing is inlined into the line walk.
 template <class T>
-NEOGEO_SIMD __attribute__((flatten)) void draw_sprites_by_line_simd(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip)
+NEOGEO_SIMD void draw_sprites_by_line_simd(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip)
 {
-    walk_band_lines<T>(bitmap, l, clip, [](T *dst, const Strip &strip, const StripRow &c, uint64_t w) NEOGEO_SIMD {
-        __m128i plane[4];
-        pen_planes<T>(c.pens, plane);
-        const __m128i shuffle =
-            _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_shuffles.lane[c.flipx ? 1 : 0][strip.width]));
-        draw_pens_simd(dst, w, plane, c.flipx || strip.width != 16 ? &shuffle : nullptr);
-    });
+    if (strip_rows.animation_counter != neogeo_board.animation_counter)
+        forget_strip_rows();
+    const pen_t *pens = Machine->pens;
+    for (int line = clip.min_y; line <= clip.max_y; line++) {
+        const int n = gather_line(l, line);
+        T *row = bitmap->row<T>(line);
+        for (int i = 0; i < n; i++) {
+            const LineTile &t = line_tiles[i];
+            const uint64_t w = line_pixels(t);
+            if (!w)
+                continue;
+            __m128i plane[4];
+            pen_planes<T>(pens + t.color, plane);
+            const __m128i shuffle =
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_shuffles.lane[t.flipx ? 1 : 0][t.width]));
+            draw_pens_simd(row + t.x, w, plane, t.flipx || t.width != 16 ? &shuffle : nullptr);
+        }
+    }
 }
 #endif
 
