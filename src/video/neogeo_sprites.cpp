@@ -617,14 +617,12 @@ inline void draw_sprites_by_tile(osd_bitmap *bitmap, const SpriteLayout &l, cons
 // a one-line band then looks up only a tile row it has not met before, or
 // whose tile words or animation step changed since.
 struct StripRow {
-    uint32_t words;         // the tile words it was resolved from
-    uint8_t r;              // the tile row, NO_ROW when none is kept
-    uint8_t flip;           // 15 when flipped vertically, else 0
-    bool flipx;
-    uint16_t color;         // the first of its sixteen pens
+    uint64_t key;           // the tile row above the tile words it was resolved from
     const uint8_t *tile;    // the decoded tile; null when it draws nothing
+    uint32_t look;          // the first of its sixteen pens, and flip x above them
+    uint8_t flip;           // 15 when flipped vertically, else 0
 };
-constexpr uint8_t NO_ROW = 0xff;
+constexpr uint64_t NO_ROW = ~uint64_t(0);
 struct StripRows {
     int32_t animation_counter;
     StripRow strip[NEOGEO_SPRITES];
@@ -635,7 +633,7 @@ void forget_strip_rows()
 {
     strip_rows.animation_counter = neogeo_board.animation_counter;
     for (StripRow &c : strip_rows.strip)
-        c.r = NO_ROW;
+        c.key = NO_ROW;
 }
 
 // The tile that tile row r of strip s shows now, kept for the next lines.
@@ -644,14 +642,13 @@ inline const StripRow &strip_row(int s, int r)
     StripRow &c = strip_rows.strip[s];
     uint32_t words;
     std::memcpy(&words, neogeo_vidram + s * 64 + 2 * r, sizeof words);
-    if (c.r != r || c.words != words) {
+    const uint64_t key = uint64_t(r) << 32 | words;
+    if (c.key != key) {
         uint16_t attr;
         c.tile = tile_at(s, r, attr);
-        c.words = words;
-        c.r = uint8_t(r);
+        c.key = key;
         c.flip = attr & 2 ? 15 : 0;
-        c.flipx = attr & 1;
-        c.color = uint16_t((attr >> 8) * 16);
+        c.look = uint32_t((attr >> 8) * 16) | uint32_t(attr & 1) << 16;
     }
     return c;
 }
@@ -660,11 +657,10 @@ inline const StripRow &strip_row(int s, int r)
 // fetched ahead while the rest of the line is gathered.
 struct LineTile {
     const uint8_t *pixels;  // the decoded row
-    uint16_t color;
-    int16_t x;
-    uint8_t width;
-    bool flipx;
+    uint32_t look;          // as the strip row's
+    Strip strip;
 };
+static_assert(sizeof(Strip) == 4);
 LineTile line_tiles[NEOGEO_SPRITES * 32];
 
 // The line index gives each strip's tile row and source row on the line,
@@ -679,7 +675,10 @@ int gather_line(const SpriteLayout &l, int line)
             return;
         const uint8_t *pixels = c.tile + 8 * (k ^ c.flip);
         __builtin_prefetch(pixels);
-        line_tiles[n++] = LineTile{pixels, c.color, strip.x, strip.width, c.flipx};
+        LineTile &t = line_tiles[n++];
+        t.pixels = pixels;
+        t.look = c.look;
+        std::memcpy(&t.strip, &strip, sizeof strip);
     };
     for (int s0 = 0; s0 < NEOGEO_SPRITES; s0 += 4) {
         uint64_t four;
@@ -727,7 +726,8 @@ void draw_sprites_by_line(osd_bitmap *bitmap, const SpriteLayout &l, const recta
         for (int i = 0; i < n; i++) {
             const LineTile &t = line_tiles[i];
             if (const uint64_t w = line_pixels(t))
-                draw_pens(row + t.x, t.flipx ? reverse_pens(w) : w, pens + t.color, t.width);
+                draw_pens(row + t.strip.x, t.look >> 16 ? reverse_pens(w) : w, pens + (t.look & 0xffff),
+                          t.strip.width);
         }
     }
 }
@@ -748,10 +748,11 @@ NEOGEO_SIMD void draw_sprites_by_line_simd(osd_bitmap *bitmap, const SpriteLayou
             if (!w)
                 continue;
             __m128i plane[4];
-            pen_planes<T>(pens + t.color, plane);
+            pen_planes<T>(pens + (t.look & 0xffff), plane);
+            const int flipx = int(t.look >> 16), width = t.strip.width;
             const __m128i shuffle =
-                _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_shuffles.lane[t.flipx ? 1 : 0][t.width]));
-            draw_pens_simd(row + t.x, w, plane, t.flipx || t.width != 16 ? &shuffle : nullptr);
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_shuffles.lane[flipx][width]));
+            draw_pens_simd(row + t.strip.x, w, plane, flipx || width != 16 ? &shuffle : nullptr);
         }
     }
 }
