@@ -749,10 +749,10 @@ NEOGEO_SIMD void draw_sprites_by_line_simd(osd_bitmap *bitmap, const SpriteLayou
                 continue;
             __m128i plane[4];
             pen_planes<T>(pens + (t.look & 0xffff), plane);
-            const int flipx = int(t.look >> 16), width = t.strip.width;
+            // Every row through its shuffle: the identity one for an unflipped full-width row.
             const __m128i shuffle =
-                _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_shuffles.lane[flipx][width]));
-            draw_pens_simd(row + t.strip.x, w, plane, flipx || width != 16 ? &shuffle : nullptr);
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_shuffles.lane[t.look >> 16][t.strip.width]));
+            draw_pens_simd(row + t.strip.x, w, plane, &shuffle);
         }
     }
 }
