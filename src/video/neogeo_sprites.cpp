@@ -489,22 +489,36 @@ void update_layout(SpriteLayout &l, bool whole)
             sp.placed = false;
         }
     }
-    // The sprites whose words changed, compared four at a time.
+    // The sprites whose words changed: 64 at a time, then four at a time
+    // within a group that differs somewhere.
     uint64_t changed[NEOGEO_SPRITES / 64] = {};
     bool any = !was_valid;
     for (int b = 0; b < 3; b++) {
         const uint16_t *now = vram + 0x8000 + 0x200 * b;
-        for (int s = 0; s < NEOGEO_SPRITES; s += 4) {
-            uint64_t a, c;
-            std::memcpy(&a, now + s, 8);
-            std::memcpy(&c, l.words[b] + s, 8);
-            if (a == c && was_valid)
-                continue;
-            for (int k = s; k < s + 4; k++)
-                if (now[k] != l.words[b][k] || !was_valid) {
-                    changed[k / 64] |= uint64_t(1) << (k % 64);
-                    any = true;
+        for (int g = 0; g < NEOGEO_SPRITES; g += 64) {
+            if (was_valid) {
+                uint64_t differ = 0;
+                for (int s = g; s < g + 64; s += 4) {
+                    uint64_t a, c;
+                    std::memcpy(&a, now + s, 8);
+                    std::memcpy(&c, l.words[b] + s, 8);
+                    differ |= a ^ c;
                 }
+                if (!differ)
+                    continue;
+            }
+            for (int s = g; s < g + 64; s += 4) {
+                uint64_t a, c;
+                std::memcpy(&a, now + s, 8);
+                std::memcpy(&c, l.words[b] + s, 8);
+                if (a == c && was_valid)
+                    continue;
+                for (int k = s; k < s + 4; k++)
+                    if (now[k] != l.words[b][k] || !was_valid) {
+                        changed[k / 64] |= uint64_t(1) << (k % 64);
+                        any = true;
+                    }
+            }
         }
     }
     if (!any)
@@ -599,30 +613,72 @@ inline void draw_sprites_by_tile(osd_bitmap *bitmap, const SpriteLayout &l, cons
     }
 }
 
-// The tile rows on one line of a band, in drawing order, with their memory
-// fetched ahead: the line index gives each strip's tile row and source row,
-// the tile words which tile, colour and flips it shows now.
+// What a strip's tile row shows, kept from line to line and band to band:
+// a one-line band then looks up only a tile row it has not met before, or
+// whose tile words or animation step changed since.
+struct StripRow {
+    uint64_t key;           // the tile row above the tile words it was resolved from
+    const uint8_t *tile;    // the decoded tile; null when it draws nothing
+    uint32_t look;          // the first of its sixteen pens, and flip x above them
+    uint8_t flip;           // 15 when flipped vertically, else 0
+};
+constexpr uint64_t NO_ROW = ~uint64_t(0);
+struct StripRows {
+    int32_t animation_counter;
+    StripRow strip[NEOGEO_SPRITES];
+};
+StripRows strip_rows;
+
+void forget_strip_rows()
+{
+    strip_rows.animation_counter = neogeo_board.animation_counter;
+    for (StripRow &c : strip_rows.strip)
+        c.key = NO_ROW;
+}
+
+// The tile that tile row r of strip s shows now, kept for the next lines.
+inline const StripRow &strip_row(int s, int r)
+{
+    StripRow &c = strip_rows.strip[s];
+    uint32_t words;
+    std::memcpy(&words, neogeo_vidram + s * 64 + 2 * r, sizeof words);
+    const uint64_t key = uint64_t(r) << 32 | words;
+    if (c.key != key) {
+        uint16_t attr;
+        c.tile = tile_at(s, r, attr);
+        c.key = key;
+        c.flip = attr & 2 ? 15 : 0;
+        c.look = uint32_t((attr >> 8) * 16) | uint32_t(attr & 1) << 16;
+    }
+    return c;
+}
+
+// The tile rows on one line of a band, in drawing order, their pixels
+// fetched ahead while the rest of the line is gathered.
 struct LineTile {
     const uint8_t *pixels;  // the decoded row
-    const pen_t *pens;
-    int16_t x;
-    uint8_t width;
-    bool flipx;
+    uint32_t look;          // as the strip row's
+    Strip strip;
 };
-struct LineRow {
-    uint16_t s;
-    uint8_t r, k;
-};
-LineRow line_rows[NEOGEO_SPRITES * 32];
+static_assert(sizeof(Strip) == 4);
 LineTile line_tiles[NEOGEO_SPRITES * 32];
 
+// The line index gives each strip's tile row and source row on the line,
+// the kept strip rows what they show.
 int gather_line(const SpriteLayout &l, int line)
 {
     const uint16_t *index = l.line_tile[line];
     int n = 0;
-    const auto add = [&](int s, int r, int k) {
-        __builtin_prefetch(neogeo_vidram + s * 64 + 2 * r);
-        line_rows[n++] = LineRow{uint16_t(s), uint8_t(r), uint8_t(k)};
+    const auto add = [&](const Strip &strip, int s, int r, int k) {
+        const StripRow &c = strip_row(s, r);
+        if (!c.tile)
+            return;
+        const uint8_t *pixels = c.tile + 8 * (k ^ c.flip);
+        __builtin_prefetch(pixels);
+        LineTile &t = line_tiles[n++];
+        t.pixels = pixels;
+        t.look = c.look;
+        std::memcpy(&t.strip, &strip, sizeof strip);
     };
     for (int s0 = 0; s0 < NEOGEO_SPRITES; s0 += 4) {
         uint64_t four;
@@ -631,10 +687,11 @@ int gather_line(const SpriteLayout &l, int line)
             continue;
         for (int s = s0; s < s0 + 4; s++) {
             const uint16_t e = index[s];
-            if (!e || !l.strip[s].drawn)
+            const Strip &strip = l.strip[s];
+            if (!e || !strip.drawn)
                 continue;
             if (e != SEVERAL) {
-                add(s, (e - 1) >> 4, (e - 1) & 15);
+                add(strip, s, (e - 1) >> 4, (e - 1) & 15);
                 continue;
             }
             // Tiles of the strip overlap here: each in its order.
@@ -642,23 +699,11 @@ int gather_line(const SpriteLayout &l, int line)
             for (int i = 0; i < sp.count; i++) {
                 const TilePlace &t = sp.tile[i];
                 if (line >= t.y && line < t.y + t.lines)
-                    add(s, t.r, source_row(t.rows, line - t.y));
+                    add(strip, s, t.r, source_row(t.rows, line - t.y));
             }
         }
     }
-    int m = 0;
-    for (int i = 0; i < n; i++) {
-        const LineRow &lr = line_rows[i];
-        uint16_t attr;
-        const uint8_t *tile = tile_at(lr.s, lr.r, attr);
-        if (!tile)
-            continue;
-        const uint8_t *pixels = tile + 8 * (attr & 2 ? 15 - lr.k : lr.k);
-        __builtin_prefetch(pixels);
-        const Strip &strip = l.strip[lr.s];
-        line_tiles[m++] = LineTile{pixels, tile_pens(attr), strip.x, strip.width, bool(attr & 1)};
-    }
-    return m;
+    return n;
 }
 
 inline uint64_t line_pixels(const LineTile &t)
@@ -672,13 +717,17 @@ inline uint64_t line_pixels(const LineTile &t)
 template <class T>
 void draw_sprites_by_line(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip)
 {
+    if (strip_rows.animation_counter != neogeo_board.animation_counter)
+        forget_strip_rows();
+    const pen_t *pens = Machine->pens;
     for (int line = clip.min_y; line <= clip.max_y; line++) {
         const int n = gather_line(l, line);
         T *row = bitmap->row<T>(line);
         for (int i = 0; i < n; i++) {
             const LineTile &t = line_tiles[i];
             if (const uint64_t w = line_pixels(t))
-                draw_pens(row + t.x, t.flipx ? reverse_pens(w) : w, t.pens, t.width);
+                draw_pens(row + t.strip.x, t.look >> 16 ? reverse_pens(w) : w, pens + (t.look & 0xffff),
+                          t.strip.width);
         }
     }
 }
@@ -687,6 +736,9 @@ void draw_sprites_by_line(osd_bitmap *bitmap, const SpriteLayout &l, const recta
 template <class T>
 NEOGEO_SIMD void draw_sprites_by_line_simd(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip)
 {
+    if (strip_rows.animation_counter != neogeo_board.animation_counter)
+        forget_strip_rows();
+    const pen_t *pens = Machine->pens;
     for (int line = clip.min_y; line <= clip.max_y; line++) {
         const int n = gather_line(l, line);
         T *row = bitmap->row<T>(line);
@@ -696,10 +748,11 @@ NEOGEO_SIMD void draw_sprites_by_line_simd(osd_bitmap *bitmap, const SpriteLayou
             if (!w)
                 continue;
             __m128i plane[4];
-            pen_planes<T>(t.pens, plane);
+            pen_planes<T>(pens + (t.look & 0xffff), plane);
+            // Every row through its shuffle: the identity one for an unflipped full-width row.
             const __m128i shuffle =
-                _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_shuffles.lane[t.flipx ? 1 : 0][t.width]));
-            draw_pens_simd(row + t.x, w, plane, t.flipx || t.width != 16 ? &shuffle : nullptr);
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_shuffles.lane[t.look >> 16][t.strip.width]));
+            draw_pens_simd(row + t.strip.x, w, plane, &shuffle);
         }
     }
 }
@@ -747,6 +800,7 @@ int neogeo_sprites_start()
     tiles.count_pow2 = tiles.count && !(tiles.count & (tiles.count - 1));
     for (SpriteLayout &l : layouts)
         l.valid = false;
+    forget_strip_rows();
     tiles.zoomx = neogeo_zoomx_table[15];
     tiles.pen_usage = static_cast<uint32_t *>(std::calloc(std::max(tiles.count, 1u), sizeof(uint32_t)));
     if (!tiles.pen_usage)

@@ -337,6 +337,52 @@ TEST_P(NeoGeoRender, BandsWithSpriteWritesBetweenThemDrawEachLineAsTheWholeFrame
     }
 }
 
+// Between one-line bands only the animation counter, a colour and the
+// tile words change, never the control words: each line still shows what
+// its moment's words, counter and colours make of it.
+TEST_P(NeoGeoRender, BandsFollowTheAnimationColoursAndTileWordsOfTheirMoment)
+{
+    for (int t = 0; t < 8; t++)
+        NeoGeoVideo::fill_tile(uint32_t(16 + t), t + 1);
+    const auto moment = [](int line) {
+        neogeo_board.animation_counter = line / 3;
+        NeoGeoVideo::color(16 + 1 + line % 8, uint16_t(0x1000 + 0x123 * line));
+        NeoGeoVideo::tile(line % 6, (line / 2) % 4, uint32_t(16 + line % 8), 1, line % 5 == 0 ? 0 : 0x08);
+    };
+    const auto scene = [] {
+        for (int pen = 1; pen <= 8; pen++)
+            NeoGeoVideo::color(16 + pen, uint16_t(0x0111 * pen));
+        neogeo_board.animation_counter = 0;
+        for (int s = 0; s < 6; s++) {
+            NeoGeoVideo::sprite(s, 20 + 40 * s, 30, 4, 15, s % 2 ? 0xff : 0x90);
+            for (int r = 0; r < 4; r++)
+                NeoGeoVideo::tile(s, r, uint32_t(16 + (s + r) % 8), 1, 0x08);
+        }
+    };
+    constexpr int first = 30, last = 110;
+    scene();
+    fillbitmap(Machine->scrbitmap, 0, nullptr);
+    neogeo_vh_update_partial(Machine->scrbitmap, first - 1);
+    std::vector<std::vector<pen_t>> banded;
+    for (int y = first; y <= last; y++) {
+        moment(y);
+        neogeo_vh_update_partial(Machine->scrbitmap, y);
+        banded.emplace_back();
+        for (int x = 8; x < 312; x++)
+            banded.back().push_back(NeoGeoVideo::pixel(x, y));
+    }
+    for (int y = first; y <= last; y++) {
+        scene();
+        for (int m = first; m <= y; m++)
+            moment(m);
+        neogeo_render(Machine->scrbitmap, Machine->visible_area);
+        std::vector<pen_t> whole;
+        for (int x = 8; x < 312; x++)
+            whole.push_back(NeoGeoVideo::pixel(x, y));
+        ASSERT_EQ(whole, banded[size_t(y - first)]) << "line " << y;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Depths, NeoGeoRender, ::testing::Values(16, 32));
 
 }  // namespace
