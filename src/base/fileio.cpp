@@ -186,20 +186,31 @@ int writes_until_failure;
 // Whether the last open for writing found its folder but could not write there.
 bool write_refused;
 
+}  // namespace
+
+std::string osd_replacement_target(const std::string &path)
+{
+    // A link is followed, so that the file it names is replaced, not the link.
+    struct stat st;
+    if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        if (char *real = realpath(path.c_str(), nullptr)) {
+            std::string target = real;
+            std::free(real);
+            return target;
+        }
+    }
+    return path;
+}
+
+namespace {
+
 // Opens a file for writing through a temporary file in the same folder, so
 // that a kill or a failed write never leaves a half-written file in place of
 // the old one: the close renames the temporary file over the old.
 bool open_replacing(FakeFileHandle *f, const std::string &path)
 {
-    std::string target = path_for_write(path);
-    // A link is followed, so that the file it names is replaced, not the link.
+    const std::string target = osd_replacement_target(path_for_write(path));
     struct stat st;
-    if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char *real = realpath(target.c_str(), nullptr)) {
-            target = real;
-            std::free(real);
-        }
-    }
     const bool exists = stat(target.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode)) {
         write_refused = true;

@@ -100,6 +100,9 @@ void osd_fdiscard(FakeFileHandle *file);
 // 1 when the last osd_fopen for writing failed although the folder exists
 // (a read-only folder, say), 0 when it succeeded or the folder is missing.
 int osd_fwrite_refused();
+// The file that a write replacing `path` replaces: the path itself, or the
+// file a link at it names.
+std::string osd_replacement_target(const std::string &path);
 // Test seam: the n-th osd_fwrite from now on (1: the next one) writes half
 // its bytes and reports the shortfall, as a full disk does; 0 disarms it.
 void osd_fail_write_at(int n);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "base/errorlog.h"
+#include "base/fileio.h"
 
 namespace {
 int started;
@@ -247,15 +248,7 @@ void config_select_file(const char *name)
         set_config_data("", 0);
         return;
     }
-    selected = name;
-    // A link is followed, so that the file it names is replaced, not the link.
-    struct stat st;
-    if (lstat(name, &st) == 0 && S_ISLNK(st.st_mode)) {
-        if (char *real = realpath(name, nullptr)) {
-            selected = real;
-            std::free(real);
-        }
-    }
+    selected = osd_replacement_target(name);
     std::string copy;
     if (make_working_copy(selected, copy)) {
         working = copy;
