@@ -29,7 +29,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-bool xdotool(const std::string &args) { return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0; }
+// Runs xdotool, given at most the seconds when they are set.
+bool xdotool(const std::string &args, int seconds = 0)
+{
+    const std::string limit = seconds > 0 ? "timeout " + std::to_string(seconds) + " " : "";
+    return std::system((limit + "xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
+}
 
 // A key held long enough for a frame's poll to see it, then let go.
 void type_key(const char *name)
@@ -84,8 +89,19 @@ public:
         }
     }
 
-    // The window is up and has the keyboard focus.
-    bool focus() const { return xdotool("search --sync --limit 1 --name '^KIZO$' windowfocus --sync"); }
+    // The window is up and has the keyboard focus. The window exists a moment
+    // before it is mapped, and with no window manager focusing it then fails,
+    // so only a visible window is taken, and the attempt is made again for a
+    // while; each attempt is bounded, as "--sync" alone could wait for ever.
+    bool focus() const
+    {
+        for (int i = 0; i < 20; i++) {
+            if (xdotool("search --sync --onlyvisible --limit 1 --name '^KIZO$' windowfocus --sync", 5))
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        }
+        return false;
+    }
 
     // The exit code, once the program ended within the seconds; -1 otherwise.
     int wait(int seconds)
