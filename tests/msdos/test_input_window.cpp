@@ -64,7 +64,7 @@ TEST(InputWindow, KeysSentToTheWindowReachTheInputLayer)
     int screen_token = 0;
     Machine->scrbitmap = reinterpret_cast<osd_bitmap *>(&screen_token);
 
-    ASSERT_TRUE(xdotool(std::string("search --sync --name '") + TITLE + "' windowfocus --sync mousemove --window %1 10 10"));
+    ASSERT_TRUE(xdotool(std::string("search --sync --onlyvisible --name '") + TITLE + "' windowfocus --sync mousemove --window %1 10 10"));
     struct Key {
         const char *name;   // as xdotool names it
         int platform_key;
