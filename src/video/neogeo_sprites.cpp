@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -148,11 +149,58 @@ uint64_t rows_of_steps(const uint8_t *steps, int height)
     return rows;
 }
 
+// ---- drawn from the front back ----
+// The frame's sprites are drawn from the front (the last strip, its last
+// tile) back, and a pixel is written only where no strip in front has set
+// one: a pixel under many strips is written once, and a row that the strips
+// in front already cover is passed over before its tile row is read. The
+// picture is the one drawn back to front, each strip over the ones before.
+
+// Per line of the clip, which pixels a strip in front has set: 0xff for set.
+class Coverage {
+public:
+    // Strips start at x -15 to 319 and write sixteen pixels.
+    static constexpr int LEFT = 16, WIDTH = 320 + 2 * 16;
+
+    // Clears the clip's lines; the columns outside the clip, and those left
+    // of the bitmap, count as set, so that no strip writes there.
+    void start(const rectangle &clip)
+    {
+        first_ = clip.min_y;
+        const int lines = clip.max_y - clip.min_y + 1;
+        const size_t size = size_t(lines) * WIDTH;
+        if (bytes_.size() < size)
+            bytes_.resize(size);
+        const int from = std::clamp(clip.min_x + LEFT, LEFT, WIDTH), to = std::clamp(clip.max_x + 1 + LEFT, from, WIDTH);
+        if (to - from != columns_ || from != from_) {
+            from_ = from;
+            columns_ = to - from;
+            std::memset(clear_, 0xff, sizeof clear_);
+            std::memset(clear_ + from, 0, size_t(to - from));
+        }
+        for (int i = 0; i < lines; i++)
+            std::memcpy(bytes_.data() + size_t(i) * WIDTH, clear_, WIDTH);
+    }
+    uint8_t *line(int y) { return bytes_.data() + size_t(y - first_) * WIDTH + LEFT; }
+    // The pixels of a line the strips may set.
+    int columns() const { return columns_; }
+
+private:
+    std::vector<uint8_t> bytes_;
+    uint8_t clear_[WIDTH];  // a line as the clip's columns start it
+    int first_ = 0, from_ = -1, columns_ = -1;
+};
+Coverage coverage;
+
 #ifndef NEOGEO_SSSE3
 #define NEOGEO_SIMD
 constexpr bool have_ssse3 = false;
 template <class T>
 void draw_tile_simd(osd_bitmap *, const uint8_t *, const pen_t *, bool, bool, int, int, int, uint64_t, int, int)
+{
+}
+template <class T>
+void draw_tile_behind(osd_bitmap *, const uint8_t *, const pen_t *, bool, bool, int, int, int, uint64_t, int, int)
 {
 }
 #else
@@ -161,9 +209,9 @@ void draw_tile_simd(osd_bitmap *, const uint8_t *, const pen_t *, bool, bool, in
 // are looked up a byte plane at a time, and pen 0 keeps what lies beneath.
 // Narrow rows shuffle the kept columns to the left and leave the rest as
 // pen 0; the sixteen pixels written stay within the bitmap's guard margin.
-#define NEOGEO_SIMD __attribute__((target("ssse3")))
+#define NEOGEO_SIMD __attribute__((target("ssse3,popcnt")))
 
-const bool have_ssse3 = __builtin_cpu_supports("ssse3");
+const bool have_ssse3 = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
 
 // Per flip x and width, the shuffle from the row's pixels to the drawn ones.
 struct RowShuffles {
@@ -204,17 +252,21 @@ NEOGEO_SIMD inline __m128i blend(__m128i pixels, __m128i keep, const void *dst)
     return _mm_or_si128(_mm_andnot_si128(keep, pixels), _mm_and_si128(keep, under));
 }
 
-// One row, w the tile's row as stored (pixel 0 in the top nibble).
-template <class T>
-NEOGEO_SIMD inline void draw_pens_simd(T *dst, uint64_t w, const __m128i plane[4], const __m128i *shuffle)
+// A row's sixteen pen indices in display order, w the tile's row as stored
+// (pixel 0 in the top nibble), through the shuffle when there is one.
+NEOGEO_SIMD inline __m128i row_index(uint64_t w, const __m128i *shuffle)
 {
     const __m128i v = _mm_cvtsi64_si128(static_cast<long long>(__builtin_bswap64(w)));
     const __m128i low = _mm_set1_epi8(15);
-    __m128i index = _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(v, 4), low), _mm_and_si128(v, low));
-    if (shuffle)
-        index = _mm_shuffle_epi8(index, *shuffle);
-    const __m128i keep = _mm_cmpeq_epi8(index, _mm_setzero_si128());
-    const bool opaque = !_mm_movemask_epi8(keep);
+    const __m128i index = _mm_unpacklo_epi8(_mm_and_si128(_mm_srli_epi16(v, 4), low), _mm_and_si128(v, low));
+    return shuffle ? _mm_shuffle_epi8(index, *shuffle) : index;
+}
+
+// Writes the pixels of the indices through the colour's planes, keeping
+// what lies beneath where keep is set; opaque when keep is clear throughout.
+template <class T>
+NEOGEO_SIMD inline void store_row(T *dst, __m128i index, __m128i keep, bool opaque, const __m128i plane[4])
+{
     const __m128i b0 = _mm_shuffle_epi8(plane[0], index), b1 = _mm_shuffle_epi8(plane[1], index);
     __m128i out[sizeof(T) == 2 ? 2 : 4], mask[sizeof(T) == 2 ? 2 : 4];
     const __m128i k_lo = _mm_unpacklo_epi8(keep, keep), k_hi = _mm_unpackhi_epi8(keep, keep);
@@ -243,6 +295,58 @@ NEOGEO_SIMD inline void draw_pens_simd(T *dst, uint64_t w, const __m128i plane[4
     }
 }
 
+// One row drawn over what lies beneath: pen 0 keeps it.
+template <class T>
+NEOGEO_SIMD inline void draw_pens_simd(T *dst, uint64_t w, const __m128i plane[4], const __m128i *shuffle)
+{
+    const __m128i index = row_index(w, shuffle);
+    const __m128i keep = _mm_cmpeq_epi8(index, _mm_setzero_si128());
+    store_row(dst, index, keep, !_mm_movemask_epi8(keep), plane);
+}
+
+// Every pixel of the sixteen at cover is set already.
+NEOGEO_SIMD inline bool covered(const uint8_t *cover)
+{
+    return _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(cover))) == 0xffff;
+}
+
+// A colour's planes, made on the first row that writes a pixel.
+template <class T>
+struct TilePlanes {
+    explicit TilePlanes(const pen_t *colour) : pens(colour) {}
+    const pen_t *pens;
+    bool made = false;
+    __m128i plane[4] = {};
+
+    NEOGEO_SIMD const __m128i *get()
+    {
+        if (!made) {
+            pen_planes<T>(pens, plane);
+            made = true;
+        }
+        return plane;
+    }
+};
+
+// One row behind the strips in front: its pixels go only where cover is
+// clear and its pen is not 0, and cover is set where they go; returns how
+// many went.
+template <class T>
+NEOGEO_SIMD inline int draw_pens_behind(T *dst, uint8_t *cover, uint64_t w, TilePlanes<T> &planes,
+                                        const __m128i *shuffle)
+{
+    const __m128i index = row_index(w, shuffle);
+    const __m128i set = _mm_loadu_si128(reinterpret_cast<const __m128i *>(cover));
+    const __m128i keep = _mm_or_si128(_mm_cmpeq_epi8(index, _mm_setzero_si128()), set);
+    const int kept = _mm_movemask_epi8(keep);
+    if (kept == 0xffff)
+        return 0;
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(cover), _mm_xor_si128(_mm_andnot_si128(set, keep),
+                                                                         _mm_set1_epi8(-1)));
+    store_row(dst, index, keep, !kept, planes.get());
+    return 16 - __builtin_popcount(unsigned(kept));
+}
+
 template <class T>
 NEOGEO_SIMD inline void draw_tile_simd(osd_bitmap *bitmap, const uint8_t *tile, const pen_t *pens, bool flipx,
                                        bool flipy, int x, int y, int width, uint64_t rows, int first, int last)
@@ -258,6 +362,28 @@ NEOGEO_SIMD inline void draw_tile_simd(osd_bitmap *bitmap, const uint8_t *tile, 
         std::memcpy(half, tile + 8 * (flipy ? 15 - row : row), sizeof half);
         if (const uint64_t w = (uint64_t(half[0]) << 32) | half[1])
             draw_pens_simd(bitmap->row<T>(line) + x, w, plane, shuffling);
+    }
+}
+
+// Output rows first..last of a tile placed at (x, y), behind what the strips
+// in front have set.
+template <class T>
+NEOGEO_SIMD inline void draw_tile_behind(osd_bitmap *bitmap, const uint8_t *tile, const pen_t *pens, bool flipx,
+                                         bool flipy, int x, int y, int width, uint64_t rows, int first, int last)
+{
+    TilePlanes<T> planes(pens);
+    const __m128i shuffle =
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_shuffles.lane[flipx ? 1 : 0][width]));
+    const __m128i *shuffling = flipx || width != 16 ? &shuffle : nullptr;
+    for (int line = first; line <= last; line++) {
+        uint8_t *cover = coverage.line(line) + x;
+        if (covered(cover))
+            continue;
+        const int row = source_row(rows, line - y);
+        uint32_t half[2];
+        std::memcpy(half, tile + 8 * (flipy ? 15 - row : row), sizeof half);
+        if (const uint64_t w = (uint64_t(half[0]) << 32) | half[1])
+            draw_pens_behind(bitmap->row<T>(line) + x, cover, w, planes, shuffling);
     }
 }
 #endif
@@ -321,6 +447,7 @@ struct SpritePlaces {
     uint8_t count;    // tiles placed
     bool placed;      // the tiles are placed for out's y, height and shrink
     bool drawn;       // x is on the screen
+    int16_t first_line, last_line;  // the band layout's lines of the index the tiles cover
     TilePlace tile[32];
 };
 
@@ -458,21 +585,22 @@ void covered_lines(const SpritePlaces &sp, int &first, int &last)
 }
 
 // Writes sprite s's entries of the line index over the lines its tiles
-// covered before (old_first to old_last) and cover now.
-void index_sprite(SpriteLayout &l, int s, int old_first, int old_last)
+// covered before and cover now, and keeps the lines they cover.
+void index_sprite(SpriteLayout &l, int s)
 {
-    const SpritePlaces &sp = l.sprite[s];
-    uint16_t entry[INDEX_LINES] = {};
+    SpritePlaces &sp = l.sprite[s];
+    for (int line = sp.first_line; line <= sp.last_line; line++)
+        l.line_tile[line][s] = 0;
     int first, last;
     for (int i = 0; i < sp.count; i++)
         if (index_lines(sp.tile[i], first, last))
             for (int line = first; line <= last; line++) {
-                uint16_t &e = entry[line];
+                uint16_t &e = l.line_tile[line][s];
                 e = e ? SEVERAL : uint16_t(1 + 16 * sp.tile[i].r + source_row(sp.tile[i].rows, line - sp.tile[i].y));
             }
     covered_lines(sp, first, last);
-    for (int line = std::min(first, old_first); line <= std::max(last, old_last); line++)
-        l.line_tile[line][s] = entry[line];
+    sp.first_line = int16_t(first);
+    sp.last_line = int16_t(last);
 }
 
 // Brings a layout up to date with the control words: the sprites whose
@@ -487,6 +615,8 @@ void update_layout(SpriteLayout &l, bool whole)
         for (SpritePlaces &sp : l.sprite) {
             sp.count = 0;
             sp.placed = false;
+            sp.first_line = INDEX_LINES;
+            sp.last_line = -1;
         }
     }
     // The sprites whose words changed: 64 at a time, then four at a time
@@ -496,17 +626,8 @@ void update_layout(SpriteLayout &l, bool whole)
     for (int b = 0; b < 3; b++) {
         const uint16_t *now = vram + 0x8000 + 0x200 * b;
         for (int g = 0; g < NEOGEO_SPRITES; g += 64) {
-            if (was_valid) {
-                uint64_t differ = 0;
-                for (int s = g; s < g + 64; s += 4) {
-                    uint64_t a, c;
-                    std::memcpy(&a, now + s, 8);
-                    std::memcpy(&c, l.words[b] + s, 8);
-                    differ |= a ^ c;
-                }
-                if (!differ)
-                    continue;
-            }
+            if (was_valid && !std::memcmp(now + g, l.words[b] + g, 64 * sizeof *now))
+                continue;
             for (int s = g; s < g + 64; s += 4) {
                 uint64_t a, c;
                 std::memcpy(&a, now + s, 8);
@@ -543,14 +664,13 @@ void update_layout(SpriteLayout &l, bool whole)
             l.words[b][s] = vram[0x8000 + 0x200 * b + s];
         if (whole) {
             place_sprite(l.sprite[s], s, in, whole);
-        } else {
-            int old_first, old_last;
-            covered_lines(l.sprite[s], old_first, old_last);
-            if (place_sprite(l.sprite[s], s, in, whole))
-                index_sprite(l, s, old_first, old_last);
+        } else if (place_sprite(l.sprite[s], s, in, whole)) {
+            index_sprite(l, s);
         }
         const SpritePlaces &sp = l.sprite[s];
-        l.strip[s] = Strip{sp.x, sp.width, sp.drawn};
+        // A strip off the screen stands at x -16, left of the bitmap, where
+        // the front-to-back walk finds every pixel set.
+        l.strip[s] = Strip{sp.drawn ? sp.x : int16_t(-16), sp.width, sp.drawn};
         s++;
     }
 }
@@ -582,33 +702,40 @@ inline const uint8_t *tile_at(int s, int r, uint16_t &attr)
 
 inline const pen_t *tile_pens(uint16_t attr) { return Machine->pens + (attr >> 8) * 16; }
 
-template <class T, bool simd>
-inline void draw_rows(osd_bitmap *bitmap, const uint8_t *tile, const pen_t *pens, bool flipx, bool flipy, int x, int y,
-                      int width, uint64_t rows, int first, int last)
-{
-    if constexpr (simd)
-        draw_tile_simd<T>(bitmap, tile, pens, flipx, flipy, x, y, width, rows, first, last);
-    else
-        draw_tile<T>(bitmap, tile, pens, flipx, flipy, x, y, width, rows, first, last);
-}
-
-// Every tile of every sprite that meets the clip, tile by tile.
+// Every tile of every sprite that meets the clip, tile by tile: back to
+// front, or with shuffles from the front back.
 template <class T, bool simd>
 inline void draw_sprites_by_tile(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip)
 {
-    for (int s = 0; s < NEOGEO_SPRITES; s++) {
-        const SpritePlaces &sp = l.sprite[s];
-        if (!sp.drawn)
-            continue;
-        for (int i = 0; i < sp.count; i++) {
-            const TilePlace &t = sp.tile[i];
-            const int first = std::max(int(t.y), clip.min_y), last = std::min(t.y + t.lines - 1, clip.max_y);
-            if (first > last)
-                continue;
-            uint16_t attr;
-            if (const uint8_t *tile = tile_at(s, t.r, attr))
-                draw_rows<T, simd>(bitmap, tile, tile_pens(attr), attr & 1, attr & 2, sp.x, t.y, sp.width, t.rows,
-                                   first, last);
+    const auto draw = [&](int s, const SpritePlaces &sp, const TilePlace &t) {
+        const int first = std::max(int(t.y), clip.min_y), last = std::min(t.y + t.lines - 1, clip.max_y);
+        if (first > last)
+            return;
+        uint16_t attr;
+        const uint8_t *tile = tile_at(s, t.r, attr);
+        if (!tile)
+            return;
+        if constexpr (simd)
+            draw_tile_behind<T>(bitmap, tile, tile_pens(attr), attr & 1, attr & 2, sp.x, t.y, sp.width, t.rows,
+                                first, last);
+        else
+            draw_tile<T>(bitmap, tile, tile_pens(attr), attr & 1, attr & 2, sp.x, t.y, sp.width, t.rows, first,
+                         last);
+    };
+    if constexpr (simd) {
+        coverage.start(clip);
+        for (int s = NEOGEO_SPRITES - 1; s >= 0; s--) {
+            const SpritePlaces &sp = l.sprite[s];
+            if (sp.drawn)
+                for (int i = sp.count - 1; i >= 0; i--)
+                    draw(s, sp, sp.tile[i]);
+        }
+    } else {
+        for (int s = 0; s < NEOGEO_SPRITES; s++) {
+            const SpritePlaces &sp = l.sprite[s];
+            if (sp.drawn)
+                for (int i = 0; i < sp.count; i++)
+                    draw(s, sp, sp.tile[i]);
         }
     }
 }
@@ -706,12 +833,13 @@ int gather_line(const SpriteLayout &l, int line)
     return n;
 }
 
-inline uint64_t line_pixels(const LineTile &t)
+inline uint64_t line_pixels(const uint8_t *pixels)
 {
     uint32_t half[2];
-    std::memcpy(half, t.pixels, sizeof half);
+    std::memcpy(half, pixels, sizeof half);
     return (uint64_t(half[0]) << 32) | half[1];
 }
+inline uint64_t line_pixels(const LineTile &t) { return line_pixels(t.pixels); }
 
 // A band's lines one by one: only the tiles that meet each line.
 template <class T>
@@ -733,28 +861,72 @@ void draw_sprites_by_line(osd_bitmap *bitmap, const SpriteLayout &l, const recta
 }
 
 #if NEOGEO_SSSE3
+// Source row k of strip s's tile row r on a band line, behind the strips in
+// front whose pixels cover holds; returns the pixels it wrote.
+template <class T>
+NEOGEO_SIMD inline int draw_strip_row(T *row, uint8_t *cover, const Strip &strip, int s, int r, int k)
+{
+    const StripRow &c = strip_row(s, r);
+    if (!c.tile)
+        return 0;
+    const uint64_t w = line_pixels(c.tile + 8 * (k ^ c.flip));
+    if (!w)
+        return 0;
+    TilePlanes<T> planes(Machine->pens + (c.look & 0xffff));
+    // Every row through its shuffle: the identity one for an unflipped full-width row.
+    const __m128i shuffle =
+        _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_shuffles.lane[c.look >> 16][strip.width]));
+    return draw_pens_behind(row + strip.x, cover, w, planes, &shuffle);
+}
+
+// One band line from the front strip back: the line index gives the strips
+// on it, a strip whose sixteen pixels the strips in front already cover is
+// passed over before its tile is looked up, and the walk ends once every
+// pixel of the line is set.
+template <class T>
+NEOGEO_SIMD void draw_line_behind(T *row, uint8_t *cover_line, const SpriteLayout &l, int line)
+{
+    const uint16_t *index = l.line_tile[line];
+    int open = coverage.columns();
+    for (int s0 = NEOGEO_SPRITES - 4; s0 >= 0; s0 -= 4) {
+        uint64_t four;
+        std::memcpy(&four, index + s0, 8);
+        if (!four)
+            continue;
+        for (int s = s0 + 3; s >= s0; s--) {
+            const uint16_t e = index[s];
+            if (!e)
+                continue;
+            const Strip &strip = l.strip[s];
+            uint8_t *cover = cover_line + strip.x;
+            if (covered(cover))
+                continue;
+            if (e != SEVERAL) {
+                open -= draw_strip_row(row, cover, strip, s, (e - 1) >> 4, (e - 1) & 15);
+            } else {
+                // Tiles of the strip overlap here: the last one is in front.
+                const SpritePlaces &sp = l.sprite[s];
+                for (int i = sp.count - 1; i >= 0; i--) {
+                    const TilePlace &t = sp.tile[i];
+                    if (line >= t.y && line < t.y + t.lines)
+                        open -= draw_strip_row(row, cover, strip, s, t.r, source_row(t.rows, line - t.y));
+                }
+            }
+            if (open == 0)
+                return;
+        }
+    }
+}
+
+// A band's lines one by one.
 template <class T>
 NEOGEO_SIMD void draw_sprites_by_line_simd(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip)
 {
     if (strip_rows.animation_counter != neogeo_board.animation_counter)
         forget_strip_rows();
-    const pen_t *pens = Machine->pens;
-    for (int line = clip.min_y; line <= clip.max_y; line++) {
-        const int n = gather_line(l, line);
-        T *row = bitmap->row<T>(line);
-        for (int i = 0; i < n; i++) {
-            const LineTile &t = line_tiles[i];
-            const uint64_t w = line_pixels(t);
-            if (!w)
-                continue;
-            __m128i plane[4];
-            pen_planes<T>(pens + (t.look & 0xffff), plane);
-            // Every row through its shuffle: the identity one for an unflipped full-width row.
-            const __m128i shuffle =
-                _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_shuffles.lane[t.look >> 16][t.strip.width]));
-            draw_pens_simd(row + t.strip.x, w, plane, &shuffle);
-        }
-    }
+    coverage.start(clip);
+    for (int line = clip.min_y; line <= clip.max_y; line++)
+        draw_line_behind(bitmap->row<T>(line), coverage.line(line), l, line);
 }
 #endif
 

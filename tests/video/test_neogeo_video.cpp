@@ -275,6 +275,69 @@ TEST_P(NeoGeoRender, LineByLineBandsDrawTheWholeFrameAlike)
     EXPECT_TRUE(banded == whole);
 }
 
+// Strips over strips, and tiles of one strip over each other where its
+// rows wrap: each pixel shows the last strip's tile, and within a strip the
+// last tile, whose pen there is not 0. The reference paints the frame tile
+// by tile in that order from frames that each hold one tile alone.
+TEST_P(NeoGeoRender, TheLastStripAndTileWithAPenOnAPixelShowIt)
+{
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++) {
+            NeoGeoVideo::tile_pixel(3, x, y, (x + 2 * y) % 5);
+            NeoGeoVideo::tile_pixel(4, x, y, (3 * x + y) % 16);
+        }
+    for (int i = 1; i < 16; i++) {
+        NeoGeoVideo::color(16 + i, uint16_t(0x4000 + 0x111 * i));
+        NeoGeoVideo::color(32 + i, uint16_t(0x2000 + 0x210 * i));
+    }
+    struct Strip {
+        int x, y, height, zx, zy;
+        bool chained;
+    };
+    const Strip strips[] = {
+        {30, 16, 32, 15, 0xff, false},  {0, 0, 0, 15, 0xff, true},      // a chain of two
+        {40, 16, 32, 7, 0xff, false},                                   // eight columns
+        {36, 20, 0x20, 15, 0xa0, false}, {42, 230, 0x21, 11, 0x1f, false},  // rows that wrap
+        {38, 100, 0x21, 15, 0x37, false}, {300, 30, 10, 15, 0xff, false},  // the right edge
+        {-8, 40, 10, 15, 0xff, false},                                  // the left edge
+    };
+    constexpr int STRIPS = int(std::size(strips));
+    const auto words = [&](int keep_s, int keep_r) {
+        for (int s = 0; s < STRIPS; s++) {
+            const Strip &k = strips[s];
+            NeoGeoVideo::sprite(s, k.x, k.y, k.height, k.zx, k.zy, k.chained);
+            for (int r = 0; r < 32; r++) {
+                const bool kept = keep_s < 0 || (s == keep_s && r == keep_r);
+                NeoGeoVideo::tile(s, r, kept ? 3 + (r + s) % 2 : 0, 1 + (r + s) % 2, (r + s) % 4);
+            }
+        }
+    };
+    const auto screen = [] {
+        std::vector<pen_t> p;
+        for (int y = 16; y < 240; y++)
+            for (int x = 8; x < 312; x++)
+                p.push_back(NeoGeoVideo::pixel(x, y));
+        return p;
+    };
+    std::vector<pen_t> painted(size_t(224 * 304), NeoGeoVideo::pen(4095));
+    for (int s = 0; s < STRIPS; s++)
+        for (int r = 0; r < 32; r++) {
+            words(s, r);
+            neogeo_render(Machine->scrbitmap, Machine->visible_area);
+            const std::vector<pen_t> one = screen();
+            for (size_t i = 0; i < one.size(); i++)
+                if (one[i] != NeoGeoVideo::pen(4095))
+                    painted[i] = one[i];
+        }
+    words(-1, -1);
+    neogeo_render(Machine->scrbitmap, Machine->visible_area);
+    EXPECT_TRUE(screen() == painted) << "the whole frame";
+    fillbitmap(Machine->scrbitmap, 0, nullptr);
+    for (int line = 0; line < 262; line++)
+        neogeo_vh_update_partial(Machine->scrbitmap, line - 22);
+    EXPECT_TRUE(screen() == painted) << "one-line bands";
+}
+
 // The scene of the test below: strips of each shrink with chains behind
 // some of them, none wrapping round the screen, so that a band's lines and
 // the whole frame's place them alike.
