@@ -3,7 +3,8 @@
 // on first use and drawn through the zoom tables; then the fix layer on top.
 // The tiles' places are kept between renders, so that a raster board's band
 // of one line visits only the tiles on it; rows are drawn sixteen pixels at
-// a time where the processor has byte shuffles.
+// a time where the processor has byte shuffles, and there the strips are
+// drawn from the front back, each pixel written once.
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
