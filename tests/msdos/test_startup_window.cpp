@@ -142,8 +142,11 @@ protected:
     // frames run, for at most 20 seconds: true when they do.
     bool type_until_frames_run(const char *key)
     {
-        for (int i = 0; i < 40 && frames() == 0; i++)
+        for (int i = 0; i < 40; i++) {
+            if (frames() > 0)
+                return true;
             type_key(key);
+        }
         return frames() > 0;
     }
 

@@ -16,9 +16,12 @@ void count_frame()
     if (machine_driver_cps1.vh_eof_callback)
         machine_driver_cps1.vh_eof_callback();
     emulated_frames++;
-    if (std::FILE *f = std::fopen("frames.txt", "w")) {
+    // Written aside and renamed over the count: the test reading it while the
+    // game runs never finds it empty.
+    if (std::FILE *f = std::fopen("frames.txt.new", "w")) {
         std::fprintf(f, "%d\n", emulated_frames);
-        std::fclose(f);
+        if (std::fclose(f) == 0)
+            std::rename("frames.txt.new", "frames.txt");
     }
 }
 
