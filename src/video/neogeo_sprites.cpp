@@ -124,12 +124,18 @@ inline void draw_pens(T *dst, uint64_t w, const pen_t *pens, int width)
     }
 }
 
+// A decoded row as stored (left half, then right half); 0 when it has no pen.
+inline uint64_t line_pixels(const uint8_t *pixels)
+{
+    uint32_t half[2];
+    std::memcpy(half, pixels, sizeof half);
+    return (uint64_t(half[0]) << 32) | half[1];
+}
+
 // Source row `row` of a decoded tile in display order; 0 when it has no pen.
 inline uint64_t tile_row(const uint8_t *tile, int row, bool flipx)
 {
-    uint32_t half[2];
-    std::memcpy(half, tile + 8 * row, sizeof half);
-    const uint64_t w = (uint64_t(half[0]) << 32) | half[1];
+    const uint64_t w = line_pixels(tile + 8 * row);
     return flipx ? reverse_pens(w) : w;
 }
 
@@ -196,10 +202,6 @@ Coverage coverage;
 #ifndef NEOGEO_SSSE3
 #define NEOGEO_SIMD
 constexpr bool have_ssse3 = false;
-template <class T>
-void draw_tile_simd(osd_bitmap *, const uint8_t *, const pen_t *, bool, bool, int, int, int, uint64_t, int, int)
-{
-}
 template <class T>
 void draw_tile_behind(osd_bitmap *, const uint8_t *, const pen_t *, bool, bool, int, int, int, uint64_t, int, int)
 {
@@ -296,15 +298,6 @@ NEOGEO_SIMD inline void store_row(T *dst, __m128i index, __m128i keep, bool opaq
     }
 }
 
-// One row drawn over what lies beneath: pen 0 keeps it.
-template <class T>
-NEOGEO_SIMD inline void draw_pens_simd(T *dst, uint64_t w, const __m128i plane[4], const __m128i *shuffle)
-{
-    const __m128i index = row_index(w, shuffle);
-    const __m128i keep = _mm_cmpeq_epi8(index, _mm_setzero_si128());
-    store_row(dst, index, keep, !_mm_movemask_epi8(keep), plane);
-}
-
 // Every pixel of the sixteen at cover is set already.
 NEOGEO_SIMD inline bool covered(const uint8_t *cover)
 {
@@ -348,24 +341,6 @@ NEOGEO_SIMD inline int draw_pens_behind(T *dst, uint8_t *cover, uint64_t w, Tile
     return 16 - __builtin_popcount(unsigned(kept));
 }
 
-template <class T>
-NEOGEO_SIMD inline void draw_tile_simd(osd_bitmap *bitmap, const uint8_t *tile, const pen_t *pens, bool flipx,
-                                       bool flipy, int x, int y, int width, uint64_t rows, int first, int last)
-{
-    __m128i plane[4];
-    pen_planes<T>(pens, plane);
-    const __m128i shuffle =
-        _mm_loadu_si128(reinterpret_cast<const __m128i *>(row_shuffles.lane[flipx ? 1 : 0][width]));
-    const __m128i *shuffling = flipx || width != 16 ? &shuffle : nullptr;
-    for (int line = first; line <= last; line++) {
-        const int row = source_row(rows, line - y);
-        uint32_t half[2];
-        std::memcpy(half, tile + 8 * (flipy ? 15 - row : row), sizeof half);
-        if (const uint64_t w = (uint64_t(half[0]) << 32) | half[1])
-            draw_pens_simd(bitmap->row<T>(line) + x, w, plane, shuffling);
-    }
-}
-
 // Output rows first..last of a tile placed at (x, y), behind what the strips
 // in front have set.
 template <class T>
@@ -381,9 +356,7 @@ NEOGEO_SIMD inline void draw_tile_behind(osd_bitmap *bitmap, const uint8_t *tile
         if (covered(cover))
             continue;
         const int row = source_row(rows, line - y);
-        uint32_t half[2];
-        std::memcpy(half, tile + 8 * (flipy ? 15 - row : row), sizeof half);
-        if (const uint64_t w = (uint64_t(half[0]) << 32) | half[1])
+        if (const uint64_t w = line_pixels(tile + 8 * (flipy ? 15 - row : row)))
             draw_pens_behind(bitmap->row<T>(line) + x, cover, w, planes, shuffling);
     }
 }
@@ -834,12 +807,6 @@ int gather_line(const SpriteLayout &l, int line)
     return n;
 }
 
-inline uint64_t line_pixels(const uint8_t *pixels)
-{
-    uint32_t half[2];
-    std::memcpy(half, pixels, sizeof half);
-    return (uint64_t(half[0]) << 32) | half[1];
-}
 inline uint64_t line_pixels(const LineTile &t) { return line_pixels(t.pixels); }
 
 // A band's lines one by one: only the tiles that meet each line.
@@ -1039,12 +1006,11 @@ void neogeo_drawgfx(osd_bitmap *bitmap, uint32_t code, uint32_t color, int flipx
     const uint64_t rows = rows_of_steps(height == 16 ? full_rows : tiles.shrunk_rows, height);
     // Zoom row z keeps z + 1 columns, in order: the row's count names it.
     const int columns = width == 16 ? 16 : int(std::count(tiles.zoomx, tiles.zoomx + 16, 1));
+    // One tile at a time (the graphics viewer's): the plain rows serve.
     if (bitmap->depth == 32)
-        have_ssse3 ? draw_tile_simd<uint32_t>(bitmap, decoded, pens, flipx, flipy, x, y, columns, rows, first, last)
-                   : draw_tile<uint32_t>(bitmap, decoded, pens, flipx, flipy, x, y, columns, rows, first, last);
+        draw_tile<uint32_t>(bitmap, decoded, pens, flipx, flipy, x, y, columns, rows, first, last);
     else
-        have_ssse3 ? draw_tile_simd<uint16_t>(bitmap, decoded, pens, flipx, flipy, x, y, columns, rows, first, last)
-                   : draw_tile<uint16_t>(bitmap, decoded, pens, flipx, flipy, x, y, columns, rows, first, last);
+        draw_tile<uint16_t>(bitmap, decoded, pens, flipx, flipy, x, y, columns, rows, first, last);
 }
 
 void neogeo_render(osd_bitmap *bitmap, const rectangle &clip)
