@@ -201,11 +201,16 @@ private:
 // bank write and at ram + 1 after it selects bank 1 (cps1_bank_reset.asm,
 // qsound_bank_reset.asm). Bank 0 starts with 0xb0, bank 1 with 0xb1; the
 // program runs from the first reset and again from a machine reset that
-// follows its bank write, and both times the window starts at bank 0.
+// follows its bank write, and both times the window starts at bank 0. A
+// region that holds only bank 0 has no bank 1: the write folds back onto
+// bank 0 (or falls back to it, on the QSound board).
 inline void expect_bank_zero_from_reset(Cps1Rig &rig, offs_t ram)
 {
+    const bool one_bank = memory_region_length(REGION_CPU2) <= 0x14000;
+    const uint8_t bank1 = one_bank ? 0xb0 : 0xb1;
     rig.z80_rom()[0x10000] = 0xb0;
-    rig.z80_rom()[0x14000] = 0xb1;
+    if (!one_bank)
+        rig.z80_rom()[0x14000] = 0xb1;
     uint8_t *out = memory_find_base(1, ram);
     ASSERT_NE(out, nullptr);
     static constexpr const char *passes[] = {"from the first reset", "from a reset after a bank write"};
@@ -215,6 +220,6 @@ inline void expect_bank_zero_from_reset(Cps1Rig &rig, offs_t ram)
         out[0] = out[1] = 0;
         ASSERT_NO_FATAL_FAILURE(rig.run_frames(2));
         EXPECT_EQ(out[0], 0xb0) << "the window before any bank write, " << pass;
-        EXPECT_EQ(out[1], 0xb1) << "bank 1, " << pass;
+        EXPECT_EQ(out[1], bank1) << "bank 1, " << pass;
     }
 }

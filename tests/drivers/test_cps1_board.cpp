@@ -160,6 +160,35 @@ TEST_F(Cps1Map, SoundRomWindowWithoutItsRegionReadsZeroAndSaysSo)
     EXPECT_EQ(rig.messages.messages().size(), 1u);
 }
 
+// The QSound board's two shared blocks: each 68000 word of 0xf18000-0xf19fff
+// and 0xf1e000-0xf1ffff is one byte of the Z80's RAM at 0xc000 or 0xf000, all
+// 4 KB of it; a write in the upper half lands there, not on the lower half.
+TEST(Cps1QSoundMap, SharedRamReachesEveryByteOfBothBlocks)
+{
+    Cps1Rig rig(machine_driver_qsound, 0x28000);
+    rig.load_68000({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00});  // stack 0x1000000, start 0x400
+    memory_region(REGION_CPU1)[0x400] = 0xfe;  // bra.s to itself, in host-order words
+    memory_region(REGION_CPU1)[0x401] = 0x60;
+    ASSERT_NO_FATAL_FAILURE(rig.build());
+    rig.activate_68000();
+    static constexpr struct {
+        offs_t base;  // the 68000's window
+        offs_t z80;   // the Z80's RAM behind it
+    } blocks[] = {{0xf18000, 0xc000}, {0xf1e000, 0xf000}};
+    static constexpr offs_t offsets[] = {0x800, 0x801, 0xfff};
+    for (const auto &b : blocks) {
+        rig.write_word(b.base, 0x0011);  // offset 0
+        for (const offs_t off : offsets) {
+            const uint8_t value = uint8_t(0x40 + (off & 0x3f));
+            rig.write_word(b.base + 2 * off, value);
+            EXPECT_EQ(rig.read_word(b.base + 2 * off), 0xff00 | value) << std::hex << b.base << " offset " << off;
+            EXPECT_EQ(rig.z80_byte(b.z80 + off), value) << std::hex << b.z80 << " + " << off;
+            EXPECT_EQ(rig.read_word(b.base), 0xff11) << std::hex << b.base << " offset 0 after " << off;
+            EXPECT_EQ(rig.z80_byte(b.z80), 0x11) << std::hex << b.z80;
+        }
+    }
+}
+
 // ---- the Z80 banks -------------------------------------------------------------------------------
 
 struct BankCase {
@@ -228,7 +257,10 @@ TEST_P(Cps1FirstBank, SoundProgramReadsBankZeroBeforeItsFirstBankWrite)
 
 INSTANTIATE_TEST_SUITE_P(Boards, Cps1FirstBank, ::testing::Values(
     FirstBankCase{&machine_driver_cps1, "cps1_bank_reset.z80", 0x18000, 0xd010},
-    FirstBankCase{&machine_driver_qsound, "qsound_bank_reset.z80", 0x28000, 0xc010}
+    FirstBankCase{&machine_driver_qsound, "qsound_bank_reset.z80", 0x28000, 0xc010},
+    // Exactly one bank past the fixed part: bank 0 is the whole banked area.
+    FirstBankCase{&machine_driver_cps1, "cps1_bank_reset.z80", 0x14000, 0xd010},
+    FirstBankCase{&machine_driver_qsound, "qsound_bank_reset.z80", 0x14000, 0xc010}
 ));
 
 // The QSound board's register at 0xd003 reaches all sixteen banks where the
