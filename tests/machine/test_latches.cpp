@@ -93,6 +93,7 @@ TEST_F(Mb87078, GainFromControlAndAttenuation)
         {0x05, 0x2f, 1, -8.0f, 39},   // 100 x 10^(-16/40) = 39.8
         {0x15, 0x3f, 1, -32.0f, 2},   // -32 dB overrides the attenuation
         {0x0f, 0x00, 3, 0.0f, 100},   // 0 dB likewise
+        {0x1e, 0x3f, 2, -32.0f, 2},   // both set: -32 dB wins over 0 dB
         {0x01, -1, 1, -256.0f, 0},    // not enabled: off
     };
     for (const GainCase &c : cases) {

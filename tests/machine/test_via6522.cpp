@@ -145,6 +145,22 @@ TEST_F(Via, PB7BelongsToT1WhileTheTimerDrivesIt)
     EXPECT_EQ(port_b.back(), 0x7f);
 }
 
+// With DDRB bit 7 clear, PB7 still reads as the timer drives it, not as the
+// pin's input; bits 0-6 are inputs as DDRB says.
+TEST_F(Via, PB7ReadsTheTimersLevelWhileItsDirectionBitIsClear)
+{
+    via_write(0, 2, 0x00);   // DDRB: all inputs
+    via_write(0, 11, 0xc0);  // free-running with PB7
+    via_set_input_b(0, 0xff);
+    start_t1();              // PB7 goes low at the load
+    EXPECT_EQ(via_read(0, 0), 0x7f);
+    TimeMachine::advance(259.5 * CYCLE);  // the expiry raises it
+    via_set_input_b(0, 0x00);
+    EXPECT_EQ(via_read(0, 0), 0x80);
+    via_write(0, 11, 0x40);  // PB7 given back to the port: the input again
+    EXPECT_EQ(via_read(0, 0), 0x00);
+}
+
 TEST_F(Via, PortAHandshakeAndLatching)
 {
     via_write(0, 12, 0x09);  // CA1 rising; CA2 handshake output

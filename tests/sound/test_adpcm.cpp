@@ -324,6 +324,25 @@ TEST(OkiCommands, ASampleWhoseEndIsItsStartPlaysOneByte)
     EXPECT_EQ(OKIM6295_status_r(0), 0xf0);
 }
 
+// The last 18-bit address is a phrase's end like any other: a phrase in the
+// last two bytes of a full 256 KB ROM plays its four nibbles, then stops.
+TEST(OkiCommands, APhraseEndingAtTheLast18BitAddressPlays)
+{
+    PhraseRom rom;
+    rom.bytes.resize(0x40000);
+    rom.bytes[0x3fffe] = 0x77;
+    rom.bytes[0x3ffff] = 0x31;
+    rom.set_entry(3, 0x3fffe, 0x3ffff);
+    OkiMachine oki(rom.bytes, 7576);
+    oki.m.log.clear();
+    oki.write({0x83, 0x10});
+    EXPECT_EQ(OKIM6295_status_r(0), 0xf1);
+    EXPECT_EQ(adpcm_voice(0)->count, 3);
+    EXPECT_EQ(OkiMachine::run(0, 8), resample(decode({0x7, 0x7, 0x3, 0x1}, 256), 16384, 8));
+    EXPECT_EQ(OKIM6295_status_r(0), 0xf0);
+    EXPECT_EQ(oki.m.log.text(), "");
+}
+
 // ---- bad sample ROMs -----------------------------------------------------------------------------------
 
 struct RomFaultCase {

@@ -573,6 +573,8 @@ TEST(CpsPriority, Cps2SpriteIsHiddenByEveryLayerOfAtLeastItsPriority)
         {7, 0x6000, true},
         {6, 0x6000, false},
         {6, 0x6666, false},
+        {7, 0x8000, false},  // nibbles run to 15: 8 and above hide every sprite
+        {7, 0xf000, false},
     };
     for (const Case &c : cases) {
         CpsMachine m;
