@@ -103,7 +103,12 @@ TEST(FrameSpeed, TwelveFramesAgainstTwelvePeriods)
         TICKER elapsed;
         int percent;
     };
-    const Case cases[] = {{cycle, 100}, {cycle / 2, 200}, {cycle * 2, 50}, {cycle * 4 / 3, 75}, {0, 77}, {-5, 77}};
+    const Case cases[] = {
+        {cycle, 100}, {cycle / 2, 200}, {cycle * 2, 50}, {cycle * 4 / 3, 75},
+        {cycle * 3 / 2, 67},  // 66.7: rounded up, not cut
+        {cycle * 3, 33},      // 33.3: rounded down
+        {0, 77}, {-5, 77},
+    };
     for (const Case &c : cases)
         EXPECT_EQ(frame_speed_percent(c.elapsed, 60, tps, 77), c.percent) << c.elapsed;
 }
@@ -367,6 +372,66 @@ TEST_F(FrameOutput, DisplayKeys)
     fps_shown = 0;
     use_dirty = 0;
     skipcolumns = skipcolumns_max = 0;
+}
+
+// A run at two thirds of the game's speed: each frame comes one and a half
+// periods after the last, and the line shows 67 %, the nearest whole
+// percent, with the frame rate that follows from it.
+TEST_F(FrameOutput, SpeedOfASlowRunIsTheNearestWholePercent)
+{
+    throttle_enabled = 0;
+    for (int f = 0; f < 37; f++) {
+        now += 3 * period() / 2;
+        osd_frame_output(&bitmap_, nullptr, 0);
+    }
+    EXPECT_EQ(speed_percent, 67);
+    char text[64];
+    frame_rate_text(text, sizeof text, 60);
+    EXPECT_STREQ(text, "fskp 0  67%  40/60 fps");
+}
+
+// The four pan keys, each pressed one step inside its range and at its end:
+// "Pan Up" and "Pan Right" stop at the minimum, "Pan Down" and "Pan Left" at
+// the maximum (left shows more of the picture's right side); the other value
+// stays, and only a step marks the screen dirty.
+TEST_F(FrameOutput, PanKeysStepTheShownWindowUpToTheirLimits)
+{
+    constexpr int PGUP = 80, PGDN = 81, LSHIFT = 103;
+    struct Case {
+        const char *key;
+        std::initializer_list<int> keys;
+        bool lines;        // moves skiplines, else skipcolumns
+        int start, after;  // within 10-12 (lines) or 20-22 (columns)
+    };
+    const Case cases[] = {
+        {"Pan Up", {PGUP}, true, 11, 10},            {"Pan Up", {PGUP}, true, 10, 10},
+        {"Pan Down", {PGDN}, true, 11, 12},          {"Pan Down", {PGDN}, true, 12, 12},
+        {"Pan Left", {PGUP, LSHIFT}, false, 21, 22}, {"Pan Left", {PGUP, LSHIFT}, false, 22, 22},
+        {"Pan Right", {PGDN, LSHIFT}, false, 21, 20}, {"Pan Right", {PGDN, LSHIFT}, false, 20, 20},
+    };
+    throttle_enabled = 0;
+    use_dirty = 1;
+    skiplines_min = 10, skiplines_max = 12;
+    skipcolumns_min = 20, skipcolumns_max = 22;
+    for (const Case &c : cases) {
+        skiplines = c.lines ? c.start : 11;
+        skipcolumns = c.lines ? 21 : c.start;
+        std::memset(dirty_grid, 0, sizeof dirty_grid);
+        for (int k : c.keys)
+            scripted_input.key[k] = 1;
+        osd_frame_output(&bitmap_, nullptr, 0);
+        EXPECT_EQ(c.lines ? skiplines : skipcolumns, c.after) << c.key << " from " << c.start;
+        EXPECT_EQ(c.lines ? skipcolumns : skiplines, c.lines ? 21 : 11) << c.key << " from " << c.start;
+        const int dirty = c.start != c.after;
+        EXPECT_EQ(std::count(dirty_grid, dirty_grid + DIRTY_GRID_SIZE, dirty), DIRTY_GRID_SIZE)
+            << c.key << " from " << c.start;
+        for (int k : c.keys)
+            scripted_input.key[k] = 0;
+        osd_frame_output(&bitmap_, nullptr, 0);  // released before the next press
+    }
+    use_dirty = 0;
+    skiplines = skiplines_min = skiplines_max = 0;
+    skipcolumns = skipcolumns_min = skipcolumns_max = 0;
 }
 
 // The frame-rate text drawn on the top line of the UI area, ending at its
