@@ -48,12 +48,14 @@ TEST_F(Adapter, DacTakesThreeGunsPerEntryAndAdvances)
 {
     gfxlib_set_color(7, 63, 32, 1);
     outportb(0x3c9, 10);      // continues with entry 8
+    outportb(0x3c9, 0xff);    // a gun keeps its six bits
+    outportb(0x3c9, 0x40);
     outportb(0x3c7, 7);
-    const uint8_t got[4] = {inportb(0x3c9), inportb(0x3c9), inportb(0x3c9), inportb(0x3c9)};
-    EXPECT_EQ(got[0], 63);
-    EXPECT_EQ(got[1], 32);
-    EXPECT_EQ(got[2], 1);
-    EXPECT_EQ(got[3], 10);
+    const uint8_t got[6] = {inportb(0x3c9), inportb(0x3c9), inportb(0x3c9),
+                            inportb(0x3c9), inportb(0x3c9), inportb(0x3c9)};
+    const uint8_t want[6] = {63, 32, 1, 10, 0x3f, 0x00};
+    for (int i = 0; i < 6; i++)
+        EXPECT_EQ(got[i], want[i]) << "entry " << 7 + i / 3 << " gun " << i % 3;
 }
 
 TEST_F(Adapter, Mode13ShowsWindowBytesThroughTheDac)
@@ -119,6 +121,22 @@ TEST_F(Adapter, PlanarMemoryIsWrittenThroughTheMapMask)
     EXPECT_EQ(vga_adapter.planes[0][10], 0x77);
     EXPECT_EQ(vga_adapter.planes[1][10], 0x00);
     EXPECT_EQ(vga_adapter.planes[2][10], 0x77);
+}
+
+// A read takes the one plane the graphics controller's read map names,
+// whatever the map mask says for writes.
+TEST_F(Adapter, PlanarMemoryIsReadThroughTheReadMap)
+{
+    outportw(0x3c4, 0x0604);    // memory mode: chain-4 off
+    for (int p = 0; p < 4; p++) {
+        outportw(0x3c4, uint16_t((1 << p) << 8 | 0x02));
+        vga_window_write(10, uint8_t(0xa0 + p));
+    }
+    outportw(0x3c4, 0x0102);    // map mask: plane 0
+    for (int p = 0; p < 4; p++) {
+        outportw(0x3ce, uint16_t(p << 8 | 0x04));
+        EXPECT_EQ(vga_window_read(10), 0xa0 + p) << "read map " << p;
+    }
 }
 
 TEST(AdapterVesa, CardProfileDecidesDriversSizesAndScanLines)
