@@ -108,7 +108,8 @@ TEST(PresentWindow, ShowsTheAdaptersColourBars)
 
 // Without KIZO_SCALE the window takes the largest scale up to 2 at which it
 // fits the screen (the test's display is 1024 x 768): 2 for a 320 x 240
-// picture, 1 for 800 x 600; a scale asked for is kept.
+// picture, 2 for 512 x 384 (twice it is the whole screen), 1 for 800 x 600;
+// a scale asked for is kept.
 TEST(PresentWindow, DefaultScaleFitsTheScreen)
 {
     const char *display_name = std::getenv("DISPLAY");
@@ -123,7 +124,7 @@ TEST(PresentWindow, DefaultScaleFitsTheScreen)
     struct Case {
         int scale, width, height, want;
     };
-    for (const Case c : {Case{0, 320, 240, 2}, Case{0, 800, 600, 1}, Case{3, 320, 240, 3}}) {
+    for (const Case c : {Case{0, 320, 240, 2}, Case{0, 512, 384, 2}, Case{0, 800, 600, 1}, Case{3, 320, 240, 3}}) {
         vga_reset(nullptr);
         gfxlib_set_color_depth(16);
         ASSERT_EQ(gfxlib_set_gfx_mode(PCGFX_VBE3, c.width, c.height, 0, 0), 0);
