@@ -1,7 +1,7 @@
 // The audio library: play positions that follow the clock, the mixer's
-// volume and panning, the WAV writer's file, the conversion to Allegro's
-// unsigned samples and the Allegro device over ALSA (or its fallback to
-// silence when no card opens).
+// volume, panning and 8-bit samples, the WAV writer's file (one stream or
+// two), the conversion to Allegro's unsigned samples and the Allegro device
+// over ALSA (or its fallback to silence when no card opens).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -111,6 +111,28 @@ TEST_F(AudioLibrary, MixerAppliesVoiceVolumePanningAndMasterVolume)
     seal_destroy_sample(&wave_);
 }
 
+// An 8-bit sample is signed and is widened by 256 into the 16-bit mix.
+TEST_F(AudioLibrary, MixerWidensEightBitSamplesBy256)
+{
+    open(SEAL_DEVICE_NULL, 8000, false);
+    const uint8_t bytes[] = {0x7f, 0x80, 0xff, 0x01, 0x00};
+    const int16_t expected[] = {32512, -32768, -256, 256, 0};
+    seal_wave wave{nullptr, sizeof bytes, 0, sizeof bytes, 8000, SEAL_WAVE_LOOP};
+    ASSERT_EQ(seal_create_sample(&wave), 0);
+    std::memcpy(wave.data, bytes, sizeof bytes);
+    ASSERT_EQ(seal_write_sample(&wave, 0, wave.length), 0);
+    seal_voice v = 0;
+    ASSERT_EQ(seal_create_voice(&v), 0);
+    ASSERT_EQ(seal_prime_voice(v, &wave), 0);
+    ASSERT_EQ(seal_start_voice(v), 0);
+    int16_t out[5];
+    seal_mix(out, 5);
+    for (int i = 0; i < 5; i++)
+        EXPECT_EQ(out[i], expected[i]) << "byte " << std::hex << int(bytes[i]);
+    seal_destroy_voice(v);
+    seal_destroy_sample(&wave);
+}
+
 // The WAV writer takes what is published into the stream's loop, whatever the
 // clock says: three publishes (the last across the loop's end) at a clock that
 // stands, then a second that runs without a publish, give exactly the
@@ -197,6 +219,82 @@ TEST_F(AudioLibrary, WavWriterMeasuresAsTheOpenedRate)
     seal_close_audio();
     unsetenv("KIZO_WAV");
     EXPECT_EQ(std::filesystem::file_size("out.wav"), 44u);
+}
+
+// A voice that plays once, on the WAV writer's clock: its position moves by
+// the opened rate each whole second and stays at the buffer's end, 60,000
+// samples, once the clock has passed it.
+TEST_F(AudioLibrary, WavWriterOneShotPositionStopsAtItsEnd)
+{
+    TempWorkDir dir;
+    setenv("KIZO_WAV", "out.wav", 1);
+    open(SEAL_DEVICE_WAV, 44100, false);
+    seal_wave once{nullptr, 2 * 60000, 0, 2 * 60000, 44100, SEAL_WAVE_16BITS};
+    ASSERT_EQ(seal_create_sample(&once), 0);
+    seal_voice v = 0;
+    ASSERT_EQ(seal_create_voice(&v), 0);
+    ASSERT_EQ(seal_prime_voice(v, &once), 0);
+    ASSERT_EQ(seal_start_voice(v), 0);
+    struct Step {
+        TICKER at;
+        int position;
+    };
+    for (const Step s : {Step{500'000, 0}, Step{1'000'000, 44100}, Step{2'000'000, 60000}, Step{5'000'000, 60000}}) {
+        fake_now = s.at;
+        seal_update(735);
+        int p = -1;
+        ASSERT_EQ(seal_get_voice_position(v, &p), 0);
+        EXPECT_EQ(p, s.position) << "at " << s.at;
+    }
+    seal_destroy_voice(v);
+    seal_destroy_sample(&once);
+    seal_close_voices();
+    seal_close_audio();
+    unsetenv("KIZO_WAV");
+}
+
+// A second stream primed while the file is open (the sound output started
+// again) goes on in the same file: the file holds the first stream's
+// samples, then the second's.
+TEST_F(AudioLibrary, WavWriterAppendsASecondStreamToTheFirst)
+{
+    TempWorkDir dir;
+    setenv("KIZO_WAV", "out.wav", 1);
+    open(SEAL_DEVICE_WAV, 22050, false);
+    std::vector<int16_t> published;
+    const auto stream = [&](seal_wave &wave, int count, int16_t first) {
+        wave = seal_wave{nullptr, 2 * 100, 0, 2 * 100, 22050, SEAL_WAVE_16BITS | SEAL_WAVE_LOOP};
+        ASSERT_EQ(seal_create_sample(&wave), 0);
+        seal_voice v = 0;
+        ASSERT_EQ(seal_create_voice(&v), 0);
+        ASSERT_EQ(seal_prime_voice(v, &wave), 0);
+        ASSERT_EQ(seal_start_voice(v), 0);
+        for (int i = 0; i < count; i++) {
+            const int16_t value = int16_t(first + i);
+            std::memcpy(wave.data + 2 * i, &value, 2);
+            published.push_back(value);
+        }
+        ASSERT_EQ(seal_write_sample(&wave, 0, uint32_t(2 * count)), 0);
+        seal_update(0);
+        ASSERT_EQ(seal_stop_voice(v), 0);
+        ASSERT_EQ(seal_destroy_voice(v), 0);
+    };
+    seal_wave first{}, second{};
+    ASSERT_NO_FATAL_FAILURE(stream(first, 40, 1));
+    ASSERT_NO_FATAL_FAILURE(stream(second, 30, 101));
+    seal_close_voices();
+    seal_close_audio();
+    unsetenv("KIZO_WAV");
+    seal_destroy_sample(&first);
+    seal_destroy_sample(&second);
+
+    std::ifstream f("out.wav", std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), 44u + 2u * 70u);
+    EXPECT_EQ(uint32_t(bytes[40] | bytes[41] << 8 | bytes[42] << 16 | bytes[43] << 24), 140u) << "data bytes";
+    std::vector<int16_t> samples(70);
+    std::memcpy(samples.data(), &bytes[44], 2 * samples.size());
+    EXPECT_EQ(samples, published);
 }
 
 TEST_F(AudioLibrary, WavWriterWithoutAFileNameDoesNotOpen)
