@@ -10,6 +10,7 @@
 
 #include "machine/eeprom.h"
 #include "support/capture.h"
+#include "support/png_picture.h"
 #include "support/state_memfile.h"
 #include "video/cps_fixture.h"
 
@@ -600,8 +601,8 @@ TEST(CpsPriority, Cps2SpriteIsHiddenByEveryLayerOfAtLeastItsPriority)
 
 // ---- a whole frame ---------------------------------------------------------------------------------------------
 
-// Three layers, row scroll, sprites and stars, written as cps_frame.ppm for a
-// person to look at; a few pixels of each part are checked.
+// Three layers, row scroll, sprites and stars, written as cps_frame.ppm among
+// the test pictures for a person to look at; a few pixels of each part are checked.
 TEST(CpsFrame, ThreeLayersSpritesAndStarsMakeAPicture)
 {
     CpsMachine m;
@@ -663,7 +664,7 @@ TEST(CpsFrame, ThreeLayersSpritesAndStarsMakeAPicture)
     m.reg(0x66) = 0x3e | order(3, 2, 0, 1);
     m.frame();
     m.frame();
-    m.write_ppm("cps_frame.ppm");
+    m.write_ppm(test_picture_path("cps_frame.ppm"));
 
     EXPECT_EQ(m.pixel(64, 16), pen_of(96 + 1, 1));   // scroll3 checkerboard
     EXPECT_EQ(m.pixel(96, 16), pen_of(96 + 1, 2));
