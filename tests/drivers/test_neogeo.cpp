@@ -4,6 +4,7 @@
 // run without sound, the order of two pending interrupts, and a save state that restores the machine completely.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -173,6 +174,26 @@ TEST(NeoGeoGame, SaveStateRestoresTheMachine)
     scheduler_turn();
     NeoGeoMachine::run_frames(4);
     EXPECT_TRUE(machine_snapshot() == first);
+}
+
+
+// Writes a state file of this build to the file KIZO_NEOGEO_STATE_OUT names:
+// the test game with sound, run to its idle loop. Skipped without it.
+TEST(NeoGeoGame, WritesAStateFileOnRequest)
+{
+    const char *out = std::getenv("KIZO_NEOGEO_STATE_OUT");
+    if (!out)
+        GTEST_SKIP() << "KIZO_NEOGEO_STATE_OUT names no file";
+    NeoGeoMachine m(machine_driver_neogeo, 44100);
+    ASSERT_NO_FATAL_FAILURE(run_to_idle(m, 10));
+    MemStateFile state;
+    cpu_loadsave_schedule(1, 'a');
+    scheduler_turn();
+    ASSERT_FALSE(state.data.empty());
+    std::FILE *f = std::fopen(out, "wb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::fwrite(state.data.data(), 1, state.data.size(), f), state.data.size());
+    EXPECT_EQ(std::fclose(f), 0);
 }
 
 }  // namespace
