@@ -1,13 +1,15 @@
 // The Neo-Geo board running the assembled test game and sound program from a
 // test set: the sound command and its reply, SRAM through the NVRAM file, the
 // calendar as the program reads it, IRQ2 on the programmed raster line, the
-// run without sound, the order of two pending interrupts, and a save state that restores the machine completely.
+// run without sound, the order of two pending interrupts, a save state that
+// restores the machine completely, and a state file of an earlier build.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+
+#include <zlib.h>
 
 #include "core/scheduling/cpuintrf.h"
 #include "support/state_memfile.h"
@@ -140,8 +142,8 @@ std::vector<uint8_t> machine_snapshot()
     ram[(0x10000c - 0x100000) / 2] = ram[(0x10000e - 0x100000) / 2] = 0;  // the idle count
     std::vector<uint8_t> s(reinterpret_cast<const uint8_t *>(ram.data()),
                            reinterpret_cast<const uint8_t *>(ram.data()) + NEOGEO_RAM_BYTES);
-    const uint8_t *z80 = memory_region(REGION_CPU2);
-    s.insert(s.end(), z80 + 0xf800, z80 + 0x10000);
+    for (uint32_t a = 0xf800; a <= 0xffff; a++)
+        s.push_back(NeoGeoMachine::z80_ram(a));
     const uint8_t *vram = reinterpret_cast<const uint8_t *>(neogeo_vidram);
     s.insert(s.end(), vram, vram + sizeof neogeo_vidram);
     const uint8_t *palettes = reinterpret_cast<const uint8_t *>(neogeo_palettebank);
@@ -177,23 +179,35 @@ TEST(NeoGeoGame, SaveStateRestoresTheMachine)
 }
 
 
-// Writes a state file of this build to the file KIZO_NEOGEO_STATE_OUT names:
-// the test game with sound, run to its idle loop. Skipped without it.
-TEST(NeoGeoGame, WritesAStateFileOnRequest)
+// A state file of an earlier build of the board (gzipped), saved when the
+// test game with sound had reached its idle loop: it loads into today's
+// machine, the Z80 finds its RAM as it was (one command taken, command 3),
+// and the machine runs on from it.
+TEST(NeoGeoGame, AStateFileOfAnEarlierBuildLoads)
 {
-    const char *out = std::getenv("KIZO_NEOGEO_STATE_OUT");
-    if (!out)
-        GTEST_SKIP() << "KIZO_NEOGEO_STATE_OUT names no file";
     NeoGeoMachine m(machine_driver_neogeo, 44100);
-    ASSERT_NO_FATAL_FAILURE(run_to_idle(m, 10));
+    m.write_set();
+    ASSERT_TRUE(m.start());
     MemStateFile state;
-    cpu_loadsave_schedule(1, 'a');
-    scheduler_turn();
-    ASSERT_FALSE(state.data.empty());
-    std::FILE *f = std::fopen(out, "wb");
+    gzFile f = gzopen(NEOGEO_SOURCE_DIR "/nam1975_idle.sta.gz", "rb");
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(std::fwrite(state.data.data(), 1, state.data.size(), f), state.data.size());
-    EXPECT_EQ(std::fclose(f), 0);
+    uint8_t chunk[16384];
+    for (int n; (n = gzread(f, chunk, sizeof chunk)) > 0;)
+        state.data.insert(state.data.end(), chunk, chunk + n);
+    gzclose(f);
+    ASSERT_GT(state.data.size(), 24u);
+    EXPECT_EQ(NeoGeoMachine::ram_word(RAM_DONE), 0);
+    UiMessageRecorder shown;
+    cpu_loadsave_schedule(2, 'a');
+    scheduler_turn();
+    EXPECT_TRUE(shown.messages().empty()) << shown.messages().front();
+    EXPECT_EQ(NeoGeoMachine::ram_word(RAM_DONE), 0x600d);
+    EXPECT_EQ(NeoGeoMachine::z80_ram(0xf800), 1);
+    EXPECT_EQ(NeoGeoMachine::z80_ram(0xf801), 3);
+    const uint32_t frames = NeoGeoMachine::ram_long(RAM_FRAMES);
+    NeoGeoMachine::run_frames(3);
+    EXPECT_GE(NeoGeoMachine::ram_long(RAM_FRAMES), frames + 2);
+    EXPECT_EQ(NeoGeoMachine::z80_ram(0xf800), 1);
 }
 
 }  // namespace

@@ -29,7 +29,8 @@ foreach(src ${neogeo_tests})
   get_filename_component(name ${src} NAME_WE)
   target_link_libraries(drivers_${name} PRIVATE kizo_video kizo_drivers kizo_cpus kizo_neogeokit)
   add_dependencies(drivers_${name} neogeo_fixtures)
-  target_compile_definitions(drivers_${name} PRIVATE NEOGEO_FIXTURES="${neogeo_fixture_dir}")
+  target_compile_definitions(drivers_${name} PRIVATE NEOGEO_FIXTURES="${neogeo_fixture_dir}"
+                             NEOGEO_SOURCE_DIR="${neogeo_src}")
 endforeach()
 
 # The Neo-Geo machine benchmark runs the same test set and the test-ROM

@@ -29,6 +29,7 @@
 #include "core/memory/memregion.h"
 #include "core/romload.h"
 #include "core/scheduling/cpuexec.h"
+#include "core/scheduling/cpuintrf.h"
 #include "core/state.h"
 #include "drivers/neogeo.h"
 #include "machine/neogeo.h"
@@ -236,7 +237,14 @@ public:
     // A 68000 work-RAM word or long at a byte address from 0x100000.
     static uint16_t ram_word(uint32_t address) { return neogeo_ram[(address - 0x100000) / 2]; }
     static uint32_t ram_long(uint32_t address) { return uint32_t(ram_word(address) << 16) | ram_word(address + 2); }
-    static uint8_t z80_ram(uint32_t address) { return memory_region(REGION_CPU2)[address]; }
+    // A byte of the Z80's memory as the Z80 reads it.
+    static uint8_t z80_ram(uint32_t address)
+    {
+        cpuintrf_push_context(1);
+        const uint8_t v = cpu_readmem16(address);
+        cpuintrf_pop_context();
+        return v;
+    }
 
     std::vector<uint8_t> file(const std::string &name) const
     {
