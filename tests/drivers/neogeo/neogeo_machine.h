@@ -153,8 +153,10 @@ public:
     NeoGeoMachine(const NeoGeoMachine &) = delete;
     NeoGeoMachine &operator=(const NeoGeoMachine &) = delete;
 
-    // Writes the test set of the game, with the program given (the test game by default).
-    void write_set(std::vector<uint8_t> program = neogeo_test::fixture("neogeo_game.bin"))
+    // Writes the test set of the game, with the programs given (the test
+    // game and its sound program by default; the sound ROM is 64 KB).
+    void write_set(std::vector<uint8_t> program = neogeo_test::fixture("neogeo_game.bin"),
+                   std::vector<uint8_t> sound = neogeo_test::fixture("neogeo_sound.bin"))
     {
         using namespace neogeo_test;
         const std::string set = game.name;
@@ -163,7 +165,7 @@ public:
         roms.write(set, "ng-sfix.rom", std::vector<uint8_t>(0x20000, 0));
         roms.write(set, "neo-geo.rom", placeholder_bios(bios_variant_a));
         roms.write(set, "ng-sm1.rom", std::vector<uint8_t>(0x20000, 0xff));
-        roms.write(set, "nam_m1.rom", padded(fixture("neogeo_sound.bin"), 0x10000));
+        roms.write(set, "nam_m1.rom", padded(std::move(sound), 0x10000));
         for (const char *v : {"nam_v11.rom", "nam_v21.rom", "nam_v22.rom", "nam_v23.rom"})
             roms.write(set, v, std::vector<uint8_t>(0x80000, 0x80));
         for (const char *c : {"nam_c1.rom", "nam_c2.rom", "nam_c3.rom", "nam_c4.rom", "nam_c5.rom", "nam_c6.rom"})
