@@ -1,6 +1,7 @@
 // The Neo-Geo video: the VRAM ports, palette words and banks, sprite tiles
 // decoded from the ROM's format, the zoom tables, sprite chaining, shrunk and
-// clipped tiles, bands, a single tile at the last render's zoom, 16- and
+// clipped tiles, bands within a frame and across frames, the fix-layer source
+// through a save state, a single tile at the last render's zoom, 16- and
 // 32-bit screens, and pictures for people; the renderer on both of its paths
 // (byte shuffles from the front strip back, and the plain rows).
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 
 #include "neogeo_fixture.h"
 #include "support/png_picture.h"
+#include "support/state_memfile.h"
 
 namespace {
 
@@ -474,6 +476,51 @@ TEST_P(NeoGeoRender, BandsFollowTheAnimationColoursAndTileWordsOfTheirMoment)
     }
 }
 
+// Two clips of one width side by side: the second draws its own columns,
+// as the whole frame shows them there.
+TEST_P(NeoGeoRender, TwoClipsOfOneWidthAtDifferentXDrawTheirOwnColumns)
+{
+    for (int s = 0; s < 20; s++) {
+        NeoGeoVideo::sprite(s, 8 + 16 * s, 16, 32);
+        for (int r = 0; r < 32; r++)
+            NeoGeoVideo::tile(s, r, 1 + (r + s) % 2);
+    }
+    rectangle left = Machine->visible_area, right = Machine->visible_area;
+    left.min_x = 8;
+    left.max_x = 107;
+    right.min_x = 150;
+    right.max_x = 249;
+    neogeo_render(Machine->scrbitmap, Machine->visible_area);
+    const std::vector<pen_t> whole_left = pixels_of(left), whole_right = pixels_of(right);
+    fillbitmap(Machine->scrbitmap, 0, nullptr);
+    neogeo_render(Machine->scrbitmap, left);
+    EXPECT_TRUE(pixels_of(left) == whole_left);
+    neogeo_render(Machine->scrbitmap, right);
+    EXPECT_TRUE(pixels_of(right) == whole_right);
+}
+
+// Two frames of two bands each (to lines 100 and 239), the strip moved
+// between the frames: the second frame's first band draws from the top of
+// the screen again, and the frame is the moved strip's whole frame.
+TEST_P(NeoGeoRender, ANewFramesFirstBandStartsAgainAtTheTop)
+{
+    NeoGeoVideo::sprite(0, 40, 16, 32);
+    for (int r = 0; r < 32; r++)
+        NeoGeoVideo::tile(0, r, 1 + r % 2);
+    fillbitmap(Machine->scrbitmap, 0, nullptr);
+    for (int frame = 0; frame < 2; frame++) {
+        if (frame == 1)
+            NeoGeoVideo::sprite(0, 200, 16, 32);
+        neogeo_vh_update_partial(Machine->scrbitmap, 100);
+        neogeo_vh_update_partial(Machine->scrbitmap, 239);
+    }
+    const std::vector<pen_t> banded = pixels_of(Machine->visible_area);
+    neogeo_render(Machine->scrbitmap, Machine->visible_area);
+    EXPECT_TRUE(pixels_of(Machine->visible_area) == banded);
+    EXPECT_FALSE(drawn(40, 50));
+    EXPECT_TRUE(drawn(200, 50));
+}
+
 // The graphics viewer's single tile, drawn at the size of a sprite's shrunk
 // tile, takes the zoom row and the shrunk-tile rows the last render left,
 // those of the sprite's last tile row: it lands as the render drew that
@@ -510,6 +557,27 @@ TEST_P(NeoGeoRender, ASingleTileTakesTheZoomAndShrinkTheLastRenderLeft)
         neogeo_drawgfx(Machine->scrbitmap, 5, 1, r.flags & 1, r.flags & 2, 50, top, r.zx + 1, lines,
                        Machine->visible_area);
         EXPECT_TRUE(pixels_of(box) == rendered) << "zx " << r.zx << " zy " << r.zy << " flags " << r.flags;
+    }
+}
+
+// The fix layer's source, the board's or the game's set, is part of the state.
+TEST_P(NeoGeoRender, FixLayerSourceSurvivesASaveAndALoad)
+{
+    neogeo_vidram[0x7000 + 32 * 2 + 3] = 0x1005;  // solid in the game's set, empty in the board's
+    NeoGeoVideo::color(16 + 15, 0x7fff);
+    struct Row {
+        void (*saved)(offs_t, data16_t, data16_t);
+        void (*then)(offs_t, data16_t, data16_t);
+        bool game_set_shown;
+    };
+    for (const Row r : {Row{neo_board_fix_16_w, neo_game_fix_16_w, false}, Row{neo_game_fix_16_w, neo_board_fix_16_w, true}}) {
+        MemStateFile state;
+        r.saved(0, 0, 0);
+        state.save();
+        r.then(0, 0, 0);
+        ASSERT_EQ(state.load(), 0);
+        neogeo_render(Machine->scrbitmap, Machine->visible_area);
+        EXPECT_EQ(drawn(16, 24), r.game_set_shown);
     }
 }
 
