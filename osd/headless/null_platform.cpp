@@ -16,10 +16,6 @@
 
 NullPlatform null_platform;
 
-namespace {
-
-}  // namespace
-
 void null_platform_reset()
 {
     std::memset(&null_platform, 0, sizeof null_platform);
@@ -45,8 +41,6 @@ int osd_init()
         p.auto_frameskip = o.autoframeskip ? 1 : 0;
         p.frameskip_phase = 0;
         osd_set_gamma(platform_gamma_of_option(o.gamma));
-        p.skiplines_option = o.skiplines;
-        p.skipcolumns_option = o.skipcolumns;
     }
     return 0;
 }
@@ -66,11 +60,6 @@ int osd_create_display(int width, int height, int depth, int fps, int attributes
     p.orientation = orientation;
     gfx_display_columns = width;
     gfx_display_lines = height;
-    // The whole visible area is always shown: the first line and column
-    // shown from the options are clamped back to the area's corner, as a
-    // picture that fits its mode is (see osd_set_visible_area).
-    skiplines = p.skiplines_option;
-    skipcolumns = p.skipcolumns_option;
     return 0;
 }
 
@@ -90,6 +79,9 @@ void osd_set_visible_area(int min_x, int max_x, int min_y, int max_y)
     p.visible_max_x = max_x;
     p.visible_min_y = min_y;
     p.visible_max_y = max_y;
+    // The whole area is always shown, so the range the first column and line
+    // shown may be panned within is the area's corner alone: wherever they
+    // stood, they are clamped to it.
     skipcolumns = min_x;
     skiplines = min_y;
     if (p.visible_area_changed)

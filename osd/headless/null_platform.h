@@ -13,7 +13,6 @@ struct NullPlatformOptions {
     int frameskip;       // the fixed level (clamped to 0..11)
     int autoframeskip;   // "auto": the level starts at 0 and may be adjusted
     float gamma;
-    int skiplines, skipcolumns;
 };
 
 struct NullPlatform {
@@ -26,7 +25,6 @@ struct NullPlatform {
     // the frame's place in the cycle and the automatic flag. The headless
     // platform measures no speed, so an automatic level stays where it is.
     int frameskip_level, frameskip_phase, auto_frameskip;
-    int skiplines_option, skipcolumns_option;
     int dim_requests;          // osd_pause calls with 1
     int init_fails;            // osd_init answers 1 when set
     int display_fails;         // osd_create_display answers 1 when set

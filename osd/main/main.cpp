@@ -59,10 +59,11 @@ int show_game_warnings(osd_bitmap *bitmap) { return msdos_window_takes_keys() ? 
 constexpr int (*show_copyright)(osd_bitmap *) = nullptr;
 constexpr int (*show_game_warnings)(osd_bitmap *) = nullptr;
 
-// The front end's options the headless platform applies at its start.
+// The front end's options the headless platform applies at its start (it
+// shows the whole area: the skip options have nothing to pan there).
 NullPlatformOptions headless_options()
 {
-    return {cfg_frameskip, cfg_autoframeskip, cfg_gamma, cfg_skiplines, cfg_skipcolumns};
+    return {cfg_frameskip, cfg_autoframeskip, cfg_gamma};
 }
 #endif
 

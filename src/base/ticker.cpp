@@ -1,5 +1,6 @@
-// The ticker: the processor's time-stamp counter calibrated against the
-// monotonic clock, or the monotonic clock itself at the PC timer's rate.
+// The ticker: the monotonic clock in nanoseconds, which needs no calibration;
+// on request the processor's time-stamp counter calibrated against the
+// runtime clock, or the runtime clock itself at the PC timer's rate.
 #include "base/ticker.h"
 
 #include <ctime>
@@ -18,6 +19,17 @@ int use_tsc;
 TICKER ticks_per_sec;
 
 namespace {
+
+// The clock ticker reads.
+enum class Clock { runtime, time_stamp_counter, monotonic };
+Clock clock_in_use = Clock::runtime;
+
+TICKER monotonic_ns()
+{
+    timespec ts;
+    clock_gettime(CLOCK_MONOTONIC, &ts);
+    return TICKER(ts.tv_sec) * 1000000000 + TICKER(ts.tv_nsec);
+}
 
 TICKER read_tsc()
 {
@@ -54,6 +66,7 @@ void init_ticker_with(int have_tsc)
 {
     if (have_tsc && KIZO_HAVE_TSC) {
         use_tsc = 1;
+        clock_in_use = Clock::time_stamp_counter;
 
         // Warm up for a tenth of a second, then count the time-stamp ticks
         // over a quarter of a second.
@@ -71,11 +84,29 @@ void init_ticker_with(int have_tsc)
                        int(ticks_per_sec / 1000000), int(ticks_per_sec % 1000000));
     } else {
         use_tsc = 0;
+        clock_in_use = Clock::runtime;
         ticks_per_sec = UCLOCKS_PER_SEC;
         errorlog_write("using uclock() for timing\n");
     }
 }
 
-void init_ticker() { init_ticker_with(cpu_has_tsc()); }
+void init_ticker()
+{
+    // The monotonic clock's rate is known: it serves as it is, and the start
+    // spends no quarter second counting. It is not the time-stamp counter,
+    // so the log line is the runtime clock's.
+    use_tsc = 0;
+    clock_in_use = Clock::monotonic;
+    ticks_per_sec = TICKER(1000000000);
+    errorlog_write("using uclock() for timing\n");
+}
 
-TICKER ticker() { return use_tsc ? read_tsc() : uclock(); }
+TICKER ticker()
+{
+    switch (clock_in_use) {
+    case Clock::monotonic: return monotonic_ns();
+    case Clock::time_stamp_counter: return read_tsc();
+    case Clock::runtime: break;
+    }
+    return uclock();
+}

@@ -164,6 +164,9 @@ void neo_z80_port_w(offs_t port, data8_t data)
     }
 }
 
+data8_t neo_z80_ram_r(offs_t offset) { return neogeo_z80_ram[offset & (NEOGEO_Z80_RAM_BYTES - 1)]; }
+void neo_z80_ram_w(offs_t offset, data8_t data) { neogeo_z80_ram[offset & (NEOGEO_Z80_RAM_BYTES - 1)] = data; }
+
 // ---- video control and interrupts --------------------------------------------------------------
 
 data16_t neo_control_16_r(offs_t, data16_t)

@@ -31,9 +31,13 @@ void neo_control_16_w(offs_t offset, data16_t data, data16_t mem_mask);
 void neo_irq2pos_16_w(offs_t offset, data16_t data, data16_t mem_mask);
 void neo_irqack_16_w(offs_t offset, data16_t data, data16_t mem_mask);
 
-// ---- Z80 ports -------------------------------------------------------------------------------
+// ---- Z80 ports and work RAM --------------------------------------------------------------------
 data8_t neo_z80_port_r(offs_t port);
 void neo_z80_port_w(offs_t port, data8_t data);
+// The work RAM at 0xf800-0xffff as the maps name it; the driver
+// initialisation lays a bank over it for the Z80's own accesses.
+data8_t neo_z80_ram_r(offs_t offset);
+void neo_z80_ram_w(offs_t offset, data8_t data);
 
 // ---- interrupt generators ---------------------------------------------------------------------
 int neogeo_interrupt();

@@ -77,12 +77,12 @@ MEMORY_READ_START( neo_sound_readmem )
     { 0xc000, 0xdfff, MAP_BANK6 },
     { 0xe000, 0xefff, MAP_BANK7 },
     { 0xf000, 0xf7ff, MAP_BANK8 },
-    { 0xf800, 0xffff, MAP_RAM },
+    { 0xf800, 0xffff, neo_z80_ram_r },                  // work RAM, a chip apart (bank 9 once initialised)
 MEMORY_END
 
 MEMORY_WRITE_START( neo_sound_writemem )
     { 0x0000, 0xf7ff, MAP_ROM },
-    { 0xf800, 0xffff, MAP_RAM },
+    { 0xf800, 0xffff, neo_z80_ram_w },
 MEMORY_END
 
 PORT_READ_START( neo_sound_readport )

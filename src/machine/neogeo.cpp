@@ -26,6 +26,7 @@ NeoGeoBoardState neogeo_board;
 uint16_t *neogeo_ram;
 uint16_t *neogeo_sram;
 uint8_t *neogeo_memcard;
+uint8_t *neogeo_z80_ram;
 time_t (*neogeo_clock)() = [] { return std::time(nullptr); };
 
 YM2610Interface neogeo_ym2610_interface = {
@@ -38,9 +39,10 @@ YM2610Interface neogeo_ym2610_interface = {
 
 namespace {
 
-// The work RAM and the card buffer live for the whole process: a run's driver
-// initialisation clears them again.
+// The work RAMs and the card buffer live for the whole process: a run's
+// driver initialisation clears them again.
 std::vector<uint16_t> work_ram(NEOGEO_RAM_BYTES / 2);
+std::vector<uint8_t> z80_work_ram(NEOGEO_Z80_RAM_BYTES);
 std::vector<uint8_t> card(NEOGEO_MEMCARD_BYTES);
 
 uint16_t &region_word(int region, uint32_t byte_offset)
@@ -162,6 +164,9 @@ void neogeo_register_state()
     state_save_register_uint32("neogeo", 0, "irq2 position", &b.irq2pos, 1);
     state_save_register_uint16("neogeo", 0, "ram", neogeo_ram, int(NEOGEO_RAM_BYTES / 2));
     state_save_register_uint8("neogeo", 0, "memcard", neogeo_memcard, int(NEOGEO_MEMCARD_BYTES));
+    // The Z80's RAM keeps the entry the memory system gave it when it lay in
+    // the sound program's region at 0xf800, so that older state files load.
+    state_save_register_uint8("memory", 1, "0000f800-0000ffff", neogeo_z80_ram, int(NEOGEO_Z80_RAM_BYTES));
     state_save_register_func_postload(postload_banks);
 }
 
@@ -188,6 +193,15 @@ void init_neogeo()
     if (uint8_t *z80 = memory_region(REGION_CPU2))
         for (int i = 0; i < 4; i++)
             cpu_setbank(8 - i, z80 + z80_start[i]);
+    // The Z80's work RAM is a chip of its own, not the sound program's bytes
+    // under 0xf800-0xffff, which the bank windows show. Its bank lets the Z80
+    // read, write and run code there as in the rest of its memory.
+    std::fill(z80_work_ram.begin(), z80_work_ram.end(), 0);
+    neogeo_z80_ram = z80_work_ram.data();
+    constexpr uint32_t z80_ram_end = NEOGEO_Z80_RAM_START + NEOGEO_Z80_RAM_BYTES - 1;
+    install_mem_read_handler(1, NEOGEO_Z80_RAM_START, z80_ram_end, NEOGEO_Z80_RAM_BANK);
+    install_mem_write_handler(1, NEOGEO_Z80_RAM_START, z80_ram_end, NEOGEO_Z80_RAM_BANK);
+    cpu_setbank(NEOGEO_Z80_RAM_BANK, neogeo_z80_ram);
 
     std::fill(card.begin(), card.end(), 0);
     neogeo_memcard = card.data();

@@ -14,6 +14,9 @@ inline constexpr uint32_t NEOGEO_RAM_BYTES = 0x10000;
 inline constexpr uint32_t NEOGEO_SRAM_BYTES = 0x10000;
 inline constexpr uint32_t NEOGEO_SRAM_SAVED_BYTES = 0x2000;  // what the NVRAM file holds
 inline constexpr uint32_t NEOGEO_MEMCARD_BYTES = 0x800;
+inline constexpr uint32_t NEOGEO_Z80_RAM_START = 0xf800;     // the sound CPU's work RAM, to 0xffff
+inline constexpr uint32_t NEOGEO_Z80_RAM_BYTES = 0x800;
+inline constexpr int NEOGEO_Z80_RAM_BANK = 9;              // the bank the Z80 reaches it through
 inline constexpr int NEOGEO_NO_IRQ2 = 1000;                 // irq2start when none is due
 
 // The board's own registers and counters; one record so that a save state
@@ -48,6 +51,7 @@ extern NeoGeoBoardState neogeo_board;
 extern uint16_t *neogeo_ram;      // 64 KB of 68000 work RAM
 extern uint16_t *neogeo_sram;     // stored by the write map
 extern uint8_t *neogeo_memcard;   // NEOGEO_MEMCARD_BYTES
+extern uint8_t *neogeo_z80_ram;   // NEOGEO_Z80_RAM_BYTES, a chip of its own
 extern YM2610Interface neogeo_ym2610_interface;
 // The clock the reset sets the calendar from: the host's time unless a test
 // puts a fixed one here.

@@ -51,6 +51,12 @@ void neogeo_vh_update_raster(osd_bitmap *bitmap, int32_t full_refresh);
 void neogeo_vh_update_partial(osd_bitmap *bitmap, int scanline);
 
 // ---- sprites (neogeo_sprites.cpp) ---------------------------------------------------------
+// Whether the processor has the byte shuffles the faster path draws with.
+bool neogeo_sprites_shuffle_supported();
+// Whether the sprites are drawn through byte shuffles, from the front strip
+// back: the processor's answer at start, which a test turns off to reach the
+// plain path (strips drawn back to front, as the chip orders them).
+extern bool neogeo_sprites_shuffle;
 // Sets up the sprite tiles of REGION_GFX2 (count, extension bits, pen usage);
 // 1 when the pen-usage masks cannot be allocated.
 int neogeo_sprites_start();
@@ -61,8 +67,10 @@ uint32_t neogeo_tile_pen_usage(uint32_t tile);
 // Decodes a 128-byte tile in place into 16 rows of two 32-bit words (left
 // half, right half; pixel n of a half in bits 28 - 4n to 31 - 4n).
 void neogeo_decode_tile(uint32_t tile);
-// Draws a sprite tile shrunk to width x height (height 16: full; else the
-// rows of the current shrunk-tile table); x is not clipped.
+// Draws a sprite tile shrunk to width x height: width 16 all its columns,
+// else those of the current zoom row; height 16 all its rows, else those of
+// the current shrunk-tile table, at most 16 (the current row and table are
+// the ones the last render left). x is not clipped.
 void neogeo_drawgfx(osd_bitmap *bitmap, uint32_t code, uint32_t color, int flipx, int flipy, int x, int y,
                     int width, int height, const rectangle &clip);
 void neogeo_render(osd_bitmap *bitmap, const rectangle &clip);

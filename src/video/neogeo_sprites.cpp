@@ -56,7 +56,21 @@ constexpr uint8_t neogeo_zoomx_table[16][16] = {
 #undef NEOGEO_ZOOM_ROW
 // clang-format on
 
+bool neogeo_sprites_shuffle_supported()
+{
+#if NEOGEO_SSSE3
+    __builtin_cpu_init();  // may run before the runtime's own start-up code
+    return __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
+#else
+    return false;
+#endif
+}
+
+bool neogeo_sprites_shuffle = neogeo_sprites_shuffle_supported();
+
 namespace {
+
+struct SpriteLayout;
 
 struct SpriteTiles {
     uint8_t *base;               // REGION_GFX2, decoded tiles in place
@@ -65,8 +79,9 @@ struct SpriteTiles {
     bool ext16, ext17, ext18;    // tile-number bits 16, 17, 18 in use
     uint32_t *pen_usage;         // calloc'd; owned by set 2 when it exists
     bool owns_pen_usage;
-    const uint8_t *zoomx;        // the current horizontal shrink row
-    uint8_t shrunk_rows[17];     // source rows to step before each output row
+    // The sprites' places as the last render left them: the zoom row and the
+    // shrunk-tile rows a single tile is drawn with follow from them.
+    const SpriteLayout *last_layout;
 };
 SpriteTiles tiles;
 
@@ -143,19 +158,6 @@ inline uint64_t tile_row(const uint8_t *tile, int row, bool flipx)
 constexpr uint64_t FULL_ROWS = 0xfedcba9876543210ull;
 inline int source_row(uint64_t rows, int k) { return int(rows >> (4 * k)) & 15; }
 
-// The rows of a step table: output row k shows the sum of the steps up to
-// k, never past row 15.
-uint64_t rows_of_steps(const uint8_t *steps, int height)
-{
-    uint64_t rows = 0;
-    int source = 0;
-    for (int k = 0; k < height && k < 16; k++) {
-        source += steps[k];
-        rows |= uint64_t(std::min(source, 15)) << (4 * k);
-    }
-    return rows;
-}
-
 // ---- drawn from the front back ----
 // The frame's sprites are drawn from the front (the last strip, its last
 // tile) back, and a pixel is written only where no strip in front has set
@@ -201,7 +203,6 @@ Coverage coverage;
 
 #ifndef NEOGEO_SSSE3
 #define NEOGEO_SIMD
-constexpr bool have_ssse3 = false;
 template <class T>
 void draw_tile_behind(osd_bitmap *, const uint8_t *, const pen_t *, bool, bool, int, int, int, uint64_t, int, int)
 {
@@ -213,8 +214,6 @@ void draw_tile_behind(osd_bitmap *, const uint8_t *, const pen_t *, bool, bool, 
 // Narrow rows shuffle the kept columns to the left and leave the rest as
 // pen 0; the sixteen pixels written stay within the bitmap's guard margin.
 #define NEOGEO_SIMD __attribute__((target("ssse3,popcnt")))
-
-const bool have_ssse3 = __builtin_cpu_supports("ssse3") && __builtin_cpu_supports("popcnt");
 
 // Per flip x and width, the shuffle from the row's pixels to the drawn ones.
 struct RowShuffles {
@@ -902,7 +901,7 @@ template <class T>
 void draw_sprites(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &clip, bool by_line)
 {
 #if NEOGEO_SSSE3
-    if (have_ssse3) {
+    if (neogeo_sprites_shuffle) {
         if (by_line)
             draw_sprites_by_line_simd<T>(bitmap, l, clip);
         else
@@ -914,6 +913,46 @@ void draw_sprites(osd_bitmap *bitmap, const SpriteLayout &l, const rectangle &cl
         draw_sprites_by_line<T>(bitmap, l, clip);
     else
         draw_sprites_by_tile<T, false>(bitmap, l, clip);
+}
+
+// The zoom row and the shrunk-tile rows the last render left current, as the
+// chip's sprite loop leaves them: the row of the last sprite with a height,
+// and the rows of the last tile row of the last shrunk sprite it reached
+// (x at most 319). Rows past a tile's output rows repeat its last one. Before
+// any render: row 15, and every output row showing source row 0.
+struct CurrentTables {
+    int zoom_row = 15;
+    uint64_t shrunk_rows = 0;
+};
+
+CurrentTables current_tables()
+{
+    CurrentTables t;
+    const SpriteLayout *l = tiles.last_layout;
+    if (!l)
+        return t;
+    bool zoom_found = false;
+    for (int s = NEOGEO_SPRITES - 1; s >= 0; s--) {
+        const SpritePlaces &sp = l->sprite[s];
+        if (sp.out.height == 0)
+            continue;
+        if (!zoom_found) {
+            t.zoom_row = sp.width - 1;
+            zoom_found = true;
+        }
+        if (sp.out.x > 319 || sp.out.zy == 0xff)
+            continue;
+        int accumulator = 0, step = 0;
+        uint64_t rows = 0;
+        for (int r = 0; r < sp.out.height; r++)
+            step = shrunk_tile(sp.out.zy, accumulator, rows);
+        const int last_row = step ? source_row(rows, step - 1) : 0;
+        for (int k = step; k < 16; k++)
+            rows |= uint64_t(last_row) << (4 * k);
+        t.shrunk_rows = rows;
+        break;
+    }
+    return t;
 }
 
 void convert_palette()
@@ -941,7 +980,6 @@ int neogeo_sprites_start()
     for (SpriteLayout &l : layouts)
         l.valid = false;
     forget_strip_rows();
-    tiles.zoomx = neogeo_zoomx_table[15];
     tiles.pen_usage = static_cast<uint32_t *>(std::calloc(std::max(tiles.count, 1u), sizeof(uint32_t)));
     if (!tiles.pen_usage)
         return 1;
@@ -997,15 +1035,16 @@ void neogeo_drawgfx(osd_bitmap *bitmap, uint32_t code, uint32_t color, int flipx
         neogeo_decode_tile(tile);
     if (!(tiles.pen_usage[tile] & ~1u))
         return;
-    const int first = std::max(y, clip.min_y), last = std::min(y + height - 1, clip.max_y);
+    // A tile has 16 source rows: a taller one draws no row past them.
+    const int first = std::max(y, clip.min_y), last = std::min(y + std::min(height, 16) - 1, clip.max_y);
     if (first > last)
         return;
     const uint8_t *decoded = tiles.base + size_t(tile) * 128;
     const pen_t *pens = Machine->pens + (color & 0xff) * 16;
-    constexpr uint8_t full_rows[17] = {0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
-    const uint64_t rows = rows_of_steps(height == 16 ? full_rows : tiles.shrunk_rows, height);
-    // Zoom row z keeps z + 1 columns, in order: the row's count names it.
-    const int columns = width == 16 ? 16 : int(std::count(tiles.zoomx, tiles.zoomx + 16, 1));
+    const CurrentTables current = current_tables();
+    const uint64_t rows = height == 16 ? FULL_ROWS : current.shrunk_rows;
+    // Zoom row z keeps z + 1 columns, in order.
+    const int columns = width == 16 ? 16 : current.zoom_row + 1;
     // One tile at a time (the graphics viewer's): the plain rows serve.
     if (bitmap->depth == 32)
         draw_tile<uint32_t>(bitmap, decoded, pens, flipx, flipy, x, y, columns, rows, first, last);
@@ -1024,6 +1063,7 @@ void neogeo_render(osd_bitmap *bitmap, const rectangle &clip)
     const bool whole_screen = clip.max_y - clip.min_y > 8 || clip.min_y == Machine->visible_area.min_y;
     SpriteLayout &l = layouts[whole_screen ? 1 : 0];
     update_layout(l, whole_screen);
+    tiles.last_layout = &l;
     if (tiles.count) {
         const bool by_line = !whole_screen && clip.min_y >= 0 && clip.max_y < INDEX_LINES;
         if (bitmap->depth == 32)

@@ -1,8 +1,10 @@
-// The ticker: the fallback clock's fixed rate and log line, and the
-// time-stamp counter's calibration line.
+// The ticker: the monotonic clock in nanoseconds that the start takes, the
+// fallback clock's fixed rate and log line, and the time-stamp counter's
+// calibration line.
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 
 #include "base/ticker.h"
 #include "support/capture.h"
@@ -25,12 +27,37 @@ TEST(Ticker, WithoutTimeStampCounterRunsOnTheRuntimeClock)
     }
 }
 
+// The start's clock: the monotonic clock as it is, in nanoseconds, logged
+// with the line of a clock that is not the time-stamp counter; each reading
+// lies between the monotonic clock's readings around it.
+TEST(Ticker, StartsOnTheMonotonicClockInNanoseconds)
+{
+    ErrorLogCapture log;
+    init_ticker();
+    EXPECT_EQ(use_tsc, 0);
+    EXPECT_EQ(ticks_per_sec, 1000000000);
+    EXPECT_EQ(log.text(), "using uclock() for timing\n");
+
+    const auto monotonic = [] {
+        timespec ts;
+        clock_gettime(CLOCK_MONOTONIC, &ts);
+        return TICKER(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+    };
+    for (int i = 0; i < 1000; i++) {
+        const TICKER before = monotonic();
+        const TICKER now = ticker();
+        const TICKER after = monotonic();
+        ASSERT_LE(before, now);
+        ASSERT_LE(now, after);
+    }
+}
+
 TEST(Ticker, TimeStampCounterIsCalibratedAndLogged)
 {
     if (!cpu_has_tsc())
         GTEST_SKIP() << "the processor reports no time-stamp counter";
     ErrorLogCapture log;
-    init_ticker();
+    init_ticker_with(1);
     EXPECT_EQ(use_tsc, 1);
     ASSERT_GT(ticks_per_sec, 0);
     // The rate is a quarter second's count times four.

@@ -1,12 +1,16 @@
 // The Neo-Geo board running the assembled test game and sound program from a
 // test set: the sound command and its reply, SRAM through the NVRAM file, the
 // calendar as the program reads it, IRQ2 on the programmed raster line, the
-// run without sound, the order of two pending interrupts, and a save state that restores the machine completely.
+// run without sound, the order of two pending interrupts, the sound CPU's
+// work RAM apart from its banked ROM, a save state that restores the machine
+// completely, and a state file of an earlier build.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+
+#include <zlib.h>
 
 #include "core/scheduling/cpuintrf.h"
 #include "support/state_memfile.h"
@@ -128,6 +132,48 @@ TEST(NeoGeoGame, Irq2WinsOverAPendingVblank)
     EXPECT_NE(NeoGeoMachine::ram_word(0x100004), 0);
 }
 
+// The sound CPU's 2 KB of work RAM at 0xf800-0xffff is a chip of its own:
+// after the Z80 program has filled it with its stack, every bank window whose
+// bank covers ROM offsets 0xf800-0xffff shows the ROM's bytes there, and a
+// routine copied into the RAM runs from it.
+TEST(NeoGeoGame, Z80WorkRamLiesApartFromTheBankedRom)
+{
+    // A pattern at ROM offsets 0xf800-0xffff, and the copy at 0x7000 that
+    // the program compares the windows with.
+    std::vector<uint8_t> sound = neogeo_test::fixture("neogeo_z80ram.bin");
+    ASSERT_LT(sound.size(), 0x7000u);
+    sound.resize(0x10000, 0xff);
+    for (int i = 0; i < 0x800; i++)
+        sound[size_t(0x7000 + i)] = sound[size_t(0xf800 + i)] = uint8_t(i * 37 + (i >> 8) + 1);
+    NeoGeoMachine m(machine_driver_neogeo, 44100);
+    m.write_set(neogeo_test::fixture("neogeo_game.bin"), sound);
+    ASSERT_TRUE(m.start());
+    NeoGeoMachine::run_frames(20);
+    ASSERT_EQ(NeoGeoMachine::z80_ram(0xf809), 0x5a) << "the program did not finish";
+    // The stack went to the RAM, and the fixed map reads it back there.
+    EXPECT_EQ(NeoGeoMachine::z80_ram(0xf900), 0x5a);
+    EXPECT_EQ(NeoGeoMachine::z80_ram(0xf901), 0xa5);
+    struct Row {
+        const char *what;
+        uint16_t address;  // of the program's result
+        int bytes;
+        int expected;
+    };
+    const Row rows[] = {
+        {"16 KB window, bank 3: bytes unlike the ROM's", 0xf800, 2, 0},
+        {"8 KB window, bank 7: bytes unlike the ROM's", 0xf802, 2, 0},
+        {"4 KB window, bank 15: bytes unlike the ROM's", 0xf804, 2, 0},
+        {"2 KB window, bank 31: bytes unlike the ROM's", 0xf806, 2, 0},
+        {"the byte the routine in the RAM wrote", 0xf808, 1, 0x77},
+    };
+    for (const Row &r : rows) {
+        int value = NeoGeoMachine::z80_ram(r.address);
+        if (r.bytes == 2)
+            value |= NeoGeoMachine::z80_ram(r.address + 1u) << 8;
+        EXPECT_EQ(value, r.expected) << r.what;
+    }
+}
+
 // What a run leaves behind: work RAM, Z80 RAM, video RAM, the board's
 // registers and the 68000's program counter. Left out: the count of the
 // game's idle loop and the Z80's place in its polling loop, which move with
@@ -139,8 +185,8 @@ std::vector<uint8_t> machine_snapshot()
     ram[(0x10000c - 0x100000) / 2] = ram[(0x10000e - 0x100000) / 2] = 0;  // the idle count
     std::vector<uint8_t> s(reinterpret_cast<const uint8_t *>(ram.data()),
                            reinterpret_cast<const uint8_t *>(ram.data()) + NEOGEO_RAM_BYTES);
-    const uint8_t *z80 = memory_region(REGION_CPU2);
-    s.insert(s.end(), z80 + 0xf800, z80 + 0x10000);
+    for (uint32_t a = 0xf800; a <= 0xffff; a++)
+        s.push_back(NeoGeoMachine::z80_ram(a));
     const uint8_t *vram = reinterpret_cast<const uint8_t *>(neogeo_vidram);
     s.insert(s.end(), vram, vram + sizeof neogeo_vidram);
     const uint8_t *palettes = reinterpret_cast<const uint8_t *>(neogeo_palettebank);
@@ -173,6 +219,38 @@ TEST(NeoGeoGame, SaveStateRestoresTheMachine)
     scheduler_turn();
     NeoGeoMachine::run_frames(4);
     EXPECT_TRUE(machine_snapshot() == first);
+}
+
+
+// A state file of an earlier build of the board (gzipped), saved when the
+// test game with sound had reached its idle loop: it loads into today's
+// machine, the Z80 finds its RAM as it was (one command taken, command 3),
+// and the machine runs on from it.
+TEST(NeoGeoGame, AStateFileOfAnEarlierBuildLoads)
+{
+    NeoGeoMachine m(machine_driver_neogeo, 44100);
+    m.write_set();
+    ASSERT_TRUE(m.start());
+    MemStateFile state;
+    gzFile f = gzopen(NEOGEO_SOURCE_DIR "/nam1975_idle.sta.gz", "rb");
+    ASSERT_NE(f, nullptr);
+    uint8_t chunk[16384];
+    for (int n; (n = gzread(f, chunk, sizeof chunk)) > 0;)
+        state.data.insert(state.data.end(), chunk, chunk + n);
+    gzclose(f);
+    ASSERT_GT(state.data.size(), 24u);
+    EXPECT_EQ(NeoGeoMachine::ram_word(RAM_DONE), 0);
+    UiMessageRecorder shown;
+    cpu_loadsave_schedule(2, 'a');
+    scheduler_turn();
+    EXPECT_TRUE(shown.messages().empty()) << shown.messages().front();
+    EXPECT_EQ(NeoGeoMachine::ram_word(RAM_DONE), 0x600d);
+    EXPECT_EQ(NeoGeoMachine::z80_ram(0xf800), 1);
+    EXPECT_EQ(NeoGeoMachine::z80_ram(0xf801), 3);
+    const uint32_t frames = NeoGeoMachine::ram_long(RAM_FRAMES);
+    NeoGeoMachine::run_frames(3);
+    EXPECT_GE(NeoGeoMachine::ram_long(RAM_FRAMES), frames + 2);
+    EXPECT_EQ(NeoGeoMachine::z80_ram(0xf800), 1);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The Neo-Geo board's handlers reached through the 68000's and Z80's memory
 // and port maps of a started machine: the program bank, the Z80 windows, the
-// controls, IRQ2 position and acknowledge, the BIOS patches and reset words,
-// SRAM with its lock, the memory card and its files, and the Home Edition
-// byte order.
+// controls, the Z80's reply bit while a command waits, the blanking bit at
+// its edges, the auto-animation period at each speed, IRQ2 position and
+// acknowledge, the BIOS patches and reset words, SRAM with its lock, the
+// memory card and its files, and the Home Edition byte order.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,6 +37,16 @@ void write8(uint32_t a, uint8_t v)
 {
     ActiveCpu cpu(0);
     cpu_writemem24bew(a, v);
+}
+uint8_t z80_in(uint16_t port)
+{
+    ActiveCpu cpu(1);
+    return cpu_readport16(port);
+}
+void z80_out(uint16_t port, uint8_t v)
+{
+    ActiveCpu cpu(1);
+    cpu_writeport16(port, v);
 }
 
 // A started machine of the test set.
@@ -212,6 +223,79 @@ TEST_F(NeoGeoBoard, F1CyclesTheRasterEffects)
     EXPECT_EQ(shown.messages(),
               (std::vector<std::string>{"raster effects enabled", "raster effects disabled", "raster effects enabled"}));
 }
+
+// With sound on, bit 15 at 0x320000 (the reply's top bit) reads clear from
+// the 68000's sound command until the Z80 reads the command; then the high
+// byte follows the reply again.
+TEST(NeoGeoSoundReply, TopBitWaitsForTheZ80ToTakeTheCommand)
+{
+    NeoGeoMachine m(machine_driver_neogeo, 44100);
+    m.write_set();
+    ASSERT_TRUE(m.start());
+    struct Step {
+        const char *what;
+        void (*act)();
+        uint8_t high_byte;  // at 0x320000 afterwards
+    };
+    const Step steps[] = {
+        {"the Z80 replies 0xc3", [] { z80_out(0x0c, 0xc3); }, 0xc3},
+        {"the 68000 sends a command", [] { write8(0x320000, 0x05); }, 0x43},
+        {"the Z80 replies 0x81 before taking it", [] { z80_out(0x0c, 0x81); }, 0x01},
+        {"the Z80 takes the command", [] { z80_in(0x00); }, 0x81},
+        {"the Z80 replies 0x01", [] { z80_out(0x0c, 0x01); }, 0x01},
+        {"the Z80 replies 0x80", [] { z80_out(0x0c, 0x80); }, 0x80},
+    };
+    for (const Step &step : steps) {
+        step.act();
+        EXPECT_EQ(read16(0x320000) >> 8, step.high_byte) << step.what;
+    }
+}
+
+// Bit 15 of 0x3c0006 outside IRQ2: set above scan line 16 and from line 240
+// on, clear between; the scan line in bits 7-14.
+TEST_F(NeoGeoBoard, ControlBit15MarksTheBlankingEdges)
+{
+    start();
+    neogeo_board.irq2_taken = 0;
+    struct Row {
+        int line;
+        int blank;
+    };
+    for (const Row r : {Row{15, 1}, Row{16, 0}, Row{239, 0}, Row{240, 1}}) {
+        neogeo_board.current_scanline = r.line;
+        const uint16_t v = read16(0x3c0006);
+        EXPECT_EQ(v >> 15, r.blank) << "line " << r.line;
+        EXPECT_EQ((v >> 7) & 0xff, r.line & 0xff) << "line " << r.line;
+    }
+}
+
+// The auto-animation counter (bits 0-2 of 0x3c0006) steps once every speed
+// + 1 frames: the frame counter passes the speed, restarts at 0, and counts
+// the frame.
+class NeoGeoAnimation : public NeoGeoBoard, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NeoGeoAnimation, StepsEverySpeedPlusOneFrames)
+{
+    start();
+    NeoGeoMachine::run_frames(3);  // the game has set its control word
+    const int speed = GetParam();
+    write16(0x3c0006, uint16_t(speed << 8));
+    std::vector<int> steps_at;
+    int counter = read16(0x3c0006) & 7;
+    for (int frame = 1; steps_at.size() < 4 && frame <= 8 * (speed + 1); frame++) {
+        NeoGeoMachine::run_frames(1);
+        const int now = read16(0x3c0006) & 7;
+        if (now != counter)
+            steps_at.push_back(frame);
+        EXPECT_TRUE(now == counter || now == ((counter + 1) & 7)) << "frame " << frame;
+        counter = now;
+    }
+    ASSERT_EQ(steps_at.size(), 4u);
+    for (size_t i = 1; i < steps_at.size(); i++)
+        EXPECT_EQ(steps_at[i] - steps_at[i - 1], speed + 1) << "speed " << speed;
+}
+
+INSTANTIATE_TEST_SUITE_P(Speeds, NeoGeoAnimation, ::testing::Values(0, 1, 4, 7));
 
 // ---- BIOS and reset -----------------------------------------------------------------------------
 

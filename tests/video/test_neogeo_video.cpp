@@ -1,14 +1,19 @@
 // The Neo-Geo video: the VRAM ports, palette words and banks, sprite tiles
 // decoded from the ROM's format, the zoom tables, sprite chaining, shrunk and
-// clipped tiles, bands, 16- and 32-bit screens, and pictures for people.
+// clipped tiles, bands within a frame and across frames, the fix-layer source
+// through a save state, a single tile at the last render's zoom, 16- and
+// 32-bit screens, and pictures for people; the renderer on both of its paths
+// (byte shuffles from the front strip back, and the plain rows).
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "neogeo_fixture.h"
 #include "support/png_picture.h"
+#include "support/state_memfile.h"
 
 namespace {
 
@@ -117,13 +122,37 @@ TEST(NeoGeoZoom, RowZDrawsZPlusOneColumnsAndKeepsTheNarrowerRows)
     }
 }
 
-// ---- the renderer, on both screen depths ------------------------------------------------------
+// ---- the renderer, on both screen depths and both paths ----------------------------------------
 
-class NeoGeoRender : public ::testing::TestWithParam<int> {
+// Picks the renderer's path for a test: the byte shuffles (skipped where the
+// processor has none) or the plain rows; the processor's choice afterwards.
+class RenderPath {
+public:
+    explicit RenderPath(bool shuffle) { neogeo_sprites_shuffle = shuffle && neogeo_sprites_shuffle_supported(); }
+    ~RenderPath() { neogeo_sprites_shuffle = neogeo_sprites_shuffle_supported(); }
+    RenderPath(const RenderPath &) = delete;
+    RenderPath &operator=(const RenderPath &) = delete;
+};
+
+const char *path_name(bool shuffle) { return shuffle ? "shuffled" : "plain"; }
+
+// The pixels of a rectangle of the screen, row by row.
+std::vector<pen_t> pixels_of(const rectangle &r)
+{
+    std::vector<pen_t> p;
+    for (int y = r.min_y; y <= r.max_y; y++)
+        for (int x = r.min_x; x <= r.max_x; x++)
+            p.push_back(NeoGeoVideo::pixel(x, y));
+    return p;
+}
+
+class NeoGeoRender : public ::testing::TestWithParam<std::tuple<int, bool>> {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(v.start(GetParam()));
+        if (std::get<1>(GetParam()) && !neogeo_sprites_shuffle_supported())
+            GTEST_SKIP() << "the processor has no byte shuffles";
+        ASSERT_TRUE(v.start(std::get<0>(GetParam())));
         NeoGeoVideo::fill_tile(1, 1);
         NeoGeoVideo::fill_tile(2, 2);
         NeoGeoVideo::color(16 + 1, 0x7fff);  // colour 1, pen 1: white
@@ -140,6 +169,7 @@ protected:
                 c.push_back(x);
         return c;
     }
+    RenderPath path{std::get<1>(GetParam())};
     NeoGeoVideo v;
 };
 
@@ -446,7 +476,162 @@ TEST_P(NeoGeoRender, BandsFollowTheAnimationColoursAndTileWordsOfTheirMoment)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Depths, NeoGeoRender, ::testing::Values(16, 32));
+// Two clips of one width side by side: the second draws its own columns,
+// as the whole frame shows them there.
+TEST_P(NeoGeoRender, TwoClipsOfOneWidthAtDifferentXDrawTheirOwnColumns)
+{
+    for (int s = 0; s < 20; s++) {
+        NeoGeoVideo::sprite(s, 8 + 16 * s, 16, 32);
+        for (int r = 0; r < 32; r++)
+            NeoGeoVideo::tile(s, r, 1 + (r + s) % 2);
+    }
+    rectangle left = Machine->visible_area, right = Machine->visible_area;
+    left.min_x = 8;
+    left.max_x = 107;
+    right.min_x = 150;
+    right.max_x = 249;
+    neogeo_render(Machine->scrbitmap, Machine->visible_area);
+    const std::vector<pen_t> whole_left = pixels_of(left), whole_right = pixels_of(right);
+    fillbitmap(Machine->scrbitmap, 0, nullptr);
+    neogeo_render(Machine->scrbitmap, left);
+    EXPECT_TRUE(pixels_of(left) == whole_left);
+    neogeo_render(Machine->scrbitmap, right);
+    EXPECT_TRUE(pixels_of(right) == whole_right);
+}
+
+// Two frames of two bands each (to lines 100 and 239), the strip moved
+// between the frames: the second frame's first band draws from the top of
+// the screen again, and the frame is the moved strip's whole frame.
+TEST_P(NeoGeoRender, ANewFramesFirstBandStartsAgainAtTheTop)
+{
+    NeoGeoVideo::sprite(0, 40, 16, 32);
+    for (int r = 0; r < 32; r++)
+        NeoGeoVideo::tile(0, r, 1 + r % 2);
+    fillbitmap(Machine->scrbitmap, 0, nullptr);
+    for (int frame = 0; frame < 2; frame++) {
+        if (frame == 1)
+            NeoGeoVideo::sprite(0, 200, 16, 32);
+        neogeo_vh_update_partial(Machine->scrbitmap, 100);
+        neogeo_vh_update_partial(Machine->scrbitmap, 239);
+    }
+    const std::vector<pen_t> banded = pixels_of(Machine->visible_area);
+    neogeo_render(Machine->scrbitmap, Machine->visible_area);
+    EXPECT_TRUE(pixels_of(Machine->visible_area) == banded);
+    EXPECT_FALSE(drawn(40, 50));
+    EXPECT_TRUE(drawn(200, 50));
+}
+
+// The graphics viewer's single tile, drawn at the size of a sprite's shrunk
+// tile, takes the zoom row and the shrunk-tile rows the last render left,
+// those of the sprite's last tile row: it lands as the render drew that
+// tile, flipped or not.
+TEST_P(NeoGeoRender, ASingleTileTakesTheZoomAndShrinkTheLastRenderLeft)
+{
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++)
+            NeoGeoVideo::tile_pixel(5, x, y, 1 + (x + 3 * y) % 15);  // no pen 0
+    for (int pen = 1; pen < 16; pen++)
+        NeoGeoVideo::color(16 + pen, uint16_t(0x1000 + 0x123 * pen));
+    struct Row {
+        int zx, zy, flags;
+    };
+    for (const Row r : {Row{7, 0x7f, 0}, Row{3, 0x40, 3}, Row{12, 0x20, 1}, Row{15, 0x55, 2}}) {
+        // A sprite one tile high shrunk by zy has this many tile rows; only
+        // the last one shows a tile.
+        const int tile_rows = std::min(((1 << 12) / (r.zy + 1) + 15) >> 4, 16);
+        NeoGeoVideo::sprite(0, 50, 60, 1, r.zx, r.zy);
+        for (int t = 0; t < 32; t++)
+            NeoGeoVideo::tile(0, t, t == tile_rows - 1 ? 5 : 0, 1, r.flags);
+        neogeo_render(Machine->scrbitmap, Machine->visible_area);
+        int top = 60;
+        while (top < 240 && !drawn(50, top))
+            top++;
+        int lines = 0;
+        while (lines < 16 && drawn(50, top + lines))
+            lines++;
+        ASSERT_GT(lines, 0) << "zy " << r.zy;
+        EXPECT_EQ(int(columns(top).size()), r.zx + 1) << "zx " << r.zx;
+        const rectangle box{50, 65, top, top + 15};
+        const std::vector<pen_t> rendered = pixels_of(box);
+        fillbitmap(Machine->scrbitmap, NeoGeoVideo::pen(4095), nullptr);
+        neogeo_drawgfx(Machine->scrbitmap, 5, 1, r.flags & 1, r.flags & 2, 50, top, r.zx + 1, lines,
+                       Machine->visible_area);
+        EXPECT_TRUE(pixels_of(box) == rendered) << "zx " << r.zx << " zy " << r.zy << " flags " << r.flags;
+    }
+}
+
+// The fix layer's source, the board's or the game's set, is part of the state.
+TEST_P(NeoGeoRender, FixLayerSourceSurvivesASaveAndALoad)
+{
+    neogeo_vidram[0x7000 + 32 * 2 + 3] = 0x1005;  // solid in the game's set, empty in the board's
+    NeoGeoVideo::color(16 + 15, 0x7fff);
+    struct Row {
+        void (*saved)(offs_t, data16_t, data16_t);
+        void (*then)(offs_t, data16_t, data16_t);
+        bool game_set_shown;
+    };
+    for (const Row r : {Row{neo_board_fix_16_w, neo_game_fix_16_w, false}, Row{neo_game_fix_16_w, neo_board_fix_16_w, true}}) {
+        MemStateFile state;
+        r.saved(0, 0, 0);
+        state.save();
+        r.then(0, 0, 0);
+        ASSERT_EQ(state.load(), 0);
+        neogeo_render(Machine->scrbitmap, Machine->visible_area);
+        EXPECT_EQ(drawn(16, 24), r.game_set_shown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(DepthsAndPaths, NeoGeoRender, ::testing::Combine(::testing::Values(16, 32), ::testing::Bool()),
+                         [](const auto &info) {
+                             return std::to_string(std::get<0>(info.param)) + "_" + path_name(std::get<1>(info.param));
+                         });
+
+// Both paths draw every pixel of the clip alike; outside the clip's columns
+// only the plain path writes (the strips it draws reach past them).
+class NeoGeoRenderPaths : public ::testing::TestWithParam<int> {};
+
+TEST_P(NeoGeoRenderPaths, DrawTheSameClip)
+{
+    if (!neogeo_sprites_shuffle_supported())
+        GTEST_SKIP() << "the processor has no byte shuffles";
+    NeoGeoVideo v;
+    ASSERT_TRUE(v.start(GetParam()));
+    for (int y = 0; y < 16; y++)
+        for (int x = 0; x < 16; x++) {
+            NeoGeoVideo::tile_pixel(3, x, y, (x + 2 * y) % 5);
+            NeoGeoVideo::tile_pixel(4, x, y, (3 * x + y) % 16);
+        }
+    for (int i = 1; i < 16; i++) {
+        NeoGeoVideo::color(16 + i, uint16_t(0x4000 + 0x111 * i));
+        NeoGeoVideo::color(32 + i, uint16_t(0x2000 + 0x210 * i));
+    }
+    for (int s = 0; s < 90; s++) {
+        const int zy = s % 3 ? 0xff : 0x30 + 11 * s;
+        NeoGeoVideo::sprite(s, (s * 37) % 330 - 12, 16 + (s * 23) % 200, 1 + s % 12, (s * 5) % 16, zy, s % 7 == 6);
+        for (int r = 0; r < 12; r++)
+            NeoGeoVideo::tile(s, r, 3 + (r + s) % 2, 1 + (r + s) % 2, (r + s) % 4);
+    }
+    const rectangle &v_area = Machine->visible_area;
+    const rectangle clips[] = {
+        v_area,
+        {v_area.min_x, v_area.max_x, 100, 103},  // a band of lines
+        {101, 180, v_area.min_y, v_area.max_y},  // columns
+        {37, 62, 50, 90},
+    };
+    for (const rectangle &clip : clips) {
+        std::vector<pen_t> drawn[2];
+        for (int shuffle = 0; shuffle < 2; shuffle++) {
+            RenderPath path(shuffle);
+            fillbitmap(Machine->scrbitmap, 0, nullptr);
+            neogeo_render(Machine->scrbitmap, clip);
+            drawn[shuffle] = pixels_of(clip);
+        }
+        EXPECT_TRUE(drawn[0] == drawn[1]) << "clip x " << clip.min_x << "-" << clip.max_x << " y " << clip.min_y << "-"
+                                          << clip.max_y;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Depths, NeoGeoRenderPaths, ::testing::Values(16, 32));
 
 }  // namespace
 
@@ -475,7 +660,22 @@ void ramp_palette(int color)
 
 }  // namespace
 
-TEST(NeoGeoPictures, SpriteAtShrinkLevels0To15)
+// The pictures of both paths.
+class NeoGeoPictures : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        if (GetParam() && !neogeo_sprites_shuffle_supported())
+            GTEST_SKIP() << "the processor has no byte shuffles";
+    }
+    std::string picture(const char *name) const
+    {
+        return picture_path((std::string(name) + "_" + path_name(GetParam()) + ".png").c_str());
+    }
+    RenderPath path{GetParam()};
+};
+
+TEST_P(NeoGeoPictures, SpriteAtShrinkLevels0To15)
 {
     NeoGeoVideo v;
     ASSERT_TRUE(v.start());
@@ -487,7 +687,7 @@ TEST(NeoGeoPictures, SpriteAtShrinkLevels0To15)
         NeoGeoVideo::tile(k, 0, 4, 2);
     }
     neogeo_render(Machine->scrbitmap, Machine->visible_area);
-    EXPECT_TRUE(NeoGeoVideo::write_png(picture_path("shrink_levels.png")));
+    EXPECT_TRUE(NeoGeoVideo::write_png(picture("shrink_levels")));
     const pen_t background = NeoGeoVideo::pen(4095);
     int previous_lines = 0;
     for (int k = 0; k < 16; k++) {
@@ -503,7 +703,7 @@ TEST(NeoGeoPictures, SpriteAtShrinkLevels0To15)
     EXPECT_EQ(previous_lines, 16);
 }
 
-TEST(NeoGeoPictures, RasterSplitFrame)
+TEST_P(NeoGeoPictures, RasterSplitFrame)
 {
     NeoGeoVideo v;
     ASSERT_TRUE(v.start(32));
@@ -520,7 +720,7 @@ TEST(NeoGeoPictures, RasterSplitFrame)
     for (int s = 0; s < 12; s++)
         NeoGeoVideo::sprite(s, 28 + 24 * s, 16, 14);
     neogeo_vh_update_partial(Machine->scrbitmap, 239);
-    EXPECT_TRUE(NeoGeoVideo::write_png(picture_path("raster_split.png")));
+    EXPECT_TRUE(NeoGeoVideo::write_png(picture("raster_split")));
     uint8_t r, g, b;
     neogeo_palette_word_rgb(0x000a, &r, &g, &b);
     EXPECT_EQ(NeoGeoVideo::pixel(10, 120), pen_t((r << 16) | (g << 8) | b));
@@ -529,3 +729,6 @@ TEST(NeoGeoPictures, RasterSplitFrame)
     EXPECT_NE(NeoGeoVideo::pixel(20, 120), NeoGeoVideo::pixel(10, 120));  // a strip above
     EXPECT_EQ(NeoGeoVideo::pixel(20, 121), NeoGeoVideo::pixel(10, 121));  // moved away below
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, NeoGeoPictures, ::testing::Bool(),
+                         [](const auto &info) { return std::string(path_name(info.param)); });

@@ -1,6 +1,8 @@
 # The Neo-Geo test game: a 68000 program linked at 0 with its own vectors and
-# a Z80 sound program (and a second 68000 program for the interrupt order), assembled into the build folder; the board tests and
-# the benchmark load them as the ROMs of a test set.
+# a Z80 sound program (and a second 68000 program for the interrupt order, a
+# second Z80 program for the sound CPU's RAM), assembled into the build
+# folder; the board tests and the benchmark load them as the ROMs of a test
+# set.
 find_program(M68K_AS m68k-linux-gnu-as REQUIRED)
 find_program(M68K_LD m68k-linux-gnu-ld REQUIRED)
 find_program(M68K_OBJCOPY m68k-linux-gnu-objcopy REQUIRED)
@@ -21,15 +23,19 @@ add_custom_command(OUTPUT ${neogeo_fixture_dir}/neogeo_irqorder.bin
 add_custom_command(OUTPUT ${neogeo_fixture_dir}/neogeo_sound.bin
   COMMAND ${Z80ASM} -o ${neogeo_fixture_dir}/neogeo_sound.bin ${neogeo_src}/sound.asm
   DEPENDS ${neogeo_src}/sound.asm VERBATIM)
+add_custom_command(OUTPUT ${neogeo_fixture_dir}/neogeo_z80ram.bin
+  COMMAND ${Z80ASM} -o ${neogeo_fixture_dir}/neogeo_z80ram.bin ${neogeo_src}/z80ram.asm
+  DEPENDS ${neogeo_src}/z80ram.asm VERBATIM)
 add_custom_target(neogeo_fixtures DEPENDS ${neogeo_fixture_dir}/neogeo_game.bin ${neogeo_fixture_dir}/neogeo_irqorder.bin
-  ${neogeo_fixture_dir}/neogeo_sound.bin)
+  ${neogeo_fixture_dir}/neogeo_sound.bin ${neogeo_fixture_dir}/neogeo_z80ram.bin)
 
 file(GLOB neogeo_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../test_neogeo*.cpp)
 foreach(src ${neogeo_tests})
   get_filename_component(name ${src} NAME_WE)
   target_link_libraries(drivers_${name} PRIVATE kizo_video kizo_drivers kizo_cpus kizo_neogeokit)
   add_dependencies(drivers_${name} neogeo_fixtures)
-  target_compile_definitions(drivers_${name} PRIVATE NEOGEO_FIXTURES="${neogeo_fixture_dir}")
+  target_compile_definitions(drivers_${name} PRIVATE NEOGEO_FIXTURES="${neogeo_fixture_dir}"
+                             NEOGEO_SOURCE_DIR="${neogeo_src}")
 endforeach()
 
 # The Neo-Geo machine benchmark runs the same test set and the test-ROM

@@ -29,6 +29,7 @@
 #include "core/memory/memregion.h"
 #include "core/romload.h"
 #include "core/scheduling/cpuexec.h"
+#include "core/scheduling/cpuintrf.h"
 #include "core/state.h"
 #include "drivers/neogeo.h"
 #include "machine/neogeo.h"
@@ -152,8 +153,10 @@ public:
     NeoGeoMachine(const NeoGeoMachine &) = delete;
     NeoGeoMachine &operator=(const NeoGeoMachine &) = delete;
 
-    // Writes the test set of the game, with the program given (the test game by default).
-    void write_set(std::vector<uint8_t> program = neogeo_test::fixture("neogeo_game.bin"))
+    // Writes the test set of the game, with the programs given (the test
+    // game and its sound program by default; the sound ROM is 64 KB).
+    void write_set(std::vector<uint8_t> program = neogeo_test::fixture("neogeo_game.bin"),
+                   std::vector<uint8_t> sound = neogeo_test::fixture("neogeo_sound.bin"))
     {
         using namespace neogeo_test;
         const std::string set = game.name;
@@ -162,7 +165,7 @@ public:
         roms.write(set, "ng-sfix.rom", std::vector<uint8_t>(0x20000, 0));
         roms.write(set, "neo-geo.rom", placeholder_bios(bios_variant_a));
         roms.write(set, "ng-sm1.rom", std::vector<uint8_t>(0x20000, 0xff));
-        roms.write(set, "nam_m1.rom", padded(fixture("neogeo_sound.bin"), 0x10000));
+        roms.write(set, "nam_m1.rom", padded(std::move(sound), 0x10000));
         for (const char *v : {"nam_v11.rom", "nam_v21.rom", "nam_v22.rom", "nam_v23.rom"})
             roms.write(set, v, std::vector<uint8_t>(0x80000, 0x80));
         for (const char *c : {"nam_c1.rom", "nam_c2.rom", "nam_c3.rom", "nam_c4.rom", "nam_c5.rom", "nam_c6.rom"})
@@ -236,7 +239,14 @@ public:
     // A 68000 work-RAM word or long at a byte address from 0x100000.
     static uint16_t ram_word(uint32_t address) { return neogeo_ram[(address - 0x100000) / 2]; }
     static uint32_t ram_long(uint32_t address) { return uint32_t(ram_word(address) << 16) | ram_word(address + 2); }
-    static uint8_t z80_ram(uint32_t address) { return memory_region(REGION_CPU2)[address]; }
+    // A byte of the Z80's memory as the Z80 reads it.
+    static uint8_t z80_ram(uint32_t address)
+    {
+        cpuintrf_push_context(1);
+        const uint8_t v = cpu_readmem16(address);
+        cpuintrf_pop_context();
+        return v;
+    }
 
     std::vector<uint8_t> file(const std::string &name) const
     {
