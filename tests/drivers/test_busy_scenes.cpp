@@ -55,7 +55,7 @@ TEST_P(BusyScenes, FillTheLayersAndTheSpriteListEveryFrameAndDrawTheReferencePic
     EXPECT_EQ(cps_video.videocontrol & 1, 1) << "row scroll on scroll2";
 
     const std::vector<uint8_t> rgb = run.picture();
-    EXPECT_EQ(png_picture_write(scene.picture, 384, 224, rgb.data()), 1);
+    EXPECT_EQ(png_picture_write(test_picture_path(scene.picture).c_str(), 384, 224, rgb.data()), 1);
     // Scroll3 covers the screen: the background pen shows nowhere; the
     // layers and sprites give many colours.
     const uint8_t *back = null_platform.pen_rgb[Machine->pens[4095]];
@@ -68,7 +68,7 @@ TEST_P(BusyScenes, FillTheLayersAndTheSpriteListEveryFrameAndDrawTheReferencePic
     EXPECT_EQ(background, 0);
     EXPECT_GT(colours.size(), 200u);
     EXPECT_EQ(cps1demo_fnv1a(rgb.data(), rgb.size()), scene.picture_hash)
-        << "the picture changed: look at " << scene.picture;
+        << "the picture changed: look at " << test_picture_path(scene.picture);
 
     // The sound CPU has its chip playing (the note, or the looped tone) past
     // the first quarter of the run.

@@ -59,9 +59,9 @@ TEST(NeoGeoBusiest, DrawsItsStripsWithIrq2OnEveryLineAndKeepsItsPicture)
             colours.insert(p);
             rgb.insert(rgb.end(), {uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)});
         }
-    EXPECT_EQ(png_picture_write("neobusy.png", w, h, rgb.data()), 1);
+    EXPECT_EQ(png_picture_write(test_picture_path("neobusy.png").c_str(), w, h, rgb.data()), 1);
     EXPECT_GT(colours.size(), 200u) << "strips of every colour over the screen";
-    EXPECT_EQ(fnv1a(rgb), NEOBUSY_PICTURE_FNV1A) << "the picture changed: look at neobusy.png";
+    EXPECT_EQ(fnv1a(rgb), NEOBUSY_PICTURE_FNV1A) << "the picture changed: look at " << test_picture_path("neobusy.png");
 }
 
 }  // namespace
