@@ -188,6 +188,10 @@ void startup_install_signals()
     // The kill signal cannot be caught on this platform.
     for (int sig : {SIGABRT, SIGFPE, SIGILL, SIGSEGV, SIGTERM, SIGINT, SIGQUIT, SIGHUP})
         sigaction(sig, &action, nullptr);
+    // A write past a file-size limit then fails with EFBIG, as on a full
+    // disk: the save keeps the old file and says so, where the signal's
+    // default action would end the program in the middle of its saves.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int startup_check_signals()
