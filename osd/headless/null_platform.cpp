@@ -182,8 +182,11 @@ void osd_frame_output(osd_bitmap *bitmap, osd_bitmap *, int)
         const BoardSpec *drv = Machine->drv;
         platform_throttle_frame(drv && drv->frames_per_second > 0 ? drv->frames_per_second : 60.0);
     }
+    // Escape is pressed again and again, as by a user who wants to quit: a
+    // start-up screen that takes it for any key, or a menu that it closes,
+    // is left at one press and the run quits at a later one.
     if (p.quit_after_frames > 0 && p.frames >= p.quit_after_frames)
-        null_platform_press("ESC");
+        null_platform_press("ESC", (p.frames - p.quit_after_frames) % 2 == 0);
     if (p.frame_output_hook)
         p.frame_output_hook(p.frames);
 }

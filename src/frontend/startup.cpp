@@ -124,7 +124,8 @@ namespace {
 // program to end wait for a safe point (a frame's end, a screen waiting for
 // the user), where the run ends as the user's quit ends it.
 volatile std::sig_atomic_t session_open;
-// The interrupt's CPU dump, printed at the safe point while the CPUs exist.
+// The interrupt's CPU dump, printed at the safe point while the CPUs exist;
+// never after the machine has stopped, when their memory is gone.
 bool cpu_dump_printed;
 
 bool ending_signal(int sig) { return sig == SIGINT || sig == SIGTERM || sig == SIGQUIT || sig == SIGHUP; }
@@ -142,11 +143,9 @@ void clear_text_screen()
     osd_exit();
     // Stopping the library writes kizo.cfg.
     config_system_stop();
-    if (!cpu_dump_printed) {
+    // The screen is cleared before a dump, never after it.
+    if (!cpu_dump_printed)
         clear_text_screen();
-        if (sig == SIGINT)
-            cpu_dump_states();
-    }
     std::fflush(stdout);
     std::signal(sig, SIG_DFL);
     std::raise(sig);

@@ -48,8 +48,9 @@ int game_of_recording_header(const unsigned char header[32]);
 // ---- signals -----------------------------------------------------------------------------
 // Installs the handler for the signals the platform lets it catch.
 void startup_install_signals();
-// Called at the end of every frame: 1 when a signal asked the program to end,
-// so that the run ends here as the user's quit ends it (the interrupt signal
-// prints the CPU states first); the process then ends by that signal once
-// the saves are made.
+// Called at the end of every frame and by the start-up screens while they
+// wait: 1 when a signal asked the program to end, so that the run ends here
+// as the user's quit ends it (the interrupt signal prints the CPU states
+// first, while the machine exists); the process then ends by that signal
+// once the saves are made.
 int startup_check_signals();
