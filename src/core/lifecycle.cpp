@@ -23,6 +23,7 @@
 #include "base/errorlog.h"
 #include "base/fileio.h"
 #include "base/options.h"
+#include "base/termination.h"
 #include "base/ui_message.h"
 #include "osd/osdepend.h"
 
@@ -58,10 +59,10 @@ template <class F, class... A> void call(F *f, A... args)
 template <class F, class... A> int start(F *f, A... args) { return f ? f(args...) : 0; }
 
 // Start-up failures go to the console while no display is open, and only the
-// first of them.
+// first of them. A start that a signal cut short is no failure to report.
 void startup_message(const char *text)
 {
-    if (startup_failed)
+    if (startup_failed || termination_pending())
         return;
     std::fputs(text, stdout);
     std::fflush(stdout);

@@ -4,9 +4,13 @@
 // the snapshot of what the adapter shows holds the picture at 2 x 2.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "kit/cps1_demo_layout.h"
@@ -177,5 +181,44 @@ TEST(DemoProgramWav, RecordsWhatTheGamePlayedThrottledOrNot)
     }
     EXPECT_TRUE(files[0] == files[1]) << "the two runs wrote different sound";
 }
+
+// A signal while the sound-device menu waits for its answer (standard input a
+// FIFO that the test holds open, so no answer and no end of input ever
+// comes): the program ends by the signal at once, before any ROM is loaded,
+// with no CPU dump (no CPU exists yet) and no settings written.
+struct PromptSignal {
+    const char *label;
+    int sig;
+};
+
+class DemoProgramPrompt : public ::testing::TestWithParam<PromptSignal> {};
+
+TEST_P(DemoProgramPrompt, ASignalEndsTheSoundDeviceMenuAndTheStart)
+{
+    ProgramFolder folder(false);
+    std::filesystem::copy(KIZO_KIT_ROMS, folder / "ROMS", std::filesystem::copy_options::recursive);
+    const std::string fifo = (folder / "input").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int held = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ProgramProcess run(folder, KIZO_DEMO_PC, {"cps1demo", "-soundcard", "-1"},
+                       {{"KIZO_FRAMES", "600"}, {"KIZO_VIDEO", "headless"}}, fifo);
+    ASSERT_TRUE(run.wait_until([&] { return run.output().find("Select the audio device:") != std::string::npos; }))
+        << run.output();
+    run.signal(GetParam().sig);
+    const ProgramResult r = run.wait();
+    close(held);
+    EXPECT_EQ(r.signal, GetParam().sig) << "exit " << r.exit_code << "\n" << r.out << r.err;
+    EXPECT_EQ(r.out.find("loading "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("CPU #"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Unable to"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    for (const char *settings : {"CFG", "NVRAM"})
+        EXPECT_TRUE(std::filesystem::is_empty(folder / settings)) << settings << " written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DemoProgramPrompt,
+                         ::testing::Values(PromptSignal{"Interrupt", SIGINT}, PromptSignal{"Termination", SIGTERM}),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 }  // namespace
