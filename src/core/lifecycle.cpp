@@ -224,7 +224,8 @@ const GameDriver *const *run_game_list = nullptr;
 int run_game(int index)
 {
     begin_resource_tracking();
-    record_file = run_options.record;
+    // The recording is handed to the input layer once the game has started.
+    record_file = nullptr;
     playback_file = run_options.playback;
     debugger_enabled = run_options.debug;
 
@@ -365,6 +366,13 @@ int run_machine()
     osd_bitmap *artwork = services().artwork_bitmap ? services().artwork_bitmap() : nullptr;
     real_scrbitmap = artwork ? artwork : Machine->scrbitmap;
     dispose_regions();
+
+    // The game has started: the recording begins, with the frame of inputs
+    // that the settings load took at the machine's start as its first.
+    if (services().open_record)
+        run_options.record = services().open_record();
+    record_file = run_options.record;
+    inputport_record_frame();
 
     // Quitting at the notices stops the machine without the saves of a run.
     // The legal notice only on a game's first run (no settings file yet); the

@@ -249,22 +249,25 @@ const char *record_name(int argc, char **argv)
     return name;
 }
 
-// Opens the recording of the last "-record", so that an earlier one leaves
-// neither an open handle nor an empty file behind, and writes its header.
-void open_record(int argc, char **argv, int game)
-{
-    const char *name = record_name(argc, argv);
-    if (!name)
-        return;
-    run_options.record = osd_fopen(name, nullptr, OSD_FILETYPE_INPUTLOG, 1);
-    if (!run_options.record)
-        return;
-    unsigned char header[32] = {};
-    std::snprintf(reinterpret_cast<char *>(header), sizeof header, "%s", drivers[game]->name);
-    osd_fwrite(run_options.record, header, sizeof header);
-}
+// The recording the run is to make: the last "-record" (so that an earlier
+// one leaves neither an open handle nor an empty file behind) and its game.
+const char *record_request;
+int record_game = -1;
 
 }  // namespace
+
+FakeFileHandle *startup_open_record()
+{
+    if (!record_request || record_game < 0)
+        return nullptr;
+    FakeFileHandle *f = osd_fopen(record_request, nullptr, OSD_FILETYPE_INPUTLOG, 1);
+    if (!f)
+        return nullptr;
+    unsigned char header[32] = {};
+    std::snprintf(reinterpret_cast<char *>(header), sizeof header, "%s", drivers[record_game]->name);
+    osd_fwrite(f, header, sizeof header);
+    return f;
+}
 
 int kizo_start(int argc, char **argv)
 {
@@ -333,17 +336,18 @@ int kizo_start(int argc, char **argv)
     termination_clear();
     cpu_dump_printed = false;
     session_open = 1;
-    open_record(argc, argv, game);
+    // Opened by the run once the game has started.
+    record_request = record;
+    record_game = game;
 
     const int result = run_game(game);
 
     if (run_options.playback)
         osd_fclose(run_options.playback);
-    // The recording of a game that did not start leaves an older one as it was.
-    if (run_options.record && result != 0)
-        osd_fdiscard(run_options.record);
-    else if (run_options.record)
+    if (run_options.record)
         osd_fclose(run_options.record);
+    record_request = nullptr;
+    record_game = -1;
     if (run_options.language_file)
         osd_fclose(run_options.language_file);
     run_options.playback = run_options.record = run_options.language_file = nullptr;

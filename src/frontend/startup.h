@@ -4,12 +4,18 @@
 #pragma once
 #include <string>
 
+struct FakeFileHandle;
 struct GameDriver;
 
 // ---- the start-up sequence --------------------------------------------------------------
 // What the program's main runs once it has wired the floors together: the
 // process exit status.
 int kizo_start(int argc, char **argv);
+
+// The recording that "-record" asks for, opened and with its header written,
+// or null; the run calls it once the game has started (the machine's
+// open_record), so that a start that fails leaves an older recording as it was.
+FakeFileHandle *startup_open_record();
 
 // What the start-up asks of the platform layer beyond the osd_ calls.
 struct StartupPlatform {

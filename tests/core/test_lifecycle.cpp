@@ -281,6 +281,11 @@ TEST_P(StartupFailure, PrintsOnlyTheFirstLineAndClosesEverything)
         return 0;
     };
     lifecycle_services.tilemap_close = [] { calls.push_back("tilemap_close"); };
+    // A start that fails never begins the recording.
+    lifecycle_services.open_record = [] {
+        calls.push_back("open_record");
+        return static_cast<FakeFileHandle *>(nullptr);
+    };
     std::string console;
     EXPECT_EQ(run(console), 1);
     EXPECT_EQ(console, c.console);
@@ -360,15 +365,20 @@ TEST_F(RunGameInFolder, TheNoticeShowsUntilTheGameHasSettingsTheWarningsAlwaysAn
         calls.push_back("warnings");
         return 0;
     };
+    // The recording begins once the game has started, before its notices.
+    lifecycle_services.open_record = [] {
+        calls.push_back("open_record");
+        return static_cast<FakeFileHandle *>(nullptr);
+    };
     std::string console;
     EXPECT_EQ(run(console), 0);
-    EXPECT_EQ(calls, (std::vector<std::string>{"copyright", "warnings", "read none", "write file"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"open_record", "copyright", "warnings", "read none", "write file"}));
     EXPECT_TRUE(fs::exists("CFG/lcycle.cfg"));
 
     calls.clear();
     frames_seen = 0;
     EXPECT_EQ(run(console), 0);
-    EXPECT_EQ(calls, (std::vector<std::string>{"warnings", "read file", "write file"}))
+    EXPECT_EQ(calls, (std::vector<std::string>{"open_record", "warnings", "read file", "write file"}))
         << "settings exist: no legal notice, the warnings still";
 }
 
