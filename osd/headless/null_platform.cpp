@@ -2,6 +2,7 @@
 #include "osd/headless/null_platform.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,8 +78,11 @@ int osd_create_display(int width, int height, int depth, int fps, int attributes
 void osd_close_display()
 {
     NullPlatform &p = null_platform;
-    if (p.snapshot_path[0] && p.last_frame)
-        null_platform_write_ppm(p.snapshot_path, p.last_frame);
+    // The user named the file: one that cannot be written is told on the console.
+    if (p.snapshot_path[0] && p.last_frame && null_platform_write_ppm(p.snapshot_path, p.last_frame) != 0) {
+        std::printf("Cannot write the snapshot %s: %s\n", p.snapshot_path, std::strerror(errno));
+        std::fflush(stdout);
+    }
     p.last_frame = nullptr;
     p.display_open = 0;
 }

@@ -3,6 +3,7 @@
 #include "frontend/startup.h"
 
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -210,13 +211,28 @@ int startup_check_signals()
 
 namespace {
 
+// The file a recording's name stands for, as the console names it.
+std::string recording_path(const char *name)
+{
+    std::string dir = inpdir ? inpdir : ".";
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    return dir + name + ".inp";
+}
+
 // Opens the recording named by -playback and reads its header; a header that
-// names a game of the list chooses it.
+// names a game of the list chooses it. One that cannot be opened is told (the
+// user asked for it by name), and the game runs without it.
 int open_playback(const char *name)
 {
+    errno = 0;
     run_options.playback = osd_fopen(name, nullptr, OSD_FILETYPE_INPUTLOG, 0);
-    if (!run_options.playback)
+    if (!run_options.playback) {
+        const int error = errno ? errno : ENOENT;
+        std::printf("Cannot play back %s: %s\n", recording_path(name).c_str(), std::strerror(error));
+        std::fflush(stdout);
         return -1;
+    }
     unsigned char header[32] = {};
     const int got = osd_fread(run_options.playback, header, 32);
     if (got < 1 || !std::isalnum(header[0])) {
@@ -261,8 +277,14 @@ FakeFileHandle *startup_open_record()
     if (!record_request || record_game < 0)
         return nullptr;
     FakeFileHandle *f = osd_fopen(record_request, nullptr, OSD_FILETYPE_INPUTLOG, 1);
-    if (!f)
+    if (!f) {
+        // The user asked for the recording by name: the run goes on without
+        // it, and the console says why.
+        const int error = errno;
+        std::printf("Cannot record to %s: %s\n", recording_path(record_request).c_str(), std::strerror(error));
+        std::fflush(stdout);
         return nullptr;
+    }
     unsigned char header[32] = {};
     std::snprintf(reinterpret_cast<char *>(header), sizeof header, "%s", drivers[record_game]->name);
     osd_fwrite(f, header, sizeof header);

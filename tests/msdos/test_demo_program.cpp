@@ -182,6 +182,19 @@ TEST(DemoProgramWav, RecordsWhatTheGamePlayedThrottledOrNot)
     EXPECT_TRUE(files[0] == files[1]) << "the two runs wrote different sound";
 }
 
+// The snapshot the user named, into a folder that does not exist: the run
+// ends normally and the console says why no picture was written.
+TEST(DemoProgramSnapshot, OneThatCannotBeWrittenIsToldOnTheConsole)
+{
+    ProgramFolder folder(false);
+    std::filesystem::copy(KIZO_KIT_ROMS, folder / "ROMS", std::filesystem::copy_options::recursive);
+    const ProgramResult r = folder.run(KIZO_DEMO_PC, {"cps1demo", "-soundcard", "0"},
+                                       {{"KIZO_FRAMES", "5"}, {"KIZO_SNAPSHOT", "nowhere/snap.png"}, {"KIZO_VIDEO", "headless"}});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Cannot write the snapshot nowhere/snap.png: No such file or directory\n"), std::string::npos)
+        << r.out;
+}
+
 // A signal while the sound-device menu waits for its answer (standard input a
 // FIFO that the test holds open, so no answer and no end of input ever
 // comes): the program ends by the signal at once, before any ROM is loaded,

@@ -7,12 +7,16 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <unistd.h>
+#include <vector>
 
 #include "program_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
 
 // The recording is written under its own name as the run makes it: a run
 // killed (no handler runs, no file is closed) leaves the header and the
@@ -36,5 +40,61 @@ TEST(ProgramRecording, ARecordingKilledMidRunHoldsItsHeaderAndFramesUnderItsOwnN
     for (const auto &e : fs::directory_iterator(f / "INP"))
         EXPECT_EQ(e.path().filename().string(), "take.inp") << "left behind: " << e.path();
 }
+
+// A file the user asked for by name that cannot be had: the run goes on
+// without it (exit 0, the frames run) and one console line names the file
+// and the cause.
+struct FailedRequest {
+    const char *label;
+    std::vector<std::string> args;
+    ProgramEnv env;
+    const char *line;
+    bool unwritable_folder;  // "shots" exists and refuses new files
+};
+
+class FailedRequests : public ::testing::TestWithParam<FailedRequest> {};
+
+TEST_P(FailedRequests, AreToldOnTheConsoleAndTheRunGoesOn)
+{
+    const FailedRequest &c = GetParam();
+    ProgramFolder f;
+    fs::remove_all(f / "INP");
+    std::string program = KIZO_TESTGAMES;
+    std::vector<std::string> args = c.args;
+    if (c.unwritable_folder) {
+        fs::create_directory(f / "shots");
+        fs::permissions(f / "shots", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        // Root writes into any folder: the run is made as an ordinary user.
+        if (geteuid() == 0) {
+            if (access("/usr/bin/setpriv", X_OK) != 0)
+                GTEST_SKIP() << "running as root without setpriv: no user to whom a folder can refuse files";
+            for (const fs::path &folder : {f.path(), f / "CFG", f / "NVRAM"})
+                fs::permissions(folder, fs::perms::all);
+            program = "/usr/bin/setpriv";
+            args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", KIZO_TESTGAMES});
+        }
+    }
+    const ProgramResult r = f.run(program, args, c.env);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, c.line)) << r.out;
+    EXPECT_EQ(f.read("drawn.txt"), "3\n") << "the game ran its frames";
+    EXPECT_FALSE(fs::exists(f / "INP")) << "no folder is made";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgramRecording, FailedRequests,
+    ::testing::Values(
+        FailedRequest{"RecordWithoutTheRecordingFolder", {"tparent", "-record", "take"}, {{"KIZO_FRAMES", "3"}},
+                      "Cannot record to INP/take.inp: No such file or directory\n", false},
+        FailedRequest{"PlaybackOfAMissingRecording", {"tparent", "-playback", "gone"}, {{"KIZO_FRAMES", "3"}},
+                      "Cannot play back INP/gone.inp: No such file or directory\n", false},
+        FailedRequest{"SnapshotIntoAMissingFolder", {"tparent"},
+                      {{"KIZO_FRAMES", "3"}, {"KIZO_SNAPSHOT", "nowhere/shot.png"}},
+                      "Cannot write the snapshot nowhere/shot.png: No such file or directory\n", false},
+        FailedRequest{"SnapshotIntoAFolderThatRefusesFiles", {"tparent"},
+                      {{"KIZO_FRAMES", "3"}, {"KIZO_SNAPSHOT", "shots/shot.ppm"}},
+                      "Cannot write the snapshot shots/shot.ppm: Permission denied\n", true}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 }  // namespace
