@@ -9,6 +9,7 @@
 #include <cstring>
 #include <strings.h>
 #include <unistd.h>
+#include <utility>
 
 #include "core/scheduling/cpuintrf.h"
 #include "core/driver.h"
@@ -348,6 +349,13 @@ int kizo_start(int argc, char **argv)
             std::printf("Game \"%s\" not supported\n", argument ? argument : "");
             return 1;
         }
+    } else if (argument) {
+        // The game on the command line that the recording's header names
+        // keeps the way it was given, so that the command line that recorded
+        // plays back: its folder stays the ROM path.
+        GameArgument given = split_game_argument(argument);
+        if (strcasecmp(given.name.c_str(), drivers[game]->name) == 0)
+            split = std::move(given);
     }
 
     read_options(argc, argv, game, split.path.c_str());

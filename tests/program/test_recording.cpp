@@ -41,6 +41,27 @@ TEST(ProgramRecording, ARecordingKilledMidRunHoldsItsHeaderAndFramesUnderItsOwnN
         EXPECT_EQ(e.path().filename().string(), "take.inp") << "left behind: " << e.path();
 }
 
+// A game given with its path records and plays back with the same command
+// line: the game the recording's header names is the one on the command
+// line, which keeps its path.
+TEST(ProgramRecording, PlaybackOnTheCommandLineThatRecordedFindsTheGamesFiles)
+{
+    ProgramFolder f;
+    fs::rename(f / "ROMS", f / "sets");
+    ProgramResult r = f.run(KIZO_TESTGAMES, {"sets/tparent", "-record", "demo1"}, {{"KIZO_FRAMES", "20"}});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::string recorded = f.read("ramtrace.bin");
+    r = f.run(KIZO_TESTGAMES, {"sets/tparent", "-playback", "demo1"}, {{"KIZO_FRAMES", "20"}});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_FALSE(contains(r.out, "NOT FOUND")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Playing back previously recorded game tparent")) << r.out;
+    // Each frame's work RAM (an entry is the coin count, then 272 bytes of RAM).
+    const std::string played = f.read("ramtrace.bin");
+    ASSERT_EQ(played.size(), recorded.size());
+    for (size_t at = 0; at < played.size(); at += 276)
+        ASSERT_TRUE(played.compare(at + 4, 272, recorded, at + 4, 272) == 0) << "frame " << at / 276;
+}
+
 // A file the user asked for by name that cannot be had: the run goes on
 // without it (exit 0, the frames run) and one console line names the file
 // and the cause.
