@@ -140,19 +140,35 @@ void screen_size(int &width, int &height)
     height = int(h * scale) / 4 * 4;
 }
 
+void nvram_not_saved(const char *name)
+{
+    std::printf("The NVRAM could not be saved to %s.nv\n", name);
+    std::fflush(stdout);
+}
+
+// The board's NVRAM (or EEPROM) read before the run and written after it.
 void nvram_access(int write)
 {
     void (*handler)(FakeFileHandle *, int32_t) = Machine->drv->nvram_handler;
     if (!handler)
         return;
-    FakeFileHandle *f = osd_fopen(Machine->gamedrv->name, nullptr, OSD_FILETYPE_NVRAM, write);
+    const char *name = Machine->gamedrv->name;
+    FakeFileHandle *f = osd_fopen(name, nullptr, OSD_FILETYPE_NVRAM, write);
     // A missing file is read as none: the board initialises its memory itself.
-    // A file that cannot be created at the end is skipped.
-    if (write && !f)
+    // A file that cannot be created at the end is skipped, told on the console
+    // unless its folder is missing (the user makes it to keep the NVRAM).
+    if (write && !f) {
+        if (osd_fwrite_refused())
+            nvram_not_saved(name);
         return;
+    }
     handler(f, write);
-    if (f)
+    if (!f)
+        return;
+    if (!write)
         osd_fclose(f);
+    else if (osd_fclose_checked(f) != 0)
+        nvram_not_saved(name);
 }
 
 // Overwrites and frees the regions that the board no longer needs once the
