@@ -266,6 +266,14 @@ int msdos_init_sound()
     info.format = cfg_stereo && board_stereo() ? 0x4101 : 0x4001;
     info.rate = uint16_t(Machine->sample_rate);
     if (seal_open_audio(&info) != 0) {
+        // The device the user chose, and why it did not open, before the
+        // failure itself (an answer of the menu is any number at all).
+        seal_device_caps caps{};
+        if (seal_get_device_caps(cfg_soundcard, &caps) == 0)
+            std::printf("The audio device %d (%s) could not be opened: %s\n", cfg_soundcard, caps.product_name,
+                        seal_open_error());
+        else
+            std::printf("The audio device %d could not be opened: %s\n", cfg_soundcard, seal_open_error());
         std::printf("audio initialization failed\n");
         return 1;
     }

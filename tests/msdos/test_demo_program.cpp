@@ -182,6 +182,42 @@ TEST(DemoProgramWav, RecordsWhatTheGamePlayedThrottledOrNot)
     EXPECT_TRUE(files[0] == files[1]) << "the two runs wrote different sound";
 }
 
+// An audio device that cannot be opened: one line names it and says why,
+// then the start fails as the sound output's failure does.
+struct DeviceFailure {
+    const char *label;
+    const char *device;
+    ProgramEnv env;
+    const char *line;
+};
+
+class DemoProgramAudioDevice : public ::testing::TestWithParam<DeviceFailure> {};
+
+TEST_P(DemoProgramAudioDevice, ThatCannotBeOpenedIsNamedWithTheCause)
+{
+    const DeviceFailure &c = GetParam();
+    ProgramFolder folder(false);
+    std::filesystem::copy(KIZO_KIT_ROMS, folder / "ROMS", std::filesystem::copy_options::recursive);
+    ProgramEnv env{{"KIZO_FRAMES", "5"}, {"KIZO_VIDEO", "headless"}};
+    env.insert(env.end(), c.env.begin(), c.env.end());
+    const ProgramResult r = folder.run(KIZO_DEMO_PC, {"cps1demo", "-soundcard", c.device}, env);
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    const std::string expected =
+        std::string(c.line) + "audio initialization failed\nUnable to initialize system\n";
+    EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sound, DemoProgramAudioDevice,
+    ::testing::Values(
+        DeviceFailure{"WavWriterWithoutAFile", "3", {},
+                      "The audio device 3 (WAV writer) could not be opened: KIZO_WAV names no file to write\n"},
+        DeviceFailure{"WavWriterIntoAMissingFolder", "3", {{"KIZO_WAV", "nowhere/run.wav"}},
+                      "The audio device 3 (WAV writer) could not be opened: cannot create nowhere/run.wav: No such "
+                      "file or directory\n"},
+        DeviceFailure{"NoSuchDevice", "7", {}, "The audio device 7 could not be opened: there is no such device\n"}),
+    [](const auto &info) { return std::string(info.param.label); });
+
 // The snapshot the user named, into a folder that does not exist: the run
 // ends normally and the console says why no picture was written.
 TEST(DemoProgramSnapshot, OneThatCannotBeWrittenIsToldOnTheConsole)
