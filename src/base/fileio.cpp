@@ -481,7 +481,6 @@ bool open_artwork(FakeFileHandle *f, const char *game, const char *file)
     return game && open_zip_member(f, join(dir, std::string(game) + ".zip"), file);
 }
 
-// Which directions each type allows: 1 read, 2 write.
 // ---- recordings written in place ----------------------------------------------------------
 
 // An input recording is a stream the user wants even from a run that was
@@ -528,6 +527,7 @@ bool open_recording(FakeFileHandle *f, const char *dir, const char *game)
     return false;
 }
 
+// Which directions each type allows: 1 read, 2 write.
 int directions_of(int filetype)
 {
     switch (filetype) {

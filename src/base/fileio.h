@@ -62,10 +62,10 @@ enum {
     OSD_FILETYPE_LANGUAGE = 14,
 };
 
-FakeFileHandle *osd_fopen(const char *gamename, const char *filename, int filetype, int write);
 // An input recording (OSD_FILETYPE_INPUTLOG) opened for writing is written in
 // place, under its own name, so that a killed run leaves what was flushed;
 // when it cannot be opened, errno tells why.
+FakeFileHandle *osd_fopen(const char *gamename, const char *filename, int filetype, int write);
 // A ROM file that the caller will read expected_length bytes of: opened as
 // osd_fopen would, except that a zip member claiming another length is not
 // unpacked (its handle reads nothing, and has the claimed size and the
