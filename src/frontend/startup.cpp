@@ -277,11 +277,12 @@ FakeFileHandle *startup_open_record()
 {
     if (!record_request || record_game < 0)
         return nullptr;
+    errno = 0;
     FakeFileHandle *f = osd_fopen(record_request, nullptr, OSD_FILETYPE_INPUTLOG, 1);
     if (!f) {
         // The user asked for the recording by name: the run goes on without
         // it, and the console says why.
-        const int error = errno;
+        const int error = errno ? errno : ENOENT;
         std::printf("Cannot record to %s: %s\n", recording_path(record_request).c_str(), std::strerror(error));
         std::fflush(stdout);
         return nullptr;
