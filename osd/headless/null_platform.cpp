@@ -2,6 +2,7 @@
 #include "osd/headless/null_platform.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,8 +67,11 @@ int osd_create_display(int width, int height, int depth, int fps, int attributes
 void osd_close_display()
 {
     NullPlatform &p = null_platform;
-    if (p.snapshot_path[0] && p.last_frame)
-        null_platform_write_ppm(p.snapshot_path, p.last_frame);
+    // The user named the file: one that cannot be written is told on the console.
+    if (p.snapshot_path[0] && p.last_frame && null_platform_write_ppm(p.snapshot_path, p.last_frame) != 0) {
+        std::printf("Cannot write the snapshot %s: %s\n", p.snapshot_path, std::strerror(errno));
+        std::fflush(stdout);
+    }
     p.last_frame = nullptr;
     p.display_open = 0;
 }
@@ -174,8 +178,11 @@ void osd_frame_output(osd_bitmap *bitmap, osd_bitmap *, int)
         const BoardSpec *drv = Machine->drv;
         platform_throttle_frame(drv && drv->frames_per_second > 0 ? drv->frames_per_second : 60.0);
     }
+    // Escape is pressed again and again, as by a user who wants to quit: a
+    // start-up screen that takes it for any key, or a menu that it closes,
+    // is left at one press and the run quits at a later one.
     if (p.quit_after_frames > 0 && p.frames >= p.quit_after_frames)
-        null_platform_press("ESC");
+        null_platform_press("ESC", (p.frames - p.quit_after_frames) % 2 == 0);
     if (p.frame_output_hook)
         p.frame_output_hook(p.frames);
 }

@@ -50,7 +50,7 @@ struct NullPlatform {
     // Run settings of the program (null_platform_read_environment); all off
     // in tests that script the platform themselves.
     int throttle;              // frame output waits for the board's frame rate
-    int quit_after_frames;     // when positive: the UI cancel key goes down after that many frames
+    int quit_after_frames;     // when positive: the UI cancel key goes down after that many frames, and every second frame from then on
     char snapshot_path[1024];  // when set: the last frame's visible area written there at display close
     const osd_bitmap *last_frame;
     // The user interface's seams, filled by main: told of every change of

@@ -114,6 +114,7 @@ int main(int argc, char **argv)
         .ui_frame = ui_frame,
         .cheat_init = cheat_init,
         .cheat_exit = cheat_exit,
+        .open_record = startup_open_record,
         .artwork_bitmap = [] { return artwork_real_scrbitmap; },
         .artwork_draw = artwork_draw,
         .artwork_kill = artwork_kill,

@@ -270,7 +270,8 @@ int osd_is_key_pressed(int keycode)
 {
     if (keycode < 0 || keycode >= PC_KEY_COUNT)
         return 0;
-    if (keycode == ESC_KEY && is.quit_after_frames > 0 && is.polls >= is.quit_after_frames)
+    if (keycode == ESC_KEY && is.quit_after_frames > 0 && is.polls >= is.quit_after_frames &&
+        (is.polls - is.quit_after_frames) % 2 == 0)
         return 1;
     if (!Machine->scrbitmap)
         refresh_snapshot();

@@ -32,8 +32,10 @@ struct InputState {
     int mouse1_rest[2];
     int mouse2_half[2];
     int calibration_index;
-    // KIZO_FRAMES: after that many polls "ESC" reads as held, as if the
-    // user quit. 0: never.
+    // KIZO_FRAMES: from that many polls on "ESC" reads as pressed at every
+    // second poll, as by a user who presses it until the program quits (a
+    // start-up screen takes one press for any key, a menu closes at one).
+    // 0: never.
     int quit_after_frames;
     int polls;
 };

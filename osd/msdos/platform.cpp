@@ -5,7 +5,9 @@
 // quitting after a number of frames, the last frame written at exit).
 #include "osd/msdos/platform.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "base/errorlog.h"
 #include "frontend/config.h"
@@ -44,8 +46,17 @@ int msdos_display_init()
 
 void msdos_display_exit()
 {
-    if (msdos_settings.snapshot_path[0] && present_write_png(msdos_settings.snapshot_path) != 0)
-        errorlog_write("Error: the last frame could not be written to %s\n", msdos_settings.snapshot_path);
+    // The user named the file: a snapshot that cannot be written is told on
+    // the console. Written once per run, though the platform may be stopped
+    // twice (a signal's end stops it again).
+    const char *snapshot = msdos_settings.snapshot_path;
+    if (snapshot[0] && present_last_frame().width > 0 && present_write_png(snapshot) != 0) {
+        const int error = errno;
+        errorlog_write("Error: the last frame could not be written to %s\n", snapshot);
+        std::printf("Cannot write the snapshot %s: %s\n", snapshot, std::strerror(error));
+        std::fflush(stdout);
+    }
+    msdos_settings.snapshot_path[0] = 0;
     present_close();
 }
 

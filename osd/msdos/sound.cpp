@@ -4,14 +4,17 @@
 // FM ports silenced at exit.
 #include "osd/msdos/sound.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "base/errorlog.h"
+#include "base/termination.h"
 #include "core/driver.h"
 #include "frontend/config.h"
 #include "osd/msdos/msdos.h"
@@ -54,15 +57,56 @@ int64_t samples_through_frame(int64_t k)
     return int64_t(num / den);
 }
 
+// The next byte of the console. The wait looks at the pending request to end
+// the program every tenth of a second (a signal's handler lets the read go
+// on), so that a signal ends the menu at once. -1 when the input ends or a
+// signal asked the program to end.
+int console_byte()
+{
+    while (!termination_pending()) {
+        pollfd in{STDIN_FILENO, POLLIN, 0};
+        const int ready = poll(&in, 1, 100);
+        if (ready < 0 && errno != EINTR)
+            return -1;
+        if (ready <= 0)
+            continue;
+        unsigned char c;
+        const ssize_t n = read(STDIN_FILENO, &c, 1);
+        if (n == 1)
+            return c;
+        if (n == 0 || (errno != EINTR && errno != EAGAIN))
+            return -1;
+    }
+    return -1;
+}
+
+// A number as the console's "%d" reads it: blanks skipped, a sign, digits;
+// -1 when there is none.
+int console_number()
+{
+    int c;
+    while ((c = console_byte()) == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+    }
+    const bool negative = c == '-';
+    if (c == '-' || c == '+')
+        c = console_byte();
+    if (c < '0' || c > '9')
+        return -1;
+    long value = 0;
+    for (; c >= '0' && c <= '9'; c = console_byte())
+        if (value < 100000000)
+            value = value * 10 + (c - '0');
+    return int(negative ? -value : value);
+}
+
 // One key without echo from a terminal, or the next character of a pipe or
-// file; a number typed with Enter. -1 when the input ends.
+// file; a number typed with Enter. -1 when the input ends or a signal asked
+// the program to end.
 int console_menu_read(int number)
 {
     std::fflush(stdout);
-    if (number) {
-        int value;
-        return std::scanf("%d", &value) == 1 ? value : -1;
-    }
+    if (number)
+        return console_number();
     termios saved;
     const bool tty = isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &saved) == 0;
     if (tty) {
@@ -72,10 +116,10 @@ int console_menu_read(int number)
         raw.c_cc[VTIME] = 0;
         tcsetattr(STDIN_FILENO, TCSANOW, &raw);
     }
-    const int c = std::getchar();
+    const int c = console_byte();
     if (tty)
         tcsetattr(STDIN_FILENO, TCSANOW, &saved);
-    return c == EOF ? -1 : c - '0';
+    return c < 0 ? -1 : c - '0';
 }
 
 // The device menu: the answer, or 0 (no sound) when the console has none.
@@ -95,6 +139,10 @@ int ask_sound_device()
     }
     std::printf("\n");
     const int answer = sound_menu_read(count > 9);
+    // A signal that asked the program to end while the menu waited: the
+    // start ends before anything is loaded (the ROM loader sees the request).
+    if (termination_pending())
+        return 0;
     if (answer < 0) {
         errorlog_write("msdos_init_sound: no answer on the console, playing without sound\n");
         return 0;
@@ -218,6 +266,14 @@ int msdos_init_sound()
     info.format = cfg_stereo && board_stereo() ? 0x4101 : 0x4001;
     info.rate = uint16_t(Machine->sample_rate);
     if (seal_open_audio(&info) != 0) {
+        // The device the user chose, and why it did not open, before the
+        // failure itself (an answer of the menu is any number at all).
+        seal_device_caps caps{};
+        if (seal_get_device_caps(cfg_soundcard, &caps) == 0)
+            std::printf("The audio device %d (%s) could not be opened: %s\n", cfg_soundcard, caps.product_name,
+                        seal_open_error());
+        else
+            std::printf("The audio device %d could not be opened: %s\n", cfg_soundcard, seal_open_error());
         std::printf("audio initialization failed\n");
         return 1;
     }

@@ -4,9 +4,11 @@
 // KIZO_WAV names, its play positions on the clock) and Allegro's digital
 // audio stream, which takes sound when the card has room and wants unsigned
 // samples.
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #define ALLEGRO_NO_MAGIC_MAIN
@@ -159,6 +161,7 @@ int wav_open(seal_audio_info *info)
     const char *path = std::getenv("KIZO_WAV");
     if (!path || !path[0]) {
         errorlog_write("seal_open_audio: the WAV writer needs a file name in KIZO_WAV\n");
+        seal_set_open_error("KIZO_WAV names no file to write");
         return 1;
     }
     info->format |= SEAL_FORMAT_16BITS;
@@ -169,7 +172,9 @@ int wav_open(seal_audio_info *info)
     wav.chunk.resize(size_t(CHUNK_FRAMES) * wav.channels);
     wav.file = std::fopen(path, "wb");
     if (!wav.file) {
-        errorlog_write("seal_open_audio: cannot create %s\n", path);
+        const std::string reason = std::string("cannot create ") + path + ": " + std::strerror(errno);
+        errorlog_write("seal_open_audio: %s\n", reason.c_str());
+        seal_set_open_error(reason.c_str());
         return 1;
     }
     uint8_t header[44];

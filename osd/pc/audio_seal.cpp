@@ -4,6 +4,7 @@
 #include "osd/pc/audio_seal.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -162,12 +163,30 @@ int seal_get_device_caps(int device, seal_device_caps *caps)
     return 0;
 }
 
+namespace {
+char open_error[256];
+}  // namespace
+
+const char *seal_open_error() { return open_error; }
+
+void seal_set_open_error(const char *reason) { std::snprintf(open_error, sizeof open_error, "%s", reason); }
+
 int seal_open_audio(seal_audio_info *info)
 {
-    if (!lib.started || lib.device || !info || info->device >= SEAL_DEVICE_COUNT || info->rate == 0)
+    open_error[0] = 0;
+    const char *refused = !lib.started                                   ? "the audio library is not started"
+                          : lib.device                                   ? "a device is open already"
+                          : !info || info->device >= SEAL_DEVICE_COUNT   ? "there is no such device"
+                          : info->rate == 0                              ? "no sample rate was given"
+                                                                         : nullptr;
+    if (refused) {
+        seal_set_open_error(refused);
         return 1;
+    }
     const SealDevice *device = devices[info->device];
     if (device->open(info) != 0) {
+        if (!open_error[0])
+            seal_set_open_error("the device did not open");
         if (device != &seal_allegro_device)
             return 1;
         // No sound card answered: play on in silence, paced by the clock.

@@ -52,6 +52,10 @@ int seal_initialize();
 int seal_get_device_count();
 int seal_get_device_caps(int device, seal_device_caps *caps);
 int seal_open_audio(seal_audio_info *info);
+// Why the last seal_open_audio failed, in words for the user; "" after a
+// success. A device's open that fails says why through seal_set_open_error.
+const char *seal_open_error();
+void seal_set_open_error(const char *reason);
 int seal_close_audio();
 int seal_open_voices(int count);
 int seal_close_voices();

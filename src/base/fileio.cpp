@@ -481,6 +481,52 @@ bool open_artwork(FakeFileHandle *f, const char *game, const char *file)
     return game && open_zip_member(f, join(dir, std::string(game) + ".zip"), file);
 }
 
+// ---- recordings written in place ----------------------------------------------------------
+
+// An input recording is a stream the user wants even from a run that was
+// killed: it is written under its own name as it is made, never through a
+// temporary file, so that what the stream has flushed survives a kill. A
+// name that exists and is not a regular file is never written. The three
+// forms of the other per-game types are tried; when none opens, errno tells
+// why the first did not.
+bool open_recording(FakeFileHandle *f, const char *dir, const char *game)
+{
+    if (!game)
+        return false;
+    int first_error = 0;
+    for (const std::string &path : game_file_paths(dir, game, ".inp")) {
+        const std::string target = path_for_write(path);
+        struct stat st;
+        int error = 0;
+        if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+            error = S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP;
+        } else {
+            // Not truncated before the open descriptor shows a regular file.
+            const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+            error = errno;
+            if (fd >= 0) {
+                if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+                    error = ENOTSUP;
+                else if (ftruncate(fd, 0) != 0 || fcntl(fd, F_SETFL, 0) != 0 || !(f->file = fdopen(fd, "wb")))
+                    error = errno;
+                else
+                    return true;
+                close(fd);
+            }
+        }
+        if (!first_error) {
+            first_error = error;
+            // A missing folder is no error: the user makes the folder to record.
+            if (error != ENOENT && error != ENOTDIR) {
+                write_refused = true;
+                errorlog_write("Error: could not write %s: %s\n", target.c_str(), std::strerror(error));
+            }
+        }
+    }
+    errno = first_error;
+    return false;
+}
+
 // Which directions each type allows: 1 read, 2 write.
 int directions_of(int filetype)
 {
@@ -521,7 +567,9 @@ bool open_by_type(FakeFileHandle *f, const char *gamename, const char *filename,
     case OSD_FILETYPE_CONFIG:
         return open_game_file(f, cfgdir, gamename, ".cfg", mode);
     case OSD_FILETYPE_INPUTLOG:
-        if (!write && gamename) {
+        if (write)
+            return open_recording(f, inpdir, gamename);
+        if (gamename) {
             const std::string dir = inpdir ? inpdir : ".";
             const std::string member = std::string(gamename) + ".inp";
             if (open_zip_member(f, join(dir, std::string(gamename) + ".zip"), member.c_str()))

@@ -30,7 +30,7 @@ struct FakeFileHandle {
     bool packed;
     unsigned claimed_length;
     // A file written for the user (settings, NVRAM, high scores, save states,
-    // memory cards, recordings) is written to a temporary file beside it and
+    // memory cards; not recordings) is written to a temporary file beside it and
     // replaces it only at the close, when every write and the close
     // succeeded; until then, and after a failure, the old file stays as it was.
     std::string replaces;   // the file to replace; empty for every other handle
@@ -62,6 +62,9 @@ enum {
     OSD_FILETYPE_LANGUAGE = 14,
 };
 
+// An input recording (OSD_FILETYPE_INPUTLOG) opened for writing is written in
+// place, under its own name, so that a killed run leaves what was flushed;
+// when it cannot be opened, errno tells why.
 FakeFileHandle *osd_fopen(const char *gamename, const char *filename, int filetype, int write);
 // A ROM file that the caller will read expected_length bytes of: opened as
 // osd_fopen would, except that a zip member claiming another length is not

@@ -23,6 +23,7 @@
 #include "base/errorlog.h"
 #include "base/fileio.h"
 #include "base/options.h"
+#include "base/termination.h"
 #include "base/ui_message.h"
 #include "osd/osdepend.h"
 
@@ -58,10 +59,10 @@ template <class F, class... A> void call(F *f, A... args)
 template <class F, class... A> int start(F *f, A... args) { return f ? f(args...) : 0; }
 
 // Start-up failures go to the console while no display is open, and only the
-// first of them.
+// first of them. A start that a signal cut short is no failure to report.
 void startup_message(const char *text)
 {
-    if (startup_failed)
+    if (startup_failed || termination_pending())
         return;
     std::fputs(text, stdout);
     std::fflush(stdout);
@@ -139,19 +140,35 @@ void screen_size(int &width, int &height)
     height = int(h * scale) / 4 * 4;
 }
 
+void nvram_not_saved(const char *name)
+{
+    std::printf("The NVRAM could not be saved to %s.nv\n", name);
+    std::fflush(stdout);
+}
+
+// The board's NVRAM (or EEPROM) read before the run and written after it.
 void nvram_access(int write)
 {
     void (*handler)(FakeFileHandle *, int32_t) = Machine->drv->nvram_handler;
     if (!handler)
         return;
-    FakeFileHandle *f = osd_fopen(Machine->gamedrv->name, nullptr, OSD_FILETYPE_NVRAM, write);
+    const char *name = Machine->gamedrv->name;
+    FakeFileHandle *f = osd_fopen(name, nullptr, OSD_FILETYPE_NVRAM, write);
     // A missing file is read as none: the board initialises its memory itself.
-    // A file that cannot be created at the end is skipped.
-    if (write && !f)
+    // A file that cannot be created at the end is skipped, told on the console
+    // unless its folder is missing (the user makes it to keep the NVRAM).
+    if (write && !f) {
+        if (osd_fwrite_refused())
+            nvram_not_saved(name);
         return;
+    }
     handler(f, write);
-    if (f)
+    if (!f)
+        return;
+    if (!write)
         osd_fclose(f);
+    else if (osd_fclose_checked(f) != 0)
+        nvram_not_saved(name);
 }
 
 // Overwrites and frees the regions that the board no longer needs once the
@@ -223,7 +240,8 @@ const GameDriver *const *run_game_list = nullptr;
 int run_game(int index)
 {
     begin_resource_tracking();
-    record_file = run_options.record;
+    // The recording is handed to the input layer once the game has started.
+    record_file = nullptr;
     playback_file = run_options.playback;
     debugger_enabled = run_options.debug;
 
@@ -364,6 +382,13 @@ int run_machine()
     osd_bitmap *artwork = services().artwork_bitmap ? services().artwork_bitmap() : nullptr;
     real_scrbitmap = artwork ? artwork : Machine->scrbitmap;
     dispose_regions();
+
+    // The game has started: the recording begins, with the frame of inputs
+    // that the settings load took at the machine's start as its first.
+    if (services().open_record)
+        run_options.record = services().open_record();
+    record_file = run_options.record;
+    inputport_record_frame();
 
     // Quitting at the notices stops the machine without the saves of a run.
     // The legal notice only on a game's first run (no settings file yet); the

@@ -39,6 +39,10 @@ struct LifecycleServices {
     // cheats
     void (*cheat_init)();
     void (*cheat_exit)();
+    // input recording: the recording the command line asks for, opened with
+    // its header written; called once the game has started, so that a start
+    // that fails leaves an older recording of that name as it was (null: none)
+    FakeFileHandle *(*open_record)();
     // artwork: the composed bitmap when a backdrop or overlay is loaded, else null
     osd_bitmap *(*artwork_bitmap)();
     void (*artwork_draw)(osd_bitmap *dest, osd_bitmap *source);

@@ -14,6 +14,7 @@
 #include "base/fileio.h"
 #include "base/unzip.h"
 #include "base/options.h"
+#include "base/termination.h"
 #include "core/driver.h"
 #include "core/scheduling/cpuintrf.h"
 
@@ -296,6 +297,10 @@ const RomModule *process_region_entries(const RomModule *row)
             std::printf("Error in RomModule definition: unknown entry type %u\n", row->kind);
             return nullptr;
         }
+        // A signal that asked the program to end stops the load between two
+        // files: the game will not start, so nothing more is read.
+        if (termination_pending())
+            return nullptr;
 
         const RomModule *file = row;
         romdata.file = open_rom_file(file);

@@ -5,6 +5,7 @@
 #include "frontend/hiscore.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -190,15 +191,22 @@ void hiscore_load()
 
 void hiscore_close()
 {
+    // A table that was not loaded keeps its file as it is. A save that fails
+    // is told on the console, one whose folder is missing is not (the user
+    // makes the folder to keep high scores).
     if (hs.loaded && !hs.kept) {
-        if (FakeFileHandle *f = osd_fopen(hs.game.c_str(), nullptr, OSD_FILETYPE_HIGHSCORE, 1)) {
+        FakeFileHandle *f = osd_fopen(hs.game.c_str(), nullptr, OSD_FILETYPE_HIGHSCORE, 1);
+        if (f) {
             for (const HiscoreRange &r : hs.ranges) {
                 std::vector<uint8_t> bytes(size_t(r.length));
                 for (int i = 0; i < r.length; i++)
                     bytes[size_t(i)] = uint8_t(read_byte(r.cpu, r.address + i));
                 osd_fwrite(f, bytes.data(), r.length);
             }
-            osd_fclose(f);
+        }
+        if (f ? osd_fclose_checked(f) != 0 : osd_fwrite_refused()) {
+            std::printf("The high scores could not be saved to %s.hi\n", hs.game.c_str());
+            std::fflush(stdout);
         }
     }
     hs.ranges.clear();

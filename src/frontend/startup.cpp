@@ -3,11 +3,13 @@
 #include "frontend/startup.h"
 
 #include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
 #include <unistd.h>
+#include <utility>
 
 #include "core/scheduling/cpuintrf.h"
 #include "core/driver.h"
@@ -124,7 +126,8 @@ namespace {
 // program to end wait for a safe point (a frame's end, a screen waiting for
 // the user), where the run ends as the user's quit ends it.
 volatile std::sig_atomic_t session_open;
-// The interrupt's CPU dump, printed at the safe point while the CPUs exist.
+// The interrupt's CPU dump, printed at the safe point while the CPUs exist;
+// never after the machine has stopped, when their memory is gone.
 bool cpu_dump_printed;
 
 bool ending_signal(int sig) { return sig == SIGINT || sig == SIGTERM || sig == SIGQUIT || sig == SIGHUP; }
@@ -142,11 +145,9 @@ void clear_text_screen()
     osd_exit();
     // Stopping the library writes kizo.cfg.
     config_system_stop();
-    if (!cpu_dump_printed) {
+    // The screen is cleared before a dump, never after it.
+    if (!cpu_dump_printed)
         clear_text_screen();
-        if (sig == SIGINT)
-            cpu_dump_states();
-    }
     std::fflush(stdout);
     std::signal(sig, SIG_DFL);
     std::raise(sig);
@@ -188,6 +189,10 @@ void startup_install_signals()
     // The kill signal cannot be caught on this platform.
     for (int sig : {SIGABRT, SIGFPE, SIGILL, SIGSEGV, SIGTERM, SIGINT, SIGQUIT, SIGHUP})
         sigaction(sig, &action, nullptr);
+    // A write past a file-size limit then fails with EFBIG, as on a full
+    // disk: the save keeps the old file and says so, where the signal's
+    // default action would end the program in the middle of its saves.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int startup_check_signals()
@@ -207,13 +212,28 @@ int startup_check_signals()
 
 namespace {
 
+// The file a recording's name stands for, as the console names it.
+std::string recording_path(const char *name)
+{
+    std::string dir = inpdir ? inpdir : ".";
+    if (!dir.empty() && dir.back() != '/')
+        dir += '/';
+    return dir + name + ".inp";
+}
+
 // Opens the recording named by -playback and reads its header; a header that
-// names a game of the list chooses it.
+// names a game of the list chooses it. One that cannot be opened is told (the
+// user asked for it by name), and the game runs without it.
 int open_playback(const char *name)
 {
+    errno = 0;
     run_options.playback = osd_fopen(name, nullptr, OSD_FILETYPE_INPUTLOG, 0);
-    if (!run_options.playback)
+    if (!run_options.playback) {
+        const int error = errno ? errno : ENOENT;
+        std::printf("Cannot play back %s: %s\n", recording_path(name).c_str(), std::strerror(error));
+        std::fflush(stdout);
         return -1;
+    }
     unsigned char header[32] = {};
     const int got = osd_fread(run_options.playback, header, 32);
     if (got < 1 || !std::isalnum(header[0])) {
@@ -246,22 +266,32 @@ const char *record_name(int argc, char **argv)
     return name;
 }
 
-// Opens the recording of the last "-record", so that an earlier one leaves
-// neither an open handle nor an empty file behind, and writes its header.
-void open_record(int argc, char **argv, int game)
-{
-    const char *name = record_name(argc, argv);
-    if (!name)
-        return;
-    run_options.record = osd_fopen(name, nullptr, OSD_FILETYPE_INPUTLOG, 1);
-    if (!run_options.record)
-        return;
-    unsigned char header[32] = {};
-    std::snprintf(reinterpret_cast<char *>(header), sizeof header, "%s", drivers[game]->name);
-    osd_fwrite(run_options.record, header, sizeof header);
-}
+// The recording the run is to make: the last "-record" (so that an earlier
+// one leaves neither an open handle nor an empty file behind) and its game.
+const char *record_request;
+int record_game = -1;
 
 }  // namespace
+
+FakeFileHandle *startup_open_record()
+{
+    if (!record_request || record_game < 0)
+        return nullptr;
+    errno = 0;
+    FakeFileHandle *f = osd_fopen(record_request, nullptr, OSD_FILETYPE_INPUTLOG, 1);
+    if (!f) {
+        // The user asked for the recording by name: the run goes on without
+        // it, and the console says why.
+        const int error = errno ? errno : ENOENT;
+        std::printf("Cannot record to %s: %s\n", recording_path(record_request).c_str(), std::strerror(error));
+        std::fflush(stdout);
+        return nullptr;
+    }
+    unsigned char header[32] = {};
+    std::snprintf(reinterpret_cast<char *>(header), sizeof header, "%s", drivers[record_game]->name);
+    osd_fwrite(f, header, sizeof header);
+    return f;
+}
 
 int kizo_start(int argc, char **argv)
 {
@@ -320,6 +350,13 @@ int kizo_start(int argc, char **argv)
             std::printf("Game \"%s\" not supported\n", argument ? argument : "");
             return 1;
         }
+    } else if (argument) {
+        // The game on the command line that the recording's header names
+        // keeps the way it was given, so that the command line that recorded
+        // plays back: its folder stays the ROM path.
+        GameArgument given = split_game_argument(argument);
+        if (strcasecmp(given.name.c_str(), drivers[game]->name) == 0)
+            split = std::move(given);
     }
 
     read_options(argc, argv, game, split.path.c_str());
@@ -330,17 +367,18 @@ int kizo_start(int argc, char **argv)
     termination_clear();
     cpu_dump_printed = false;
     session_open = 1;
-    open_record(argc, argv, game);
+    // Opened by the run once the game has started.
+    record_request = record;
+    record_game = game;
 
     const int result = run_game(game);
 
     if (run_options.playback)
         osd_fclose(run_options.playback);
-    // The recording of a game that did not start leaves an older one as it was.
-    if (run_options.record && result != 0)
-        osd_fdiscard(run_options.record);
-    else if (run_options.record)
+    if (run_options.record)
         osd_fclose(run_options.record);
+    record_request = nullptr;
+    record_game = -1;
     if (run_options.language_file)
         osd_fclose(run_options.language_file);
     run_options.playback = run_options.record = run_options.language_file = nullptr;

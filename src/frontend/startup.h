@@ -4,12 +4,18 @@
 #pragma once
 #include <string>
 
+struct FakeFileHandle;
 struct GameDriver;
 
 // ---- the start-up sequence --------------------------------------------------------------
 // What the program's main runs once it has wired the floors together: the
 // process exit status.
 int kizo_start(int argc, char **argv);
+
+// The recording that "-record" asks for, opened and with its header written,
+// or null; the run calls it once the game has started (the machine's
+// open_record), so that a start that fails leaves an older recording as it was.
+FakeFileHandle *startup_open_record();
 
 // What the start-up asks of the platform layer beyond the osd_ calls.
 struct StartupPlatform {
@@ -48,8 +54,9 @@ int game_of_recording_header(const unsigned char header[32]);
 // ---- signals -----------------------------------------------------------------------------
 // Installs the handler for the signals the platform lets it catch.
 void startup_install_signals();
-// Called at the end of every frame: 1 when a signal asked the program to end,
-// so that the run ends here as the user's quit ends it (the interrupt signal
-// prints the CPU states first); the process then ends by that signal once
-// the saves are made.
+// Called at the end of every frame and by the start-up screens while they
+// wait: 1 when a signal asked the program to end, so that the run ends here
+// as the user's quit ends it (the interrupt signal prints the CPU states
+// first, while the machine exists); the process then ends by that signal
+// once the saves are made.
 int startup_check_signals();

@@ -19,6 +19,7 @@
 #include "core/scheduling/cpuexec.h"
 #include "frontend/cheat.h"
 #include "frontend/profiler.h"
+#include "frontend/startup.h"
 #include "frontend/ui_adjust.h"
 #include "frontend/ui_setup.h"
 #include "frontend/ui_gfx.h"
@@ -98,13 +99,14 @@ std::string insert_name(const char *text, const char *name)
 }
 
 // The "OK" wait of the start-up screens: O (or UI Left), then K (or UI
-// Right). 1 when the user cancelled, or a signal asked the program to end.
+// Right). 1 when the user cancelled, or a signal asked the program to end
+// (the break signal's CPU dump is printed here, while the machine exists).
 int wait_for_ok()
 {
     bool first_letter = false;
     for (;;) {
         frame_output();
-        if (input_ui_pressed(IPT_UI_CANCEL) || termination_pending())
+        if (input_ui_pressed(IPT_UI_CANCEL) || startup_check_signals())
             return 1;
         if (!first_letter && (code_pressed_memory(KEYCODE_O) || input_ui_pressed(IPT_UI_LEFT)))
             first_letter = true;
@@ -362,11 +364,11 @@ int ui_show_game_warnings(osd_bitmap *bitmap)
 
     clear_screen(bitmap);
     while (code_read_async() != CODE_NONE) {
-        if (termination_pending())
+        if (startup_check_signals())
             return 1;
     }
     while (ui_game_info_menu(bitmap, 0)) {
-        if (termination_pending())
+        if (startup_check_signals())
             return 1;
         frame_output();
     }

@@ -287,9 +287,14 @@ void neogeo_memcard_save()
 {
     if (neogeo_board.memcard_number == -1)
         return;
-    if (FakeFileHandle *f = open_card(neogeo_board.memcard_number, 1)) {
+    // A save that fails is told on the console, one whose folder is missing
+    // is not (the user makes the folder to keep cards).
+    FakeFileHandle *f = open_card(neogeo_board.memcard_number, 1);
+    if (f)
         osd_fwrite(f, neogeo_memcard, int(NEOGEO_MEMCARD_BYTES));
-        osd_fclose(f);
+    if (f ? osd_fclose_checked(f) != 0 : osd_fwrite_refused()) {
+        std::printf("The memory card could not be saved to MEMCARD.%03d\n", neogeo_board.memcard_number);
+        std::fflush(stdout);
     }
 }
 
@@ -312,8 +317,7 @@ int neogeo_memcard_create(int number)
         return 0;
     const std::vector<uint8_t> blank(NEOGEO_MEMCARD_BYTES, 0);
     osd_fwrite(f, blank.data(), int(blank.size()));
-    osd_fclose(f);
-    return 1;
+    return osd_fclose_checked(f) == 0 ? 1 : 0;
 }
 
 void neogeo_nvram_handler(FakeFileHandle *file, int32_t read_or_write)

@@ -3,6 +3,7 @@
 // cache and the loading line.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -426,9 +427,47 @@ INSTANTIATE_TEST_SUITE_P(
                       SavedFileCase{"Nvram", OSD_FILETYPE_NVRAM, "game", nullptr, "NVRAM/game.nv"},
                       SavedFileCase{"HighScore", OSD_FILETYPE_HIGHSCORE, "game", nullptr, "HI/game.hi"},
                       SavedFileCase{"State", OSD_FILETYPE_STATE, "game", "1", "STA/game.sta"},
-                      SavedFileCase{"MemoryCard", OSD_FILETYPE_MEMCARD, nullptr, "MEMCARD.000", "MEMCARD/MEMCARD.000"},
-                      SavedFileCase{"Recording", OSD_FILETYPE_INPUTLOG, "take", nullptr, "INP/take.inp"}),
+                      SavedFileCase{"MemoryCard", OSD_FILETYPE_MEMCARD, nullptr, "MEMCARD.000", "MEMCARD/MEMCARD.000"}),
     [](const auto &info) { return std::string(info.param.label); });
+
+// A recording is written under its own name as it is made: what the stream
+// has flushed is on the disk while the run goes on (and after a kill), and
+// no temporary file is made. An older recording is started again from
+// nothing, a name that is not a regular file is never written, and a
+// missing folder fails the open with errno saying so.
+TEST_F(FileLayer, ARecordingIsWrittenUnderItsOwnNameAsItIsMade)
+{
+    fs::create_directory("INP");
+    put("INP/take.inp", text("an older recording"));
+    FakeFileHandle *f = osd_fopen("take", nullptr, OSD_FILETYPE_INPUTLOG, 1);
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(fs::file_size("INP/take.inp"), 0u);
+    const std::string frames(100000, 'f');
+    osd_fwrite(f, frames.data(), int(frames.size()));
+    EXPECT_GE(fs::file_size("INP/take.inp"), 65536u) << "the flushed part is on the disk";
+    std::vector<std::string> entries;
+    for (const auto &e : fs::directory_iterator("INP"))
+        entries.push_back(e.path().filename().string());
+    EXPECT_EQ(entries, std::vector<std::string>{"take.inp"});
+    osd_fclose(f);
+    EXPECT_EQ(file_text("INP/take.inp"), frames);
+
+    fs::create_directory("INP/folder.inp");
+    ASSERT_EQ(mkfifo("INP/fifo.inp", 0600), 0);
+    for (const char *name : {"folder", "fifo"}) {
+        log.clear();
+        EXPECT_EQ(osd_fopen(name, nullptr, OSD_FILETYPE_INPUTLOG, 1), nullptr) << name;
+        EXPECT_NE(log.text().find("Error: could not write"), std::string::npos) << log.text();
+    }
+    EXPECT_TRUE(fs::is_directory("INP/folder.inp"));
+    EXPECT_TRUE(fs::is_fifo("INP/fifo.inp"));
+
+    fs::remove_all("INP");
+    errno = 0;
+    EXPECT_EQ(osd_fopen("take", nullptr, OSD_FILETYPE_INPUTLOG, 1), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_FALSE(fs::exists("INP"));
+}
 
 TEST_F(FileLayer, AReplacedFileKeepsItsPermissionsAndTheFileALinkNames)
 {

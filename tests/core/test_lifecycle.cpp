@@ -7,10 +7,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <unistd.h>
 #include <string>
 #include <vector>
 
+#include "base/fileio.h"
 #include "base/options.h"
 #include "core/driver.h"
 #include "core/lifecycle.h"
@@ -281,6 +284,11 @@ TEST_P(StartupFailure, PrintsOnlyTheFirstLineAndClosesEverything)
         return 0;
     };
     lifecycle_services.tilemap_close = [] { calls.push_back("tilemap_close"); };
+    // A start that fails never begins the recording.
+    lifecycle_services.open_record = [] {
+        calls.push_back("open_record");
+        return static_cast<FakeFileHandle *>(nullptr);
+    };
     std::string console;
     EXPECT_EQ(run(console), 1);
     EXPECT_EQ(console, c.console);
@@ -360,16 +368,68 @@ TEST_F(RunGameInFolder, TheNoticeShowsUntilTheGameHasSettingsTheWarningsAlwaysAn
         calls.push_back("warnings");
         return 0;
     };
+    // The recording begins once the game has started, before its notices.
+    lifecycle_services.open_record = [] {
+        calls.push_back("open_record");
+        return static_cast<FakeFileHandle *>(nullptr);
+    };
     std::string console;
     EXPECT_EQ(run(console), 0);
-    EXPECT_EQ(calls, (std::vector<std::string>{"copyright", "warnings", "read none", "write file"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"open_record", "copyright", "warnings", "read none", "write file"}));
     EXPECT_TRUE(fs::exists("CFG/lcycle.cfg"));
 
     calls.clear();
     frames_seen = 0;
     EXPECT_EQ(run(console), 0);
-    EXPECT_EQ(calls, (std::vector<std::string>{"warnings", "read file", "write file"}))
+    EXPECT_EQ(calls, (std::vector<std::string>{"open_record", "warnings", "read file", "write file"}))
         << "settings exist: no legal notice, the warnings still";
+}
+
+// The NVRAM written at the end of the run (an EEPROM's contents go the same
+// way): a save that fails keeps the old file and says so on the console; a
+// missing folder is no failure to tell.
+TEST_F(RunGameInFolder, AFailedNvramSaveKeepsTheOldFileAndIsToldOnTheConsole)
+{
+    struct Case {
+        const char *name;
+        bool folder;
+        int failing_write;  // 0: none
+        const char *console;
+        const char *file;   // NVRAM/lcycle.nv afterwards; null: none
+    };
+    const Case cases[] = {
+        {"full disk", true, 1, "The NVRAM could not be saved to lcycle.nv\n", "old old "},
+        {"full disk at the second write", true, 2, "The NVRAM could not be saved to lcycle.nv\n", "old old "},
+        {"saved", true, 0, "", "new new "},
+        {"no folder", false, 0, "", nullptr},
+    };
+    board.nvram_handler = [](FakeFileHandle *file, int32_t write) {
+        if (write) {
+            osd_fwrite(file, "new ", 4);
+            osd_fwrite(file, "new ", 4);
+        }
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("NVRAM");
+        if (c.folder) {
+            fs::create_directory("NVRAM");
+            std::ofstream("NVRAM/lcycle.nv", std::ios::binary) << "old old ";
+        }
+        // The NVRAM's are the run's first writes.
+        osd_fail_write_at(c.failing_write);
+        frames_seen = 0;
+        std::string console;
+        EXPECT_EQ(run(console), 0);
+        osd_fail_write_at(0);
+        EXPECT_EQ(console, c.console);
+        if (c.file) {
+            std::ifstream in("NVRAM/lcycle.nv", std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), c.file);
+        } else {
+            EXPECT_FALSE(fs::exists("NVRAM"));
+        }
+    }
 }
 
 TEST_F(RunGameInFolder, QuittingAtTheNoticesSkipsTheSaves)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 #include "base/fileio.h"
 #include "base/options.h"
+#include "base/termination.h"
 #include "base/unzip.h"
 #include "base/zip_builder.h"
 #include "core/driver.h"
@@ -426,6 +428,34 @@ TEST_F(RomLoad, AbortDuringProgressCountsTheFileAsMissing)
     file("a.bin", 0, 16, crc);
     EXPECT_EQ(load(), 1);
     EXPECT_EQ(out, "a.bin        NOT FOUND\nERROR: required files are missing, the game cannot be run.\n");
+}
+
+// The folder's open, after which a signal asks the program to end.
+FakeFileHandle *(*folder_open)(const char *, const char *, int, int);
+FakeFileHandle *open_then_signal(const char *game, const char *name, int type, int write)
+{
+    FakeFileHandle *f = folder_open(game, name, type, write);
+    termination_request(SIGTERM);
+    return f;
+}
+
+TEST_F(RomLoad, ARequestToEndTheProgramEndsTheLoadBeforeTheNextFile)
+{
+    const uint32_t a = folder.write("clone", "a.bin", seeded_rom_bytes(16, 11));
+    const uint32_t b = folder.write("clone", "b.bin", seeded_rom_bytes(16, 12));
+    folder_open = rom_file_access.open;
+    rom_file_access.open = open_then_signal;
+    termination_clear();
+    region(16, REGION_CPU1);
+    file("a.bin", 0, 16, a);
+    region(16, REGION_GFX1);
+    file("b.bin", 0, 16, b);
+    EXPECT_EQ(load(), 1);
+    termination_clear();
+    EXPECT_EQ(folder.state().opened, std::vector<std::string>{"clone/a.bin"});
+    EXPECT_EQ(out, "") << "no report of a load that was cut short";
+    EXPECT_EQ(folder.state().wait_calls, 0);
+    EXPECT_TRUE(no_regions());
 }
 
 // ---- regions ------------------------------------------------------------------------------------------

@@ -8,6 +8,8 @@
 
 #include <filesystem>
 
+#include "base/fileio.h"
+#include "base/options.h"
 #include "core/scheduling/cpuintrf.h"
 #include "drivers/neogeo/neogeo_machine.h"
 #include "support/capture.h"
@@ -444,6 +446,37 @@ TEST_F(NeoGeoBoard, CardCreateLoadWriteEject)
     std::filesystem::remove(card5);
     neogeo_memcard_save();
     EXPECT_FALSE(std::filesystem::exists(card5));
+}
+
+// A card save that fails (a full disk) keeps the old card and says so on the
+// console; a card that cannot be created is not reported created.
+TEST_F(NeoGeoBoard, AFailedCardSaveKeepsTheOldCardAndIsToldOnTheConsole)
+{
+    start();
+    ASSERT_EQ(neogeo_memcard_create(5), 1);
+    const std::vector<uint8_t> blank = m.file("MEMCARD.005");
+    ASSERT_EQ(neogeo_memcard_load(5), 1);
+    neogeo_board.memcard_number = 5;
+    neogeo_board.memcard_status = 1;
+    write8(0x800001, 0x99);
+    osd_fail_write_at(1);
+    testing::internal::CaptureStdout();
+    neogeo_memcard_save();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "The memory card could not be saved to MEMCARD.005\n");
+    EXPECT_EQ(m.file("MEMCARD.005"), blank);
+
+    osd_fail_write_at(1);
+    EXPECT_EQ(neogeo_memcard_create(6), 0);
+    osd_fail_write_at(0);
+    EXPECT_FALSE(std::filesystem::exists(m.files + "/MEMCARD.006"));
+
+    // Without the card's folder nothing is saved, and that is no failure to tell.
+    const char *saved = memcarddir;
+    memcarddir = "no-such-folder";
+    testing::internal::CaptureStdout();
+    neogeo_memcard_save();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    memcarddir = saved;
 }
 
 TEST_F(NeoGeoBoard, RunEndSavesSramAndTheCurrentCard)

@@ -181,6 +181,57 @@ TEST_F(Hiscore, AHiFileOfAnotherLengthIsNeitherLoadedNorOverwritten)
     }
 }
 
+// A save that fails (a full disk) keeps the old file and says so on the
+// console; a missing folder and a file kept because it was not loaded are
+// no failure to tell.
+TEST_F(Hiscore, AFailedSaveKeepsTheOldFileAndIsToldOnTheConsole)
+{
+    struct Case {
+        const char *name;
+        std::string old;        // the .hi file before the run; empty: none
+        bool folder;            // the HI folder exists
+        int failing_write;      // 0: none fails
+        bool told;
+    };
+    const std::string table("\x00\xa1\xa2\xff\x12\xb1\x34", 7);
+    const Case cases[] = {
+        {"full disk", table, true, 1, true},
+        {"full disk at the second range", table, true, 2, true},
+        {"no folder", "", false, 1, false},
+        {"not loaded, so kept", table.substr(0, 2), true, 1, false},
+    };
+    database(TWO_RANGES);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all("HI");
+        if (c.folder)
+            fs::create_directory("HI");
+        if (!c.old.empty())
+            std::ofstream("HI/sf2.hi", std::ios::binary) << c.old;
+        hiscore_init("sf2");
+        hiscore_open();
+        game_sets_up_table();
+        hiscore_update();
+        poke(0xc001, {0x55});
+        osd_fail_write_at(c.failing_write);
+        testing::internal::CaptureStdout();
+        hiscore_close();
+        const std::string console = testing::internal::GetCapturedStdout();
+        osd_fail_write_at(0);
+        EXPECT_EQ(console, c.told ? "The high scores could not be saved to sf2.hi\n" : "");
+        if (!c.old.empty()) {
+            EXPECT_EQ(file("HI/sf2.hi"), Bytes(c.old.begin(), c.old.end())) << "the old file stays";
+        }
+        if (c.folder) {
+            std::vector<std::string> entries;
+            for (const auto &e : fs::directory_iterator("HI"))
+                entries.push_back(e.path().filename().string());
+            EXPECT_EQ(entries, c.old.empty() ? std::vector<std::string>{} : std::vector<std::string>{"sf2.hi"});
+        }
+    }
+    fs::create_directory("HI");
+}
+
 TEST_F(Hiscore, RangesOverTheBoardsWorkRamKeepNoScoresAndSaySo)
 {
     // Fifty-one lines of the whole address space: 3.3 MB of ".hi" file before.

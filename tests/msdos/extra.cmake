@@ -46,3 +46,13 @@ if(TARGET msdos_test_startup_window)
     set_tests_properties(msdos.startup_screens_on_xvfb PROPERTIES LABELS msdos RESOURCE_LOCK xvfb TIMEOUT 300)
   endif()
 endif()
+
+# The demo runs and the device menu's console wait for a signal: they fail
+# through this timeout when the wait never ends.
+set(demo_timeout_script ${CMAKE_CURRENT_BINARY_DIR}/msdos_demo_timeout.cmake)
+file(WRITE ${demo_timeout_script} [=[
+foreach(t IN LISTS msdos_test_demo_program_TESTS msdos_test_sound_TESTS)
+  set_tests_properties("${t}" PROPERTIES TIMEOUT 60)
+endforeach()
+]=])
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${demo_timeout_script})

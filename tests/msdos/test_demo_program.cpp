@@ -4,9 +4,13 @@
 // the snapshot of what the adapter shows holds the picture at 2 x 2.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "kit/cps1_demo_layout.h"
@@ -177,5 +181,93 @@ TEST(DemoProgramWav, RecordsWhatTheGamePlayedThrottledOrNot)
     }
     EXPECT_TRUE(files[0] == files[1]) << "the two runs wrote different sound";
 }
+
+// An audio device that cannot be opened: one line names it and says why,
+// then the start fails as the sound output's failure does.
+struct DeviceFailure {
+    const char *label;
+    const char *device;
+    ProgramEnv env;
+    const char *line;
+};
+
+class DemoProgramAudioDevice : public ::testing::TestWithParam<DeviceFailure> {};
+
+TEST_P(DemoProgramAudioDevice, ThatCannotBeOpenedIsNamedWithTheCause)
+{
+    const DeviceFailure &c = GetParam();
+    ProgramFolder folder(false);
+    std::filesystem::copy(KIZO_KIT_ROMS, folder / "ROMS", std::filesystem::copy_options::recursive);
+    ProgramEnv env{{"KIZO_FRAMES", "5"}, {"KIZO_VIDEO", "headless"}};
+    env.insert(env.end(), c.env.begin(), c.env.end());
+    const ProgramResult r = folder.run(KIZO_DEMO_PC, {"cps1demo", "-soundcard", c.device}, env);
+    EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
+    const std::string expected =
+        std::string(c.line) + "audio initialization failed\nUnable to initialize system\n";
+    EXPECT_NE(r.out.find(expected), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sound, DemoProgramAudioDevice,
+    ::testing::Values(
+        DeviceFailure{"WavWriterWithoutAFile", "3", {},
+                      "The audio device 3 (WAV writer) could not be opened: KIZO_WAV names no file to write\n"},
+        DeviceFailure{"WavWriterIntoAMissingFolder", "3", {{"KIZO_WAV", "nowhere/run.wav"}},
+                      "The audio device 3 (WAV writer) could not be opened: cannot create nowhere/run.wav: No such "
+                      "file or directory\n"},
+        DeviceFailure{"NoSuchDevice", "7", {}, "The audio device 7 could not be opened: there is no such device\n"}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// The snapshot the user named, into a folder that does not exist: the run
+// ends normally and the console says why no picture was written.
+TEST(DemoProgramSnapshot, OneThatCannotBeWrittenIsToldOnTheConsole)
+{
+    ProgramFolder folder(false);
+    std::filesystem::copy(KIZO_KIT_ROMS, folder / "ROMS", std::filesystem::copy_options::recursive);
+    const ProgramResult r = folder.run(KIZO_DEMO_PC, {"cps1demo", "-soundcard", "0"},
+                                       {{"KIZO_FRAMES", "5"}, {"KIZO_SNAPSHOT", "nowhere/snap.png"}, {"KIZO_VIDEO", "headless"}});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find("Cannot write the snapshot nowhere/snap.png: No such file or directory\n"), std::string::npos)
+        << r.out;
+}
+
+// A signal while the sound-device menu waits for its answer (standard input a
+// FIFO that the test holds open, so no answer and no end of input ever
+// comes): the program ends by the signal at once, before any ROM is loaded,
+// with no CPU dump (no CPU exists yet) and no settings written.
+struct PromptSignal {
+    const char *label;
+    int sig;
+};
+
+class DemoProgramPrompt : public ::testing::TestWithParam<PromptSignal> {};
+
+TEST_P(DemoProgramPrompt, ASignalEndsTheSoundDeviceMenuAndTheStart)
+{
+    ProgramFolder folder(false);
+    std::filesystem::copy(KIZO_KIT_ROMS, folder / "ROMS", std::filesystem::copy_options::recursive);
+    const std::string fifo = (folder / "input").string();
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const int held = open(fifo.c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ProgramProcess run(folder, KIZO_DEMO_PC, {"cps1demo", "-soundcard", "-1"},
+                       {{"KIZO_FRAMES", "600"}, {"KIZO_VIDEO", "headless"}}, fifo);
+    ASSERT_TRUE(run.wait_until([&] { return run.output().find("Select the audio device:") != std::string::npos; }))
+        << run.output();
+    run.signal(GetParam().sig);
+    const ProgramResult r = run.wait();
+    close(held);
+    EXPECT_EQ(r.signal, GetParam().sig) << "exit " << r.exit_code << "\n" << r.out << r.err;
+    EXPECT_EQ(r.out.find("loading "), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("CPU #"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Unable to"), std::string::npos) << r.out;
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    for (const char *settings : {"CFG", "NVRAM"})
+        EXPECT_TRUE(std::filesystem::is_empty(folder / settings)) << settings << " written";
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, DemoProgramPrompt,
+                         ::testing::Values(PromptSignal{"Interrupt", SIGINT}, PromptSignal{"Termination", SIGTERM}),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -39,7 +39,10 @@ TEST(PlatformStart, EnvironmentSetsThrottleAndTheQuittingFrame)
         EXPECT_EQ(throttle_enabled, c.throttle_after);
         for (int poll = 1; poll <= 5; poll++) {
             msdos_poll_input();
-            EXPECT_EQ(osd_is_key_pressed(59) != 0, c.quit_poll && poll >= c.quit_poll) << poll;
+            // Pressed again and again from the quitting poll on: a screen
+            // that took one press for any key still gets the quit.
+            EXPECT_EQ(osd_is_key_pressed(59) != 0, c.quit_poll && poll >= c.quit_poll && (poll - c.quit_poll) % 2 == 0)
+                << poll;
         }
         osd_exit();
     }

@@ -3,10 +3,15 @@
 // never holds a stalled device, the measured rate, the volume table, the
 // device menu, the OPL shutdown trace, and a tone recorded by the WAV writer.
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
+
+#include "base/termination.h"
 
 #include "core/driver.h"
 #include "sound_fixture.h"
@@ -313,6 +318,34 @@ TEST_F(DeviceChoice, MenuAnswersOpenTheDeviceOrTurnSoundOff)
     ASSERT_EQ(msdos_init_sound(), 0);
     EXPECT_EQ(Machine->sample_rate, 0);
     EXPECT_NE(log.text().find("no answer on the console"), std::string::npos);
+}
+
+// The menu's console reader on a pipe: one key, a number as "%d" reads it,
+// the end of the input, and a signal's request to end the program while
+// nothing comes (the write end stays open).
+TEST(DeviceMenuConsole, ReadsAKeyOrANumberAndEndsAtTheInputsEndOrASignal)
+{
+    int pipe_ends[2];
+    ASSERT_EQ(pipe(pipe_ends), 0);
+    const int saved_stdin = dup(STDIN_FILENO);
+    dup2(pipe_ends[0], STDIN_FILENO);
+    const auto give = [&](const char *text) {
+        ASSERT_EQ(write(pipe_ends[1], text, std::strlen(text)), ssize_t(std::strlen(text)));
+    };
+    give("3");
+    EXPECT_EQ(sound_menu_read(0), 3);
+    give(" \n -12\n");
+    EXPECT_EQ(sound_menu_read(1), -12);
+    give("x");
+    EXPECT_EQ(sound_menu_read(1), -1) << "no number";
+    termination_request(SIGTERM);
+    EXPECT_EQ(sound_menu_read(0), -1) << "a signal asked the program to end";
+    termination_clear();
+    close(pipe_ends[1]);
+    EXPECT_EQ(sound_menu_read(0), -1) << "the input ended";
+    dup2(saved_stdin, STDIN_FILENO);
+    close(saved_stdin);
+    close(pipe_ends[0]);
 }
 
 using OplPorts = SoundOutputTest;

@@ -59,7 +59,8 @@ public:
         for (const char *name : {"DISPLAY", "XAUTHORITY", "HOME", "PATH"})
             if (const char *value = std::getenv(name))
                 env.push_back(std::string(name) + "=" + value);
-        env.insert(env.end(), extra_env.begin(), extra_env.end());
+        // The test's own settings come first: they are the ones read.
+        env.insert(env.begin(), extra_env.begin(), extra_env.end());
         const std::string out = (folder / ".stdout").string();
         pid_ = fork();
         if (pid_ == 0) {
@@ -115,6 +116,16 @@ public:
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         return -1;
+    }
+
+    // The exit code once the program ended, however long that takes (the
+    // test's time limit bounds it); -1 when a signal ended it.
+    int wait_for_end()
+    {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        exited_ = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
 private:
@@ -221,6 +232,17 @@ TEST_F(StartupWindow, AGameFlaggedNotWorkingWaitsAtItsWarning)
     for (size_t i = 0; i + 3 < png.rgba.size(); i += 4)
         white += png.rgba[i] > 200 && png.rgba[i + 1] > 200 && png.rgba[i + 2] > 200;
     EXPECT_GT(white, 500u);
+}
+
+// The frame count of KIZO_FRAMES reached while the game information waits
+// ends the run, as the user's quitting does: nobody types at the window.
+TEST_F(StartupWindow, TheFrameCountEndsARunWaitingAtTheInformationScreen)
+{
+    const ProgramResult seed = folder.run(KIZO_WINDOW_PC, {"cps1demo"}, {{"KIZO_FRAMES", "2"}});
+    ASSERT_EQ(seed.exit_code, 0) << seed.out << seed.err;
+    fs::remove(folder / "frames.txt");
+    WindowRun run(folder, {"cps1demo"}, {"KIZO_FRAMES=30"});
+    EXPECT_EQ(run.wait_for_end(), 0) << folder.read(".stdout");
 }
 
 }  // namespace

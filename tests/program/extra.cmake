@@ -54,3 +54,13 @@ if(NOT KIZO_SANITIZE AND NOT KIZO_FUZZ)
             -DWORK=${CMAKE_CURRENT_BINARY_DIR}/no_build_folders -P ${tg_src}/no_build_folders.cmake)
   set_tests_properties(Program.NamesNoFolderOfTheBuildMachine PROPERTIES LABELS program)
 endif()
+
+# The tests that run the program while it waits (for a signal, a frame count,
+# a kill) fail through this timeout when it waits for ever.
+set(program_timeout_script ${CMAKE_CURRENT_BINARY_DIR}/program_timeout.cmake)
+file(WRITE ${program_timeout_script} [=[
+foreach(t IN LISTS program_test_signals_TESTS program_test_recording_TESTS)
+  set_tests_properties("${t}" PROPERTIES TIMEOUT 60)
+endforeach()
+]=])
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${program_timeout_script})

@@ -2,13 +2,69 @@
 // directory; the outputs go to files that are read back once it ended.
 #include "program_run.h"
 
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
+
+namespace {
+
+// Starts the program in the folder; its outputs go to the folder's
+// ".stdout" and ".stderr".
+pid_t start(const fs::path &dir, const std::string &program, const std::vector<std::string> &args,
+            const ProgramEnv &env, const std::string &input)
+{
+    const fs::path out = dir / ".stdout", err = dir / ".stderr";
+    std::vector<std::string> words{program};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<std::string> environment{"KIZO_VIDEO=headless", "KIZO_THROTTLE=0"};
+    for (const auto &[name, value] : env)
+        environment.push_back(name + "=" + value);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (chdir(dir.c_str()) != 0)
+            _exit(127);
+        const int in = open(input.c_str(), O_RDONLY);
+        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        dup2(in, 0);
+        dup2(o, 1);
+        dup2(e, 2);
+        std::vector<char *> argv, envp;
+        for (std::string &w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        for (std::string &v : environment)
+            envp.push_back(v.data());
+        envp.push_back(nullptr);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+ProgramResult result_of(const ProgramFolder &folder, int status)
+{
+    ProgramResult r;
+    if (WIFEXITED(status))
+        r.exit_code = WEXITSTATUS(status);
+    if (WIFSIGNALED(status))
+        r.signal = WTERMSIG(status);
+    r.out = folder.read(".stdout");
+    r.err = folder.read(".stderr");
+    fs::remove(folder / ".stdout");
+    fs::remove(folder / ".stderr");
+    return r;
+}
+
+}  // namespace
 
 ProgramFolder::ProgramFolder(bool with_sets)
 {
@@ -40,45 +96,53 @@ void ProgramFolder::write(const std::string &name, const std::string &contents) 
 }
 
 ProgramResult ProgramFolder::run(const std::string &program, const std::vector<std::string> &args,
-                                 const std::vector<std::pair<std::string, std::string>> &env) const
+                                 const ProgramEnv &env) const
 {
-    const fs::path out = dir_ / ".stdout", err = dir_ / ".stderr";
-    std::vector<std::string> words{program};
-    words.insert(words.end(), args.begin(), args.end());
-    std::vector<std::string> environment{"KIZO_VIDEO=headless", "KIZO_THROTTLE=0"};
-    for (const auto &[name, value] : env)
-        environment.push_back(name + "=" + value);
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (chdir(dir_.c_str()) != 0)
-            _exit(127);
-        const int in = open("/dev/null", O_RDONLY);
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        dup2(in, 0);
-        dup2(o, 1);
-        dup2(e, 2);
-        std::vector<char *> argv, envp;
-        for (std::string &w : words)
-            argv.push_back(w.data());
-        argv.push_back(nullptr);
-        for (std::string &v : environment)
-            envp.push_back(v.data());
-        envp.push_back(nullptr);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    ProgramResult r;
+    const pid_t pid = start(dir_, program, args, env, "/dev/null");
     int status = 0;
     waitpid(pid, &status, 0);
-    if (WIFEXITED(status))
-        r.exit_code = WEXITSTATUS(status);
-    if (WIFSIGNALED(status))
-        r.signal = WTERMSIG(status);
-    r.out = read(".stdout");
-    r.err = read(".stderr");
-    fs::remove(out);
-    fs::remove(err);
-    return r;
+    return result_of(*this, status);
+}
+
+ProgramProcess::ProgramProcess(const ProgramFolder &folder, const std::string &program,
+                               const std::vector<std::string> &args, const ProgramEnv &env, const std::string &input)
+    : folder_(folder), pid_(start(folder.path(), program, args, env, input))
+{
+}
+
+ProgramProcess::~ProgramProcess()
+{
+    if (pid_ > 0 && !ended_) {
+        kill(pid_, SIGKILL);
+        waitpid(pid_, nullptr, 0);
+    }
+}
+
+bool ProgramProcess::wait_until(const std::function<bool()> &condition)
+{
+    for (;;) {
+        if (condition())
+            return true;
+        if (ended_ || waitpid(pid_, &status_, WNOHANG) == pid_) {
+            ended_ = true;
+            return condition();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+std::string ProgramProcess::output() const { return folder_.read(".stdout"); }
+
+void ProgramProcess::signal(int sig) const
+{
+    if (!ended_)
+        kill(pid_, sig);
+}
+
+ProgramResult ProgramProcess::wait()
+{
+    if (!ended_)
+        waitpid(pid_, &status_, 0);
+    ended_ = true;
+    return result_of(folder_, status_);
 }

@@ -3,7 +3,9 @@
 // from /dev/null and the environment settings of the headless platform.
 #pragma once
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <sys/types.h>
 #include <utility>
 #include <vector>
 
@@ -13,6 +15,8 @@ struct ProgramResult {
     std::string out;      // standard output
     std::string err;      // standard error
 };
+
+using ProgramEnv = std::vector<std::pair<std::string, std::string>>;
 
 class ProgramFolder {
 public:
@@ -28,11 +32,39 @@ public:
     // Runs program with the arguments and the environment variables (name,
     // value) added to a clean headless environment.
     ProgramResult run(const std::string &program, const std::vector<std::string> &args,
-                      const std::vector<std::pair<std::string, std::string>> &env = {}) const;
+                      const ProgramEnv &env = {}) const;
 
     std::string read(const std::string &name) const;
     void write(const std::string &name, const std::string &contents) const;
 
 private:
     std::filesystem::path dir_;
+};
+
+// The program started as ProgramFolder::run starts it and left running, its
+// standard input read from `input` (a FIFO the test holds open, say), so
+// that the test can act while it runs. Every wait here lasts until its
+// condition holds or the program ends: the test's time limit bounds it.
+class ProgramProcess {
+public:
+    ProgramProcess(const ProgramFolder &folder, const std::string &program, const std::vector<std::string> &args,
+                   const ProgramEnv &env = {}, const std::string &input = "/dev/null");
+    // A program still running is killed.
+    ~ProgramProcess();
+    ProgramProcess(const ProgramProcess &) = delete;
+    ProgramProcess &operator=(const ProgramProcess &) = delete;
+
+    // Waits until the condition holds (true) or the program has ended (false).
+    bool wait_until(const std::function<bool()> &condition);
+    // What the program has written to its standard output so far.
+    std::string output() const;
+    void signal(int sig) const;
+    // Waits for the end and gives what the program left.
+    ProgramResult wait();
+
+private:
+    const ProgramFolder &folder_;
+    pid_t pid_ = -1;
+    bool ended_ = false;
+    int status_ = 0;
 };

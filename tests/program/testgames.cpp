@@ -16,9 +16,11 @@
 #include "core/scheduling/irq.h"
 #include "core/driver.h"
 #include "core/input/inptport.h"
+#include "core/lifecycle.h"
 #include "core/memory/memory.h"
 #include "core/romload.h"
 #include "base/fileio.h"
+#include "frontend/ui_frame.h"
 #include "graphics/gfxdecode.h"
 #include "graphics/pixel.h"
 #include "osd/headless/null_platform.h"
@@ -159,11 +161,16 @@ void board_eof()
 // "INT" (a break key, the default), "TERM" or "HUP". With KIZO_TEST_PAUSE the
 // pause key goes down after that many frame outputs, so that the signal finds
 // the game paused; with KIZO_TEST_SIGNAL_AGAIN the signal comes a second time
-// while the NVRAM is being saved.
+// while the NVRAM is being saved. With KIZO_TEST_SCREEN the game information
+// screen waits for a key before the game starts, as in a window, and
+// KIZO_TEST_SIGNAL "none" sends no signal; with KIZO_TEST_GIVE_UP_AT the
+// game ends itself with exit code 99 after that many frames, so that a run
+// nothing else ended is told from one that ended as asked.
 int test_signal;
 int signal_at = 3;
 int pause_at;
 bool signal_again;
+int give_up_at;
 
 int env_number(const char *name, int otherwise)
 {
@@ -175,7 +182,7 @@ void signal_on_output(int outputs)
 {
     if (pause_at > 0 && outputs == pause_at)
         null_platform_press("P");
-    if (outputs == signal_at)
+    if (outputs == signal_at && test_signal)
         std::raise(test_signal);
 }
 
@@ -183,11 +190,21 @@ void signal_init()
 {
     const char *name = std::getenv("KIZO_TEST_SIGNAL");
     const std::string s = name ? name : "INT";
-    test_signal = s == "TERM" ? SIGTERM : s == "HUP" ? SIGHUP : SIGINT;
+    test_signal = s == "TERM" ? SIGTERM : s == "HUP" ? SIGHUP : s == "none" ? 0 : SIGINT;
     signal_at = env_number("KIZO_TEST_SIGNAL_AT", 3);
     pause_at = env_number("KIZO_TEST_PAUSE", 0);
     signal_again = env_number("KIZO_TEST_SIGNAL_AGAIN", 0) != 0;
+    give_up_at = env_number("KIZO_TEST_GIVE_UP_AT", 0);
     null_platform.frame_output_hook = signal_on_output;
+    if (env_number("KIZO_TEST_SCREEN", 0))
+        lifecycle_services.ui_show_game_warnings = ui_show_game_warnings;
+}
+
+void signal_eof()
+{
+    board_eof();
+    if (give_up_at > 0 && frames >= give_up_at)
+        std::_Exit(99);
 }
 
 // The first 16 bytes of work RAM persist in NVRAM.
@@ -256,7 +273,7 @@ constexpr BoardSpec make_board(bool with_sound_cpu, void (*eof)())
 
 constexpr BoardSpec board_plain = make_board(false, board_eof);
 constexpr BoardSpec board_audio = make_board(true, board_eof);
-constexpr BoardSpec board_signal = make_board(false, board_eof);
+constexpr BoardSpec board_signal = make_board(false, signal_eof);
 
 // ---- ROM lists ------------------------------------------------------------------------------------
 

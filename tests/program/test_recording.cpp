@@ -1,0 +1,121 @@
+// Recording and playback as a user runs them: a recording killed in the
+// middle of the run, a recording asked for where none can be made, a
+// playback of a file that is not there, and a playback on the command line
+// that recorded.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "program_run.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+// The recording is written under its own name as the run makes it: a run
+// killed (no handler runs, no file is closed) leaves the header and the
+// frames the stream had flushed, and no temporary file.
+TEST(ProgramRecording, ARecordingKilledMidRunHoldsItsHeaderAndFramesUnderItsOwnName)
+{
+    ProgramFolder f;
+    ProgramProcess run(f, KIZO_TESTGAMES, {"tparent", "-record", "take"}, {{"KIZO_FRAMES", "1000000"}});
+    // 300 frames of the 68000 program ("ramtrace.bin" has one entry of
+    // 276 bytes a frame), so far more than a buffer of frames was recorded.
+    ASSERT_TRUE(run.wait_until([&] {
+        std::error_code e;
+        return fs::file_size(f / "ramtrace.bin", e) >= 300 * 276 && !e;
+    }));
+    run.signal(SIGKILL);
+    const ProgramResult r = run.wait();
+    ASSERT_EQ(r.signal, SIGKILL) << r.out << r.err;
+    const std::string take = f.read("INP/take.inp");
+    ASSERT_GE(take.size(), 32u + 40u) << "no frame under the recording's name";
+    EXPECT_EQ(take.substr(0, 32), std::string("tparent") + std::string(25, '\0'));
+    for (const auto &e : fs::directory_iterator(f / "INP"))
+        EXPECT_EQ(e.path().filename().string(), "take.inp") << "left behind: " << e.path();
+}
+
+// A game given with its path records and plays back with the same command
+// line: the game the recording's header names is the one on the command
+// line, which keeps its path.
+TEST(ProgramRecording, PlaybackOnTheCommandLineThatRecordedFindsTheGamesFiles)
+{
+    ProgramFolder f;
+    fs::rename(f / "ROMS", f / "sets");
+    ProgramResult r = f.run(KIZO_TESTGAMES, {"sets/tparent", "-record", "demo1"}, {{"KIZO_FRAMES", "20"}});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::string recorded = f.read("ramtrace.bin");
+    r = f.run(KIZO_TESTGAMES, {"sets/tparent", "-playback", "demo1"}, {{"KIZO_FRAMES", "20"}});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_FALSE(contains(r.out, "NOT FOUND")) << r.out;
+    EXPECT_TRUE(contains(r.out, "Playing back previously recorded game tparent")) << r.out;
+    // Each frame's work RAM (an entry is the coin count, then 272 bytes of RAM).
+    const std::string played = f.read("ramtrace.bin");
+    ASSERT_EQ(played.size(), recorded.size());
+    for (size_t at = 0; at < played.size(); at += 276)
+        ASSERT_TRUE(played.compare(at + 4, 272, recorded, at + 4, 272) == 0) << "frame " << at / 276;
+}
+
+// A file the user asked for by name that cannot be had: the run goes on
+// without it (exit 0, the frames run) and one console line names the file
+// and the cause.
+struct FailedRequest {
+    const char *label;
+    std::vector<std::string> args;
+    ProgramEnv env;
+    const char *line;
+    bool unwritable_folder;  // "shots" exists and refuses new files
+};
+
+class FailedRequests : public ::testing::TestWithParam<FailedRequest> {};
+
+TEST_P(FailedRequests, AreToldOnTheConsoleAndTheRunGoesOn)
+{
+    const FailedRequest &c = GetParam();
+    ProgramFolder f;
+    fs::remove_all(f / "INP");
+    std::string program = KIZO_TESTGAMES;
+    std::vector<std::string> args = c.args;
+    if (c.unwritable_folder) {
+        fs::create_directory(f / "shots");
+        fs::permissions(f / "shots", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+        // Root writes into any folder: the run is made as an ordinary user.
+        if (geteuid() == 0) {
+            if (access("/usr/bin/setpriv", X_OK) != 0)
+                GTEST_SKIP() << "running as root without setpriv: no user to whom a folder can refuse files";
+            for (const fs::path &folder : {f.path(), f / "CFG", f / "NVRAM"})
+                fs::permissions(folder, fs::perms::all);
+            program = "/usr/bin/setpriv";
+            args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", KIZO_TESTGAMES});
+        }
+    }
+    const ProgramResult r = f.run(program, args, c.env);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, c.line)) << r.out;
+    EXPECT_EQ(f.read("drawn.txt"), "3\n") << "the game ran its frames";
+    EXPECT_FALSE(fs::exists(f / "INP")) << "no folder is made";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgramRecording, FailedRequests,
+    ::testing::Values(
+        FailedRequest{"RecordWithoutTheRecordingFolder", {"tparent", "-record", "take"}, {{"KIZO_FRAMES", "3"}},
+                      "Cannot record to INP/take.inp: No such file or directory\n", false},
+        FailedRequest{"PlaybackOfAMissingRecording", {"tparent", "-playback", "gone"}, {{"KIZO_FRAMES", "3"}},
+                      "Cannot play back INP/gone.inp: No such file or directory\n", false},
+        FailedRequest{"SnapshotIntoAMissingFolder", {"tparent"},
+                      {{"KIZO_FRAMES", "3"}, {"KIZO_SNAPSHOT", "nowhere/shot.png"}},
+                      "Cannot write the snapshot nowhere/shot.png: No such file or directory\n", false},
+        FailedRequest{"SnapshotIntoAFolderThatRefusesFiles", {"tparent"},
+                      {{"KIZO_FRAMES", "3"}, {"KIZO_SNAPSHOT", "shots/shot.ppm"}},
+                      "Cannot write the snapshot shots/shot.ppm: Permission denied\n", true}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+}  // namespace
