@@ -54,3 +54,18 @@ if(NOT KIZO_SANITIZE AND NOT KIZO_FUZZ)
             -DWORK=${CMAKE_CURRENT_BINARY_DIR}/no_build_folders -P ${tg_src}/no_build_folders.cmake)
   set_tests_properties(Program.NamesNoFolderOfTheBuildMachine PROPERTIES LABELS program)
 endif()
+
+# The program's file tests: the settings of an ordinary user are tested as
+# that user through setpriv when the tests run as root, and each run with a
+# FIFO or an endless device in a file's place is bounded by this timeout.
+find_program(KIZO_SETPRIV setpriv)
+if(KIZO_SETPRIV)
+  target_compile_definitions(program_test_files PRIVATE KIZO_SETPRIV="${KIZO_SETPRIV}")
+endif()
+set(program_files_timeout_script ${CMAKE_CURRENT_BINARY_DIR}/program_files_timeout.cmake)
+file(WRITE ${program_files_timeout_script} [=[
+foreach(t IN LISTS program_test_files_TESTS)
+  set_tests_properties("${t}" PROPERTIES TIMEOUT 60)
+endforeach()
+]=])
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${program_files_timeout_script})
