@@ -908,7 +908,7 @@ int osd_fset_aside(const char *gamename, int filetype)
         errorlog_write("Warning: %s could not be read and is kept as %s\n", found.c_str(), aside.c_str());
         return 0;
     }
-    return -1;
+    return 1;
 }
 
 int osd_faccess(const char *filename, int filetype)

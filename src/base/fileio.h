@@ -80,7 +80,9 @@ FakeFileHandle *osd_fopen_rom(const char *gamename, const char *filename, uint32
 int osd_faccess(const char *filename, int filetype);
 // Moves a game's settings file (OSD_FILETYPE_CONFIG) that could not be read
 // aside to the same name with ".bad" added, replacing an older one, so that
-// writing a new file never destroys it; 0 when a file was moved.
+// writing a new file never destroys it; 0 when a file was moved, 1 when there
+// is none, -1 when it is there and could not be moved (it must then not be
+// written over).
 int osd_fset_aside(const char *gamename, int filetype);
 int osd_fread(FakeFileHandle *file, void *buffer, int length);
 int osd_fwrite(FakeFileHandle *file, const void *buffer, int length);

@@ -8,7 +8,6 @@
 #include <csignal>
 #include <cstring>
 #include <filesystem>
-#include <grp.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -23,6 +22,7 @@
 #include "base/unzip.h"
 #include "osd/headless/null_platform.h"
 #include "support/capture.h"
+#include "support/ordinary_user.h"
 #include "zip_builder.h"
 
 using namespace zipfix;
@@ -455,28 +455,6 @@ TEST_F(FileLayer, AReplacedFileKeepsItsPermissionsAndTheFileALinkNames)
 }
 
 // ---- what a plain write refused stays refused; where it wrote, the safe write writes --------
-
-// The user the permission cases run as: nobody, when the tests run as root.
-constexpr uid_t ORDINARY_USER = 65534;
-
-// Runs body in a child process as an ordinary user, as setpriv --reuid=65534
-// --regid=65534 --clear-groups would (the tests' own user when it is not
-// root), and gives its exit status; -1 when no ordinary user can be had.
-int as_ordinary_user(int (*body)())
-{
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (geteuid() == 0
-            && (setgroups(0, nullptr) != 0 || setresgid(ORDINARY_USER, ORDINARY_USER, ORDINARY_USER) != 0
-                || setresuid(ORDINARY_USER, ORDINARY_USER, ORDINARY_USER) != 0))
-            _exit(100);
-        _exit(body());
-    }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -2;
-    return WEXITSTATUS(status) == 100 ? -1 : WEXITSTATUS(status);
-}
 
 ino_t inode_of(const std::string &path)
 {
