@@ -1,6 +1,7 @@
 // The file layer: every file other than the configuration file and the error
 // log is opened by type and name through it, from folders or zip archives
-// along the search paths.
+// along the search paths; the configuration file is read and replaced
+// through it by its path.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -107,7 +108,8 @@ int osd_fclose_checked(FakeFileHandle *file);
 // written is dropped.
 void osd_fdiscard(FakeFileHandle *file);
 // 1 when the last osd_fopen for writing failed although the folder exists
-// (a read-only folder, say), 0 when it succeeded or the folder is missing.
+// (a write-protected file, a full disk, something that is no regular file),
+// 0 when it succeeded or the folder is missing.
 int osd_fwrite_refused();
 // The file that a write replacing `path` replaces: the path itself, or the
 // file a link at it names.
