@@ -170,23 +170,75 @@ bool path_is_dir(const std::string &path)
     return cached_find(path, &st, nullptr) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Opens a path only when it is a regular file: with O_NONBLOCK, so that a
+// FIFO never waits for its other end, and checked on the open descriptor, so
+// that nothing can take the file's place between the check and the open.
+int open_regular(const char *path, int flags, struct stat *info)
+{
+    const int fd = open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    const int error = fstat(fd, &st) != 0 ? errno : S_ISREG(st.st_mode) ? 0 : ENODEV;
+    if (error) {
+        close(fd);
+        errno = error;
+        return -1;
+    }
+    // A regular file is read and written as always.
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (info)
+        *info = st;
+    return fd;
+}
+
+FILE *open_regular_stream(const std::string &path, int flags, const char *mode, struct stat *info = nullptr)
+{
+    const int fd = open_regular(path.c_str(), flags, info);
+    if (fd < 0)
+        return nullptr;
+    FILE *f = fdopen(fd, mode);
+    if (!f) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return f;
+}
+
+// Reading finds the file in any case; writing (snapshots, and cheat files,
+// which are appended to) goes into a regular file or a new one, never into
+// a FIFO or a device named like the file.
 FILE *open_plain(const std::string &path, const char *mode)
 {
     if (mode[0] == 'r') {
         std::string found;
         if (!find_path_nocase(path, found, nullptr))
             return nullptr;
-        return std::fopen(found.c_str(), mode);
+        return open_regular_stream(found, O_RDONLY, mode);
     }
-    return std::fopen(path_for_write(path).c_str(), mode);
+    const bool append = mode[0] == 'a';
+    FILE *f = open_regular_stream(path_for_write(path), O_WRONLY | O_CREAT | (append ? O_APPEND : 0), mode);
+    if (f && !append && ftruncate(fileno(f), 0) != 0) {
+        std::fclose(f);
+        return nullptr;
+    }
+    return f;
 }
 
 // The write that the test seam makes fail, counted down by osd_fwrite.
 int writes_until_failure;
+// The error that the test seam gives every temporary file's creation, or 0.
+int temporary_failure;
 // Whether the last open for writing found its folder but could not write there.
 bool write_refused;
 
 }  // namespace
+
+int osd_open_regular(const char *path, struct stat *info)
+{
+    return open_regular(path, O_RDONLY, info);
+}
 
 std::string osd_replacement_target(const std::string &path)
 {
@@ -204,41 +256,136 @@ std::string osd_replacement_target(const std::string &path)
 
 namespace {
 
+bool refuse_write(const std::string &target, const char *why)
+{
+    write_refused = true;
+    errorlog_write("Error: could not write %s: %s\n", target.c_str(), why);
+    return false;
+}
+
+// The process id in a temporary file's name, NAME.tmp<pid> or
+// NAME.tmp<pid>-<n>, given the part after ".tmp"; 0 for any other name.
+pid_t temporary_owner(const char *rest)
+{
+    long pid = 0;
+    const char *p = rest;
+    for (; *p >= '0' && *p <= '9' && p - rest < 10; p++)
+        pid = pid * 10 + (*p - '0');
+    if (p == rest || pid > INT_MAX)
+        return 0;
+    if (*p == '-') {
+        const char *n = ++p;
+        while (*p >= '0' && *p <= '9')
+            p++;
+        if (p == n)
+            return 0;
+    }
+    return *p ? 0 : pid_t(pid);
+}
+
+// A killed run leaves its temporary file beside the file it was writing;
+// the next save of that file removes it. Only regular files of the run's own
+// naming, never through a link, and never while their process still runs.
+void remove_stale_temporaries(const std::string &target)
+{
+    const size_t slash = target.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string prefix = target.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp";
+    DIR *dir = opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> stale;
+    while (const dirent *de = readdir(dir)) {
+        if (std::strncmp(de->d_name, prefix.c_str(), prefix.size()) != 0)
+            continue;
+        const pid_t pid = temporary_owner(de->d_name + prefix.size());
+        if (pid <= 0 || kill(pid, 0) == 0 || errno == EPERM)
+            continue;
+        struct stat st;
+        if (fstatat(dirfd(dir), de->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+            stale.emplace_back(de->d_name);
+    }
+    for (const std::string &name : stale)
+        unlinkat(dirfd(dir), name.c_str(), 0);
+    closedir(dir);
+}
+
+// Where no temporary file can be made beside it, an existing file that the
+// user may write is written in place, as a plain write would: the data is
+// held in memory until the close.
+bool open_in_place(FakeFileHandle *f, const std::string &target, const struct stat &checked)
+{
+    const int fd = open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return refuse_write(target, std::strerror(errno));
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_dev != checked.st_dev || st.st_ino != checked.st_ino) {
+        close(fd);
+        return refuse_write(target, "not a file");
+    }
+    f->file = open_memstream(&f->pending, &f->pending_size);
+    if (!f->file) {
+        close(fd);
+        return refuse_write(target, std::strerror(ENOMEM));
+    }
+    f->in_place_fd = fd;
+    f->replaces = target;
+    return true;
+}
+
 // Opens a file for writing through a temporary file in the same folder, so
 // that a kill or a failed write never leaves a half-written file in place of
-// the old one: the close renames the temporary file over the old.
-bool open_replacing(FakeFileHandle *f, const std::string &path)
+// the old one: the close renames the temporary file over the old. What a
+// plain write refused stays refused: a target that is not a regular file,
+// and a file the user may not write.
+bool open_replacing_target(FakeFileHandle *f, const std::string &target)
 {
-    const std::string target = osd_replacement_target(path_for_write(path));
     struct stat st;
     const bool exists = stat(target.c_str(), &st) == 0;
-    if (exists && !S_ISREG(st.st_mode)) {
-        write_refused = true;
-        errorlog_write("Error: could not write %s: not a file\n", target.c_str());
-        return false;
-    }
+    if (exists && !S_ISREG(st.st_mode))
+        return refuse_write(target, "not a file");
+    if (exists && faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0)
+        return refuse_write(target, std::strerror(errno));
+    remove_stale_temporaries(target);
+
     const std::string stem = target + ".tmp" + std::to_string(getpid());
     std::string temporary;
     int fd = -1;
     for (int n = 0; n < 100 && fd < 0; n++) {
         temporary = n ? stem + "-" + std::to_string(n) : stem;
-        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+        if (temporary_failure) {
+            errno = temporary_failure;
+            break;
+        }
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
     }
     if (fd < 0) {
+        const int error = errno;
         // A missing folder is no error: those files are written only where
         // the user made their folder.
-        if (errno != ENOENT && errno != ENOTDIR) {
-            write_refused = true;
-            errorlog_write("Error: could not write %s: %s\n", target.c_str(), std::strerror(errno));
-        }
-        return false;
+        if (error == ENOENT || error == ENOTDIR)
+            return false;
+        // A folder that takes no new files: the file itself, as before. Never
+        // for a full disk, a quota, a read-only file system, a name too long
+        // or a failing disk: the old file stays.
+        if ((error == EACCES || error == EPERM) && exists)
+            return open_in_place(f, target, st);
+        return refuse_write(target, std::strerror(error));
     }
-    // The new file keeps the permissions of the one it replaces; failing
-    // that, it has the ones a new file gets.
-    if (exists && fchmod(fd, st.st_mode & 07777) != 0)
-        errorlog_write("Warning: %s gets new permissions\n", target.c_str());
+    // The new file keeps the owner, the group and the permissions of the one
+    // it replaces, as far as the user may give them; the permissions last,
+    // as a change of owner clears some of them.
+    if (exists) {
+        if ((st.st_uid != geteuid() || st.st_gid != getegid()) && fchown(fd, st.st_uid, st.st_gid) != 0) {
+            errorlog_write("Warning: %s gets a new owner\n", target.c_str());
+            if (fchown(fd, uid_t(-1), st.st_gid) != 0)
+                errorlog_write("Warning: %s gets a new group\n", target.c_str());
+        }
+        if (fchmod(fd, st.st_mode & 07777) != 0)
+            errorlog_write("Warning: %s gets new permissions\n", target.c_str());
+    }
     f->file = fdopen(fd, "wb");
     if (!f->file) {
         close(fd);
@@ -250,24 +397,94 @@ bool open_replacing(FakeFileHandle *f, const std::string &path)
     return true;
 }
 
-// Ends a replacing handle: the temporary file takes the old one's place when
-// every write, the flush to the disk and the close succeeded; otherwise it is
-// removed and the old file stays. 0 or -1.
-int finish_replacing(FakeFileHandle *f)
+bool open_replacing(FakeFileHandle *f, const std::string &path)
 {
+    return open_replacing_target(f, osd_replacement_target(path_for_write(path)));
+}
+
+constexpr const char *NOT_READ_BACK = "not read back whole";
+
+// Ends a handle written in place: the new length is reserved first, and a
+// file that cannot have it is left untouched; the data is written, and only
+// then is the file cut to its new length.
+int finish_in_place(FakeFileHandle *f, bool (*check)(const std::string &))
+{
+    int error = f->write_failed ? ENOSPC : 0;
+    if (std::fclose(f->file) != 0 && !error)
+        error = errno ? errno : ENOMEM;
+    f->file = nullptr;
+    const int fd = f->in_place_fd;
+    f->in_place_fd = -1;
+    const size_t size = f->pending_size;
+    bool touched = false;
+    struct stat before;
+    if (!error && fstat(fd, &before) != 0)
+        error = errno;
+    if (!error && size > 0) {
+        const int reserved = posix_fallocate(fd, 0, off_t(size));
+        if (reserved != 0) {
+            error = reserved;
+            // A reservation that failed part-way may have grown the file.
+            struct stat now;
+            if (fstat(fd, &now) == 0 && now.st_size != before.st_size && ftruncate(fd, before.st_size) != 0)
+                touched = true;
+        }
+    }
+    for (size_t at = 0; !error && at < size;) {
+        touched = true;
+        const ssize_t n = pwrite(fd, f->pending + at, size - at, off_t(at));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            error = n < 0 ? errno : EIO;
+        else
+            at += size_t(n);
+    }
+    if (!error) {
+        touched = true;
+        if (ftruncate(fd, off_t(size)) != 0 || fsync(fd) != 0)
+            error = errno;
+    }
+    if (close(fd) != 0 && !error)
+        error = errno;
+    std::free(f->pending);
+    f->pending = nullptr;
+    f->pending_size = 0;
+    const char *reason = error ? std::strerror(error) : check && !check(f->replaces) ? NOT_READ_BACK : nullptr;
+    if (!reason)
+        return 0;
+    if (touched)
+        errorlog_write("Error: could not write %s (%s)\n", f->replaces.c_str(), reason);
+    else
+        errorlog_write("Error: could not write %s (%s); the old file is kept\n", f->replaces.c_str(), reason);
+    return -1;
+}
+
+// Ends a replacing handle: the temporary file takes the old one's place when
+// every write, the flush to the disk and the close succeeded (and the check,
+// when given, found it whole); otherwise it is removed and the old file stays.
+// 0 or -1.
+int finish_replacing(FakeFileHandle *f, bool (*check)(const std::string &))
+{
+    if (f->in_place_fd >= 0)
+        return finish_in_place(f, check);
     int error = f->write_failed ? ENOSPC : 0;
     if (!error && (std::fflush(f->file) != 0 || fsync(fileno(f->file)) != 0))
         error = errno;
     if (std::fclose(f->file) != 0 && !error)
         error = errno;
     f->file = nullptr;
-    if (!error && std::rename(f->temporary.c_str(), f->replaces.c_str()) != 0)
-        error = errno;
-    if (!error)
+    const char *reason = error ? std::strerror(error) : check && !check(f->temporary) ? NOT_READ_BACK : nullptr;
+    // Whatever now stands in the file's place must still be a regular file.
+    struct stat st;
+    if (!reason && lstat(f->replaces.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
+        reason = "not a file";
+    if (!reason && std::rename(f->temporary.c_str(), f->replaces.c_str()) != 0)
+        reason = std::strerror(errno);
+    if (!reason)
         return 0;
     unlink(f->temporary.c_str());
-    errorlog_write("Error: could not write %s (%s); the old file is kept\n", f->replaces.c_str(),
-                   std::strerror(error));
+    errorlog_write("Error: could not write %s (%s); the old file is kept\n", f->replaces.c_str(), reason);
     return -1;
 }
 
@@ -340,7 +557,8 @@ bool open_zip_member(FakeFileHandle *f, const std::string &archive, const char *
                      uint32_t expected = ZIP_ANY_LENGTH)
 {
     std::string found;
-    if (!path_exists(archive, &found))
+    struct stat st;
+    if (cached_find(archive, &st, &found) != 0 || !S_ISREG(st.st_mode))
         return false;
     unsigned claimed = 0, crc = 0;
     const int result = load_zipped_file(found.c_str(), member, f->data, expected, &claimed, &crc);
@@ -356,12 +574,16 @@ bool open_zip_member(FakeFileHandle *f, const std::string &archive, const char *
     return true;
 }
 
-// Whether a found path is a regular file: a folder, FIFO or device named
-// like a file is no file (opening a FIFO would wait for a writer).
-bool find_regular_file(const std::string &path, std::string &found)
+// A file found in any case and opened only when it is a regular file: a
+// folder, FIFO or device named like a file is no file.
+FILE *open_found_regular(const std::string &path, struct stat *info, std::string *found = nullptr)
 {
-    struct stat st;
-    return find_path_nocase(path, found, &st) && S_ISREG(st.st_mode);
+    std::string on_disk;
+    if (!find_path_nocase(path, on_disk, nullptr))
+        return nullptr;
+    if (found)
+        *found = on_disk;
+    return open_regular_stream(on_disk, O_RDONLY, "rb", info);
 }
 
 // The CRC-32 and length of an open stream from its current position on,
@@ -390,16 +612,10 @@ bool stream_crc(FILE *f, uint64_t *length, unsigned *sum)
 bool open_loose(FakeFileHandle *f, const std::string &path, uint32_t expected)
 {
     std::string found;
-    if (!find_regular_file(path, found))
-        return false;
-    FILE *file = std::fopen(found.c_str(), "rb");
+    struct stat st;
+    FILE *file = open_found_regular(path, &st, &found);
     if (!file)
         return false;
-    struct stat st;
-    if (fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode)) {
-        std::fclose(file);
-        return false;
-    }
     const uint64_t size = uint64_t(st.st_size);
     uint64_t want = expected == ZIP_ANY_LENGTH ? size : std::min<uint64_t>(size, expected);
     if (want > uint64_t(INT_MAX))
@@ -639,10 +855,8 @@ int cache_stat(const char *path, struct stat *info)
 
 int checksum_file(const char *file, std::vector<uint8_t> *data, unsigned *length, unsigned *sum)
 {
-    std::string found;
-    if (!find_regular_file(file, found))
-        return -1;
-    FILE *f = std::fopen(found.c_str(), "rb");
+    struct stat st;
+    FILE *f = open_found_regular(file, &st);
     if (!f)
         return -1;
 
@@ -656,8 +870,7 @@ int checksum_file(const char *file, std::vector<uint8_t> *data, unsigned *length
         std::fclose(f);
         return result;
     }
-    struct stat st;
-    if (fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode) && uint64_t(st.st_size) <= uint64_t(INT_MAX)) {
+    if (uint64_t(st.st_size) <= uint64_t(INT_MAX)) {
         try {
             std::vector<uint8_t> block(static_cast<size_t>(st.st_size));
             if (block.empty() || std::fread(block.data(), 1, block.size(), f) == block.size()) {
@@ -743,7 +956,7 @@ int osd_fset_aside(const char *gamename, int filetype)
         errorlog_write("Warning: %s could not be read and is kept as %s\n", found.c_str(), aside.c_str());
         return 0;
     }
-    return -1;
+    return 1;
 }
 
 int osd_faccess(const char *filename, int filetype)
@@ -791,7 +1004,9 @@ int osd_fchecksum(const char *game, const char *filename, unsigned *length, unsi
         if (path_is_dir(set_dir) && checksum_file(join(set_dir, filename).c_str(), nullptr, length, sum) == 0)
             return 0;
         std::string archive;
-        if (path_exists(set_dir + ".zip", &archive) && checksum_zipped_file(archive.c_str(), filename, length, sum) == 0)
+        struct stat st;
+        if (cached_find(set_dir + ".zip", &st, &archive) == 0 && S_ISREG(st.st_mode)
+            && checksum_zipped_file(archive.c_str(), filename, length, sum) == 0)
             return 0;
         const std::string zif = set_dir + ".zif";
         if (path_exists(zif) && checksum_file(join(zif, filename).c_str(), nullptr, length, sum) == 0)
@@ -843,6 +1058,30 @@ int osd_fwrite(FakeFileHandle *f, const void *buffer, int length)
 int osd_fwrite_refused() { return write_refused ? 1 : 0; }
 
 void osd_fail_write_at(int n) { writes_until_failure = n > 0 ? n : 0; }
+
+void osd_fail_temporary_with(int error) { temporary_failure = error; }
+
+FakeFileHandle *osd_fopen_replacing(const char *path)
+{
+    write_refused = false;
+    if (!path)
+        return nullptr;
+    FakeFileHandle *f = new (std::nothrow) FakeFileHandle{};
+    if (!f) {
+        errorlog_write("osd_fopen: failed to malloc FakeFileHandle!\n");
+        return nullptr;
+    }
+    bool opened = false;
+    try {
+        opened = open_replacing_target(f, osd_replacement_target(path));
+    } catch (const std::bad_alloc &) {
+    }
+    if (!opened) {
+        delete f;
+        return nullptr;
+    }
+    return f;
+}
 
 int osd_fwrite_swap(FakeFileHandle *f, const void *buffer, int length)
 {
@@ -906,10 +1145,17 @@ int osd_fclose_checked(FakeFileHandle *f)
 {
     if (!f)
         return 0;
+    return osd_fclose_verified(f, nullptr);
+}
+
+int osd_fclose_verified(FakeFileHandle *f, bool (*check)(const std::string &written))
+{
+    if (!f)
+        return 0;
     int result = 0;
     if (f->type == PLAIN_FILE && f->file) {
         if (!f->replaces.empty())
-            result = finish_replacing(f);
+            result = finish_replacing(f, check);
         else
             std::fclose(f->file);
     }
@@ -925,8 +1171,12 @@ void osd_fdiscard(FakeFileHandle *f)
         return;
     if (f->type == PLAIN_FILE && f->file) {
         std::fclose(f->file);
-        if (!f->replaces.empty())
+        if (f->in_place_fd >= 0) {
+            close(f->in_place_fd);
+            std::free(f->pending);
+        } else if (!f->replaces.empty()) {
             unlink(f->temporary.c_str());
+        }
     }
     delete f;
 }
@@ -958,7 +1208,7 @@ unsigned osd_fcrc(FakeFileHandle *f)
     if (f->crc_due) {
         f->crc_due = false;
         uint64_t length = 0;
-        if (FILE *file = std::fopen(f->path.c_str(), "rb")) {
+        if (FILE *file = open_regular_stream(f->path, O_RDONLY, "rb")) {
             if (!stream_crc(file, &length, &f->crc))
                 f->crc = 0;
             std::fclose(file);

@@ -1,6 +1,7 @@
 // The file layer: every file other than the configuration file and the error
 // log is opened by type and name through it, from folders or zip archives
-// along the search paths.
+// along the search paths; the configuration file is read and replaced
+// through it by its path.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -36,6 +37,13 @@ struct FakeFileHandle {
     std::string replaces;   // the file to replace; empty for every other handle
     std::string temporary;  // the temporary file being written
     bool write_failed;      // a write fell short: the old file is kept
+    // Where the folder takes no new files, an existing writable file is
+    // written in place, as a plain write would: what is written is held in
+    // memory (file is a memory stream) and goes into the file at the close,
+    // after its new length has been reserved on the disk.
+    int in_place_fd = -1;
+    char *pending = nullptr;
+    size_t pending_size = 0;
     // A loose ROM file longer than the caller asked for: data holds only the
     // bytes asked for; the size is the file's and its CRC-32 is taken from
     // the file at path when first asked.
@@ -76,7 +84,9 @@ FakeFileHandle *osd_fopen_rom(const char *gamename, const char *filename, uint32
 int osd_faccess(const char *filename, int filetype);
 // Moves a game's settings file (OSD_FILETYPE_CONFIG) that could not be read
 // aside to the same name with ".bad" added, replacing an older one, so that
-// writing a new file never destroys it; 0 when a file was moved.
+// writing a new file never destroys it; 0 when a file was moved, 1 when there
+// is none, -1 when it is there and could not be moved (it must then not be
+// written over).
 int osd_fset_aside(const char *gamename, int filetype);
 int osd_fread(FakeFileHandle *file, void *buffer, int length);
 int osd_fwrite(FakeFileHandle *file, const void *buffer, int length);
@@ -101,14 +111,32 @@ int osd_fclose_checked(FakeFileHandle *file);
 // written is dropped.
 void osd_fdiscard(FakeFileHandle *file);
 // 1 when the last osd_fopen for writing failed although the folder exists
-// (a read-only folder, say), 0 when it succeeded or the folder is missing.
+// (a write-protected file, a full disk, something that is no regular file),
+// 0 when it succeeded or the folder is missing.
 int osd_fwrite_refused();
 // The file that a write replacing `path` replaces: the path itself, or the
 // file a link at it names.
 std::string osd_replacement_target(const std::string &path);
+// Opens the file at path for writing as the files written for the user are:
+// it replaces the old one at the close, only when every write succeeded; a
+// target that is not a regular file, or that the user may not write, is
+// refused. Null when it can't be written (osd_fwrite_refused tells why).
+FakeFileHandle *osd_fopen_replacing(const char *path);
+// As osd_fclose_checked, reading the new file back first: check is given its
+// path and the new file takes the old one's place only when it says so.
+int osd_fclose_verified(FakeFileHandle *file, bool (*check)(const std::string &written));
+// Opens a file for reading only when it is a regular file, without waiting
+// on a FIFO or a device: the descriptor (its information in info, when
+// given), or -1 with errno set: the open's own error, or ENODEV when the
+// path names something that is no regular file (a folder, a FIFO, a device).
+int osd_open_regular(const char *path, struct stat *info);
 // Test seam: the n-th osd_fwrite from now on (1: the next one) writes half
 // its bytes and reports the shortfall, as a full disk does; 0 disarms it.
 void osd_fail_write_at(int n);
+// Test seam: while error is not 0, making a temporary file beside a file
+// being replaced fails with that error (ENOSPC as on a full disk, EACCES as
+// in a folder that takes no new files); 0 disarms it.
+void osd_fail_temporary_with(int error);
 // Removes a file that osd_fopen wrote (snapshots only): 0 when it is gone.
 int osd_fremove(const char *filename, int filetype);
 

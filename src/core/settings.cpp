@@ -402,10 +402,11 @@ void save_default_keys()
         std::copy(std::begin(inputport_defaults), std::end(inputport_defaults), inputport_defaults_backup);
         backup_taken = true;
     }
-    if (default_file_refused)
-        osd_fset_aside("default", OSD_FILETYPE_CONFIG);
+    // A refused file that cannot be moved aside (a folder that takes no new
+    // files) is kept as it is, never written over.
+    const bool keep = default_file_refused && osd_fset_aside("default", OSD_FILETYPE_CONFIG) < 0;
     default_file_refused = false;
-    FakeFileHandle *f = osd_fopen("default", nullptr, OSD_FILETYPE_CONFIG, 1);
+    FakeFileHandle *f = keep ? nullptr : osd_fopen("default", nullptr, OSD_FILETYPE_CONFIG, 1);
     if (f) {
         write_header(f, DEFAULT_MAGIC, DEFAULT_VERSION);
         for (int i = 0; inputport_defaults[i].type != IPT_END; i++) {
@@ -414,7 +415,7 @@ void save_default_keys()
             seq_write(f, &inputport_defaults[i].seq);
         }
     }
-    if (f ? osd_fclose_checked(f) != 0 : osd_fwrite_refused())
+    if (keep || (f ? osd_fclose_checked(f) != 0 : osd_fwrite_refused()))
         settings_not_saved("default");
     std::copy(std::begin(inputport_defaults_backup), std::end(inputport_defaults_backup), inputport_defaults);
 }
@@ -452,9 +453,12 @@ void save_input_port_settings()
     // length could never be read back.
     if (!name || record_count(live) != n)
         return;
-    if (game_file_refused)
-        osd_fset_aside(name, OSD_FILETYPE_CONFIG);
+    const bool keep = game_file_refused && osd_fset_aside(name, OSD_FILETYPE_CONFIG) < 0;
     game_file_refused = false;
+    if (keep) {
+        settings_not_saved(name);
+        return;
+    }
     FakeFileHandle *f = osd_fopen(name, nullptr, OSD_FILETYPE_CONFIG, 1);
     if (!f) {
         if (osd_fwrite_refused())

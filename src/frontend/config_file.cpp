@@ -4,15 +4,20 @@
 #define ALLEGRO_NO_MAGIC_MAIN
 #include <allegro.h>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <map>
+#include <new>
 #include <string>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "base/errorlog.h"
@@ -21,94 +26,135 @@
 namespace {
 int started;
 
-// The library writes its file back under the name it read it from, by
-// truncating it first. So that a kill or a full disk never costs the user's
-// settings, the library is given a working copy beside the file: it reads and
-// writes the copy, and the copy replaces the file once what it holds has been
-// read back and found to be every setting the library holds.
-std::string selected;  // the settings file the user sees
-std::string working;   // the library's copy; empty when it works on the file itself
+// The library holds the settings in memory and writes them back, when a value
+// changed, under the name it read them from, truncating that file first. So
+// that a kill, a full disk or a device in the file's place never costs the
+// user's settings, the library never sees the file itself: it is given the
+// file's text in an anonymous memory file, reads it from there and writes its
+// changes back there. When a key was added or changed, the text it wrote
+// replaces the settings file at the end through the file layer, as the other
+// files written for the user are, once it has been read back whole.
+std::string selected;        // the settings file the user sees; empty: none
+int memory_fd = -1;          // the library's copy
+bool writable;               // false: the file is never written this run
+bool changed;                // a key was added or changed since the last write
+std::string written_text;    // what the library wrote, for the read-back
+// Every key set since the file was last written, with its text, by section
+// and key in lower case (the library finds both in any case).
+std::map<std::pair<std::string, std::string>, std::string> set_keys;
 bool commit_at_exit_registered;
 
-// Every key of every section with its value, the unnamed top section first.
+std::string lower(std::string text)
+{
+    for (char &c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string trimmed(const std::string &text, size_t from, size_t to)
+{
+    while (from < to && std::isspace(static_cast<unsigned char>(text[from])))
+        from++;
+    while (to > from && std::isspace(static_cast<unsigned char>(text[to - 1])))
+        to--;
+    return text.substr(from, to - from);
+}
+
+// Every key of every section of a settings text with its value, in the order
+// of the text, the unnamed top section first: one pass over its lines, read
+// as the library reads them (a line "[name]" opens a section, "key = value"
+// gives a key, "#" begins a comment).
 using Entries = std::vector<std::array<std::string, 3>>;
-Entries config_entries()
+Entries config_entries(const std::string &text)
 {
     Entries out;
-    std::vector<std::string> sections{""};
-    const char **names = nullptr;
-    const int n = list_config_sections(&names);
-    for (int i = 0; i < n; i++)
-        sections.emplace_back(names[i]);
-    free_config_entries(&names);
-    for (const std::string &section : sections) {
-        const char **keys = nullptr;
-        const int k = list_config_entries(section.empty() ? nullptr : section.c_str(), &keys);
-        for (int i = 0; i < k; i++) {
-            const char *value = get_config_string(section.empty() ? nullptr : section.c_str(), keys[i], "");
-            out.push_back({section, keys[i], value ? value : ""});
+    std::string section;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = trimmed(text, at, end);
+        at = end + 1;
+        if (line.empty() || line[0] == '#')
+            continue;
+        if (line[0] == '[') {
+            const size_t close = line.find(']');
+            section = line.substr(1, close == std::string::npos ? std::string::npos : close - 1);
+            continue;
         }
-        free_config_entries(&keys);
+        const size_t equals = line.find('=');
+        if (equals != std::string::npos)
+            out.push_back({section, trimmed(line, 0, equals), trimmed(line, equals + 1, line.size())});
     }
     return out;
 }
 
-bool read_whole(const std::string &path, std::string &text)
+// Whether a settings text gives every key set this run its value: the first
+// of a key in its section counts, as for the library.
+bool keeps_every_change(const std::string &text)
 {
-    std::FILE *f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        return false;
-    char block[4096];
-    size_t n;
-    while ((n = std::fread(block, 1, sizeof block, f)) > 0)
-        text.append(block, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
+    std::map<std::pair<std::string, std::string>, std::string> first;
+    for (const auto &[section, key, value] : config_entries(text))
+        first.emplace(std::pair{lower(section), lower(key)}, value);
+    for (const auto &[where, value] : set_keys) {
+        const auto found = first.find(where);
+        if (value.empty() ? found != first.end() : found == first.end() || found->second != value)
+            return false;
+    }
+    return true;
 }
 
-// Whether the file on disk holds every setting the library holds.
+// Reads a settings file whole, only when it is a regular file: 0 read (or
+// no file there), 1 something else stands there, -1 it could not be read.
+int read_whole(const std::string &path, std::string &text)
+{
+    text.clear();
+    struct stat st;
+    const int fd = osd_open_regular(path.c_str(), &st);
+    if (fd < 0)
+        return errno == ENOENT ? 0 : errno == ENODEV ? 1 : -1;
+    int result = 0;
+    try {
+        // The size on disk bounds the read: a file that grows meanwhile is
+        // read as it was.
+        text.resize(size_t(st.st_size));
+        for (size_t at = 0; at < text.size();) {
+            const ssize_t n = read(fd, text.data() + at, text.size() - at);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                result = -1;
+                break;
+            }
+            if (n == 0) {
+                text.resize(at);
+                break;
+            }
+            at += size_t(n);
+        }
+    } catch (const std::bad_alloc &) {
+        result = -1;
+    }
+    close(fd);
+    return result;
+}
+
+// The file read back: every byte the library wrote, and every key set this
+// run in its place.
 bool holds_the_settings(const std::string &path)
 {
     std::string text;
-    if (!read_whole(path, text) && errno != ENOENT)
-        return false;
-    const Entries live = config_entries();
-    push_config_state();
-    set_config_data(text.data(), int(text.size()));
-    const Entries written = config_entries();
-    pop_config_state();
-    return written == live;
+    return read_whole(path, text) == 0 && text == written_text && keeps_every_change(text);
 }
 
-// A copy of the settings file beside it for the library to work on; false
-// when none can be made (a read-only folder).
-bool make_working_copy(const std::string &file, std::string &copy)
+// What the library has written into its copy.
+bool library_text(std::string &text)
 {
-    copy = file + ".tmp" + std::to_string(getpid());
-    const int fd = open(copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (fd < 0)
-        return false;
-    std::string text;
     struct stat st;
-    bool ok = true;
-    if (stat(file.c_str(), &st) == 0) {
-        ok = read_whole(file, text);
-        if (ok && fchmod(fd, st.st_mode & 07777) != 0)
-            errorlog_write("Warning: %s gets new permissions\n", file.c_str());
-    }
-    for (size_t at = 0; ok && at < text.size();) {
-        const ssize_t n = write(fd, text.data() + at, text.size() - at);
-        if (n <= 0)
-            ok = false;
-        else
-            at += size_t(n);
-    }
-    if (close(fd) != 0)
-        ok = false;
-    if (!ok)
-        unlink(copy.c_str());
-    return ok;
+    if (fstat(memory_fd, &st) != 0)
+        return false;
+    text.assign(size_t(st.st_size), '\0');
+    return pread(memory_fd, text.data(), text.size(), 0) == ssize_t(text.size());
 }
 
 void settings_not_saved(const char *why)
@@ -119,39 +165,36 @@ void settings_not_saved(const char *why)
 }
 
 // Writes the library's changes and puts them in place of the settings file.
+// Without a change nothing is written, and no file is opened for writing.
 void commit()
 {
-    if (!started || selected.empty())
+    if (!started || selected.empty() || !writable || !changed)
         return;
+    changed = false;
     flush_config_file();
-    if (working.empty()) {
-        // The library wrote (or failed to write) the file itself.
-        if (!holds_the_settings(selected))
-            settings_not_saved("not written");
+    std::string text;
+    if (!library_text(text) || !keeps_every_change(text)) {
+        settings_not_saved("not read back whole");
         return;
     }
-    struct stat st;
-    // Nothing changed since the last commit: the library wrote no copy.
-    if (stat(working.c_str(), &st) != 0)
+    FakeFileHandle *f = osd_fopen_replacing(selected.c_str());
+    if (!f) {
+        settings_not_saved("not written");
+        changed = true;
         return;
-    if (!holds_the_settings(working)) {
-        unlink(working.c_str());
+    }
+    written_text = text;
+    osd_fwrite(f, text.data(), int(text.size()));
+    // A short write fails the close, which keeps the old file.
+    if (osd_fclose_verified(f, holds_the_settings) != 0) {
         settings_not_saved("the write fell short");
+        changed = true;
         return;
     }
-    const int fd = open(working.c_str(), O_RDONLY);
-    const bool synced = fd >= 0 && fsync(fd) == 0;
-    if (fd >= 0)
-        close(fd);
-    if (!synced || std::rename(working.c_str(), selected.c_str()) != 0) {
-        const int error = errno;
-        unlink(working.c_str());
-        settings_not_saved(std::strerror(error));
-    }
+    set_keys.clear();
 }
 
 void commit_at_exit() { commit(); }
-
 
 // The library decodes every line as UTF-8 in its old form (lead bytes of up
 // to eight leading ones, the payload kept in a 32-bit int) and then encodes
@@ -188,10 +231,9 @@ bool spins_the_parser(const std::string &text)
 // A file whose bytes would hang the library's parser is moved aside, as a
 // damaged settings file is, so that the run goes on with the defaults and
 // writes a fresh file. False when it is there and could not be moved.
-bool set_aside_if_hostile(const char *name)
+bool set_aside_if_hostile(const char *name, std::string &text)
 {
-    std::string text;
-    if (!read_whole(name, text) || !spins_the_parser(text))
+    if (!spins_the_parser(text))
         return true;
     const std::string aside = std::string(name) + ".bad";
     if (std::rename(name, aside.c_str()) != 0) {
@@ -201,7 +243,67 @@ bool set_aside_if_hostile(const char *name)
     }
     std::printf("Warning: %s could not be read and is kept as %s\n", name, aside.c_str());
     errorlog_write("Warning: %s could not be read and is kept as %s\n", name, aside.c_str());
+    text.clear();
     return true;
+}
+
+// The library's copy of a text: an anonymous memory file that it opens by
+// name. False when none can be had.
+bool give_the_library(const std::string &text)
+{
+    const int fd = memfd_create("kizo.cfg", MFD_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = true;
+    for (size_t at = 0; ok && at < text.size();) {
+        const ssize_t n = write(fd, text.data() + at, text.size() - at);
+        if (n < 0 && errno == EINTR)
+            continue;
+        ok = n > 0;
+        at += ok ? size_t(n) : 0;
+    }
+    const std::string name = "/proc/self/fd/" + std::to_string(fd);
+    if (!ok || access(name.c_str(), R_OK | W_OK) != 0) {
+        close(fd);
+        return false;
+    }
+    set_config_file(name.c_str());
+    memory_fd = fd;
+    return true;
+}
+
+void forget_the_file()
+{
+    if (memory_fd >= 0)
+        close(memory_fd);
+    memory_fd = -1;
+    selected.clear();
+    writable = false;
+    changed = false;
+    set_keys.clear();
+}
+
+// Notes a key set to a new text; the same text again is no change.
+void set_text(const char *section, const char *key, const std::string &value)
+{
+    const char *now = get_config_string(section, key, nullptr);
+    if (now ? value == now : value.empty())
+        return;
+    set_config_string(section, key, value.c_str());
+    changed = true;
+    set_keys[{lower(section ? section : ""), lower(key ? key : "")}] = value;
+}
+
+// The text the library gives a number, as its own setter writes it.
+template <class T>
+std::string library_form(void (*set)(const char *, const char *, T), T value)
+{
+    push_config_state();
+    set_config_data("", 0);
+    set("s", "k", value);
+    std::string text = get_config_string("s", "k", "");
+    pop_config_state();
+    return text;
 }
 }  // namespace
 
@@ -226,6 +328,7 @@ void config_system_stop()
     if (started) {
         commit();
         allegro_exit();
+        forget_the_file();
     }
     started = 0;
 }
@@ -240,25 +343,36 @@ void config_select_file(const char *name)
         return;
     // The changes to the file selected before go to it first.
     commit();
-    if (!set_aside_if_hostile(name)) {
-        // Left in place, the file may not be parsed: the run gets an empty
-        // configuration that is never written.
-        selected.clear();
-        working.clear();
-        set_config_data("", 0);
-        return;
+    const int previous = memory_fd;
+    memory_fd = -1;
+    forget_the_file();
+
+    const std::string target = osd_replacement_target(name);
+    std::string text;
+    const int read = read_whole(target, text);
+    if (read == 1) {
+        // A device, a FIFO or a folder: never read, and never replaced.
+        std::printf("Warning: %s is not a regular file; no settings are read from it or saved to it\n", name);
+        errorlog_write("Warning: %s is not a regular file; no settings are read from it or saved to it\n", name);
+        text.clear();
+    } else if (read < 0) {
+        errorlog_write("Error: could not read %s (%s); no settings are saved to it\n", name, std::strerror(errno));
+        text.clear();
     }
-    selected = osd_replacement_target(name);
-    std::string copy;
-    if (make_working_copy(selected, copy)) {
-        working = copy;
-        set_config_file(copy.c_str());
+    // Left in place, a hostile file may not be parsed: the run gets an empty
+    // configuration that is never written.
+    const bool kept = read == 0 && set_aside_if_hostile(name, text);
+    if (!kept)
+        text.clear();
+    if (give_the_library(text)) {
+        selected = target;
+        writable = kept;
     } else {
-        // No copy can be made here: the library works on the file itself,
-        // and a failed write is reported at the end.
-        working.clear();
-        set_config_file(name);
+        errorlog_write("Error: no working copy of %s; no settings are saved to it\n", name);
+        set_config_data(text.data(), int(text.size()));
     }
+    if (previous >= 0)
+        close(previous);
     // Registered after the library's own exit handler, so it runs first.
     if (!commit_at_exit_registered) {
         std::atexit(commit_at_exit);
@@ -286,19 +400,19 @@ float config_get_float(const char *section, const char *key, float def)
 void config_set_string(const char *section, const char *key, const char *value)
 {
     if (started)
-        set_config_string(section, key, value);
+        set_text(section, key, value ? value : "");
 }
 
 void config_set_int(const char *section, const char *key, int value)
 {
     if (started)
-        set_config_int(section, key, value);
+        set_text(section, key, library_form(set_config_int, value));
 }
 
 void config_set_float(const char *section, const char *key, float value)
 {
     if (started)
-        set_config_float(section, key, value);
+        set_text(section, key, library_form(set_config_float, value));
 }
 
 int config_has_key(const char *section, const char *key)

@@ -15,8 +15,11 @@ int config_system_started();
 // Selects the configuration file; a file that does not exist reads as empty.
 // A file holding bytes that would hang the library's parser is moved aside
 // to the same name with ".bad" added, with a message, and reads as empty.
+// Anything but a regular file (a device, a FIFO) reads as empty and is never
+// written, with a message.
 void config_select_file(const char *name);
-// Writes the file now when something changed.
+// Writes the file now when a key was added or changed; a key set to the
+// value it has is no change.
 void config_flush();
 
 // The value of a key, or def when the section or key is absent. The text

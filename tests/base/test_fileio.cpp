@@ -4,10 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -17,6 +22,7 @@
 #include "base/unzip.h"
 #include "osd/headless/null_platform.h"
 #include "support/capture.h"
+#include "support/ordinary_user.h"
 #include "zip_builder.h"
 
 using namespace zipfix;
@@ -484,6 +490,340 @@ TEST_F(FileLayer, AReplacedFileKeepsItsPermissionsAndTheFileALinkNames)
     EXPECT_EQ(file_text("elsewhere/game.nv"), "new");
     EXPECT_EQ(fs::status("elsewhere/game.nv").permissions(),
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
+// ---- what a plain write refused stays refused; where it wrote, the safe write writes --------
+
+ino_t inode_of(const std::string &path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+// The memory card the safe-write cases write: a plain name in its folder.
+std::string card_name = "card";
+
+// Writes "new" to the card: 0 written, 1 refused, 2 not opened and not
+// refused (a missing folder), 3 the close failed.
+int write_card()
+{
+    FakeFileHandle *f = osd_fopen(nullptr, card_name.c_str(), OSD_FILETYPE_MEMCARD, 1);
+    if (!f)
+        return osd_fwrite_refused() ? 1 : 2;
+    osd_fwrite(f, "new", 3);
+    return osd_fclose_checked(f) == 0 ? 0 : 3;
+}
+
+enum class Target { ABSENT, WRITABLE, WRITE_PROTECTED, FIFO, DEVICE };
+enum class Outcome { REPLACED, IN_PLACE, REFUSED };
+
+struct SafeWriteCase {
+    const char *label;
+    bool as_user;          // as an ordinary user, in a folder of that user's
+    mode_t folder_mode;
+    Target target;
+    int temporary_error;   // the creation of the temporary file fails so; 0 not
+    bool long_name;        // a name whose temporary name is longer than NAME_MAX
+    Outcome outcome;
+};
+
+class SafeWrite : public FileLayer, public ::testing::WithParamInterface<SafeWriteCase> {
+protected:
+    void TearDown() override
+    {
+        osd_fail_temporary_with(0);
+        card_name = "card";
+        FileLayer::TearDown();
+    }
+};
+
+TEST_P(SafeWrite, KeepsWhatAPlainWriteRefusedAndWritesWhereItWrote)
+{
+    const SafeWriteCase &c = GetParam();
+    card_name = c.long_name ? std::string(NAME_MAX - 2, 'n') : "card";
+    const std::string folder = "MEMCARD", target = folder + "/" + card_name;
+    fs::create_directory(folder);
+    switch (c.target) {
+    case Target::ABSENT: break;
+    case Target::WRITABLE: put(target, text("old contents")); break;
+    case Target::WRITE_PROTECTED: put(target, text("old contents")); chmod(target.c_str(), 0444); break;
+    case Target::FIFO: ASSERT_EQ(mkfifo(target.c_str(), 0666), 0); break;
+    case Target::DEVICE:
+        if (mknod(target.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+            GTEST_SKIP() << "mknod refused here: " << std::strerror(errno);
+        break;
+    }
+    const ino_t before = inode_of(target);
+    if (c.as_user && geteuid() == 0) {
+        ASSERT_EQ(chown(folder.c_str(), ORDINARY_USER, ORDINARY_USER), 0);
+        if (before) {
+            ASSERT_EQ(lchown(target.c_str(), ORDINARY_USER, ORDINARY_USER), 0);
+        }
+    }
+    ASSERT_EQ(chmod(".", 0711), 0);
+    ASSERT_EQ(chmod(folder.c_str(), c.folder_mode), 0);
+
+    osd_fail_temporary_with(c.temporary_error);
+    const int result = c.as_user ? as_ordinary_user(write_card) : write_card();
+    osd_fail_temporary_with(0);
+    chmod(folder.c_str(), 0755);
+    if (result == -1)
+        GTEST_SKIP() << "no ordinary user to run as (setresuid refused)";
+
+    std::vector<std::string> left;
+    for (const auto &e : fs::directory_iterator(folder))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left.size(), c.target == Target::ABSENT && c.outcome == Outcome::REFUSED ? 0u : 1u)
+        << "no temporary file left behind";
+    switch (c.outcome) {
+    case Outcome::REPLACED:
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(file_text(target), "new");
+        EXPECT_NE(inode_of(target), before) << "a new file in its place";
+        break;
+    case Outcome::IN_PLACE:
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(file_text(target), "new");
+        EXPECT_EQ(inode_of(target), before) << "the file itself written";
+        break;
+    case Outcome::REFUSED: {
+        EXPECT_EQ(result, 1) << "refused, and the caller told so";
+        EXPECT_EQ(inode_of(target), before);
+        struct stat st{};
+        lstat(target.c_str(), &st);
+        switch (c.target) {
+        case Target::ABSENT: EXPECT_FALSE(fs::exists(target)); break;
+        case Target::FIFO: EXPECT_TRUE(S_ISFIFO(st.st_mode)); break;
+        case Target::DEVICE: EXPECT_TRUE(S_ISCHR(st.st_mode)); break;
+        default: EXPECT_EQ(file_text(target), "old contents");
+        }
+        if (!c.as_user) {
+            EXPECT_NE(log.text().find("Error: could not write"), std::string::npos) << log.text();
+        }
+        break;
+    }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileLayer, SafeWrite,
+    ::testing::Values(
+        SafeWriteCase{"WritableFile", false, 0755, Target::WRITABLE, 0, false, Outcome::REPLACED},
+        SafeWriteCase{"NewFile", false, 0755, Target::ABSENT, 0, false, Outcome::REPLACED},
+        SafeWriteCase{"WriteProtectedFileAsUser", true, 0755, Target::WRITE_PROTECTED, 0, false, Outcome::REFUSED},
+        SafeWriteCase{"FolderWithoutNewFilesAsUser", true, 0555, Target::WRITABLE, 0, false, Outcome::IN_PLACE},
+        SafeWriteCase{"FolderWithoutNewFilesNoFileAsUser", true, 0555, Target::ABSENT, 0, false, Outcome::REFUSED},
+        SafeWriteCase{"FolderWithoutNewFilesProtectedFileAsUser", true, 0555, Target::WRITE_PROTECTED, 0, false,
+                      Outcome::REFUSED},
+        SafeWriteCase{"TemporaryRefusedEACCES", false, 0755, Target::WRITABLE, EACCES, false, Outcome::IN_PLACE},
+        SafeWriteCase{"TemporaryRefusedEPERM", false, 0755, Target::WRITABLE, EPERM, false, Outcome::IN_PLACE},
+        SafeWriteCase{"TemporaryRefusedNoFile", false, 0755, Target::ABSENT, EACCES, false, Outcome::REFUSED},
+        SafeWriteCase{"DiskFull", false, 0755, Target::WRITABLE, ENOSPC, false, Outcome::REFUSED},
+        SafeWriteCase{"QuotaReached", false, 0755, Target::WRITABLE, EDQUOT, false, Outcome::REFUSED},
+        SafeWriteCase{"ReadOnlyFileSystem", false, 0755, Target::WRITABLE, EROFS, false, Outcome::REFUSED},
+        SafeWriteCase{"NameTooLongForTheSeam", false, 0755, Target::WRITABLE, ENAMETOOLONG, false, Outcome::REFUSED},
+        SafeWriteCase{"DiskFailing", false, 0755, Target::WRITABLE, EIO, false, Outcome::REFUSED},
+        SafeWriteCase{"TemporaryNameLongerThanNameMax", false, 0755, Target::WRITABLE, 0, true, Outcome::REFUSED},
+        SafeWriteCase{"Fifo", false, 0755, Target::FIFO, 0, false, Outcome::REFUSED},
+        SafeWriteCase{"FifoWithoutNewFiles", false, 0755, Target::FIFO, EACCES, false, Outcome::REFUSED},
+        SafeWriteCase{"Device", false, 0755, Target::DEVICE, 0, false, Outcome::REFUSED},
+        SafeWriteCase{"DeviceWithoutNewFiles", false, 0755, Target::DEVICE, EACCES, false, Outcome::REFUSED}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// Written in place, the file holds exactly the new bytes, longer or shorter
+// than the old; when the new length cannot be reserved it is left untouched.
+TEST_F(FileLayer, AFileWrittenInPlaceHoldsTheNewBytesOrIsLeftUntouched)
+{
+    fs::create_directory("MEMCARD");
+    const std::string target = "MEMCARD/card", old = "0123456789abcdef";
+    struct {
+        size_t length;
+        rlim_t file_size_limit;   // RLIM_INFINITY: none
+        bool written;
+    } cases[] = {
+        {3, RLIM_INFINITY, true},
+        {40, RLIM_INFINITY, true},
+        {0, RLIM_INFINITY, true},
+        {8192, 4096, false},
+    };
+    // Over the limit a write fails with EFBIG once this signal is ignored.
+    struct sigaction ignore{}, saved{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &saved);
+    struct rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit unlimited = limit;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.length);
+        put(target, text(old));
+        const ino_t before = inode_of(target);
+        const std::string data(c.length, 'x');
+        osd_fail_temporary_with(EACCES);
+        FakeFileHandle *f = osd_fopen(nullptr, "card", OSD_FILETYPE_MEMCARD, 1);
+        osd_fail_temporary_with(0);
+        ASSERT_NE(f, nullptr);
+        osd_fwrite(f, data.data(), int(data.size()));
+        limit.rlim_cur = c.file_size_limit;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        const int closed = osd_fclose_checked(f);
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+        EXPECT_EQ(closed, c.written ? 0 : -1);
+        EXPECT_TRUE(file_text(target) == (c.written ? data : old));
+        EXPECT_EQ(fs::file_size(target), c.written ? data.size() : old.size());
+        EXPECT_EQ(inode_of(target), before);
+    }
+    sigaction(SIGXFSZ, &saved, nullptr);
+    EXPECT_NE(log.text().find("the old file is kept"), std::string::npos) << log.text();
+}
+
+// A run as root replacing a user's file leaves it the user's, so that the
+// user's own runs can still save it.
+TEST_F(FileLayer, AReplacedFileKeepsItsOwnerAndGroup)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root gives a file to another user";
+    fs::create_directory("MEMCARD");
+    put("MEMCARD/card", text("old"));
+    ASSERT_EQ(chown("MEMCARD/card", ORDINARY_USER, ORDINARY_USER), 0);
+    ASSERT_EQ(chmod("MEMCARD/card", 0640), 0);
+    const ino_t before = inode_of("MEMCARD/card");
+    ASSERT_EQ(write_card(), 0);
+    struct stat st{};
+    ASSERT_EQ(stat("MEMCARD/card", &st), 0);
+    EXPECT_NE(st.st_ino, before) << "replaced";
+    EXPECT_EQ(st.st_uid, ORDINARY_USER);
+    EXPECT_EQ(st.st_gid, ORDINARY_USER);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+}
+
+// A killed run's temporary files beside a file go at its next save: only
+// regular files named as the runs name them, whose process has ended.
+TEST_F(FileLayer, TheNextSaveRemovesTheTemporaryFilesOfEndedRuns)
+{
+    const pid_t ended = fork();
+    if (ended == 0)
+        _exit(0);
+    ASSERT_GT(ended, 0);
+    waitpid(ended, nullptr, 0);
+    const std::string dead = std::to_string(ended), alive = std::to_string(getppid());
+
+    fs::create_directory("MEMCARD");
+    put("outside", text("outside"));
+    struct { std::string name; char kind; bool removed; } cases[] = {
+        {"card.tmp" + dead, 'f', true},
+        {"card.tmp" + dead + "-2", 'f', true},
+        {"card.tmp" + dead + "-15", 'f', true},
+        {"card.tmp" + alive, 'f', false},            // its process still runs
+        {"card.tmp" + alive + "-1", 'f', false},
+        {"card.tmp" + dead + "-3", 'l', false},      // a link, to a file elsewhere
+        {"card.tmp" + dead + "-4", 'd', false},      // a folder
+        {"card.tmp" + dead + "x", 'f', false},       // not the runs' naming
+        {"card.tmp" + dead + "-", 'f', false},
+        {"card.tmp" + dead + "-2x", 'f', false},
+        {"card.tmp", 'f', false},
+        {"card.tmp0", 'f', false},
+        {"card.tmp-1", 'f', false},
+        {"card.tm" + dead, 'f', false},
+        {"other.tmp" + dead, 'f', false},            // another file's
+        {"xcard.tmp" + dead, 'f', false},
+    };
+    for (const auto &c : cases) {
+        const std::string path = "MEMCARD/" + c.name;
+        if (c.kind == 'f')
+            put(path, text("left"));
+        else if (c.kind == 'l')
+            fs::create_symlink("../outside", path);
+        else
+            fs::create_directory(path);
+    }
+    put("MEMCARD/card", text("old"));
+    ASSERT_EQ(write_card(), 0);
+    EXPECT_EQ(file_text("MEMCARD/card"), "new");
+    for (const auto &c : cases)
+        EXPECT_EQ(!fs::exists(fs::symlink_status("MEMCARD/" + c.name)), c.removed) << c.name;
+    EXPECT_EQ(file_text("outside"), "outside");
+}
+
+// ---- every file read is a regular file ----------------------------------------------------
+
+enum class Special { FIFO, ENDLESS_DEVICE };
+
+struct ReaderCase {
+    const char *label;
+    int type;
+    const char *game, *file;   // what osd_fopen is given
+    const char *on_disk;       // where the special file is put
+};
+
+class SpecialFiles : public FileLayer,
+                     public ::testing::WithParamInterface<std::tuple<ReaderCase, Special>> {};
+
+// A FIFO (which would wait for a writer) or a device of endless zeros in a
+// file's place reads as no file; the test's timeout catches a wait.
+TEST_P(SpecialFiles, ReadAsNoFile)
+{
+    const auto &[c, special] = GetParam();
+    const std::string path = dir / c.on_disk;
+    fs::create_directories(fs::path(path).parent_path());
+    if (special == Special::FIFO) {
+        ASSERT_EQ(mkfifo(path.c_str(), 0666), 0);
+    } else if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 5)) != 0) {
+        GTEST_SKIP() << "mknod refused here: " << std::strerror(errno);
+    }
+    FakeFileHandle *f = osd_fopen(c.game, c.file, c.type, 0);
+    EXPECT_EQ(f, nullptr);
+    osd_fclose(f);
+    if (c.type == OSD_FILETYPE_ROM) {
+        unsigned length = 0, crc = 0;
+        EXPECT_EQ(osd_fchecksum(c.game, c.file, &length, &crc), -1);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileLayer, SpecialFiles,
+    ::testing::Combine(
+        ::testing::Values(ReaderCase{"LooseRom", OSD_FILETYPE_ROM, "set", "r.bin", "a/set/r.bin"},
+                          ReaderCase{"SetArchive", OSD_FILETYPE_ROM, "set", "r.bin", "a/set.zip"},
+                          ReaderCase{"Sample", OSD_FILETYPE_SAMPLE, "set", "s.wav", "SAMPLES/set/s.wav"},
+                          ReaderCase{"SampleArchive", OSD_FILETYPE_SAMPLE, "set", "s.wav", "SAMPLES/set.zip"},
+                          ReaderCase{"Nvram", OSD_FILETYPE_NVRAM, "game", nullptr, "NVRAM/game.nv"},
+                          ReaderCase{"HighScore", OSD_FILETYPE_HIGHSCORE, "game", nullptr, "HI/game.hi"},
+                          ReaderCase{"HighScoreDatabase", OSD_FILETYPE_HIGHSCORE_DB, nullptr, "hiscore.dat",
+                                     "hiscore.dat"},
+                          ReaderCase{"Settings", OSD_FILETYPE_CONFIG, "default", nullptr, "CFG/default.cfg"},
+                          ReaderCase{"Playback", OSD_FILETYPE_INPUTLOG, "take", nullptr, "INP/take.inp"},
+                          ReaderCase{"PlaybackArchive", OSD_FILETYPE_INPUTLOG, "take", nullptr, "INP/take.zip"},
+                          ReaderCase{"State", OSD_FILETYPE_STATE, "game", nullptr, "STA/game.sta"},
+                          ReaderCase{"Artwork", OSD_FILETYPE_ARTWORK, "game", "back.png", "ARTWORK/back.png"},
+                          ReaderCase{"ArtworkArchive", OSD_FILETYPE_ARTWORK, "game", "back.png", "ARTWORK/game.zip"},
+                          ReaderCase{"MemoryCard", OSD_FILETYPE_MEMCARD, nullptr, "card", "MEMCARD/card"},
+                          ReaderCase{"History", OSD_FILETYPE_HISTORY, nullptr, "history.dat", "history.dat"},
+                          ReaderCase{"Cheats", OSD_FILETYPE_CHEAT, nullptr, "cheat.dat", "cheat.dat"},
+                          ReaderCase{"Language", OSD_FILETYPE_LANGUAGE, nullptr, "german", "german.lng"}),
+        ::testing::Values(Special::FIFO, Special::ENDLESS_DEVICE)),
+    [](const auto &info) {
+        return std::string(std::get<0>(info.param).label)
+            + (std::get<1>(info.param) == Special::FIFO ? "Fifo" : "EndlessDevice");
+    });
+
+// The files written by appending or anew are never a FIFO or a device either.
+TEST_F(FileLayer, CheatsAndSnapshotsAreNeverWrittenIntoASpecialFile)
+{
+    fs::create_directory("SNAP");
+    ASSERT_EQ(mkfifo("cheat.dat", 0666), 0);
+    ASSERT_EQ(mkfifo("SNAP/shot.png", 0666), 0);
+    EXPECT_EQ(osd_fopen(nullptr, "cheat.dat", OSD_FILETYPE_CHEAT, 1), nullptr);
+    EXPECT_EQ(osd_fopen(nullptr, "shot", OSD_FILETYPE_SCREENSHOT, 1), nullptr);
+    EXPECT_TRUE(fs::is_fifo("cheat.dat"));
+    EXPECT_TRUE(fs::is_fifo("SNAP/shot.png"));
+
+    // A snapshot written over an older one holds only the new bytes.
+    put("SNAP/old.png", text("a longer old picture"));
+    FakeFileHandle *f = osd_fopen(nullptr, "old", OSD_FILETYPE_SCREENSHOT, 1);
+    ASSERT_NE(f, nullptr);
+    osd_fwrite(f, "new", 3);
+    osd_fclose(f);
+    EXPECT_EQ(file_text("SNAP/old.png"), "new");
 }
 
 TEST_F(FileLayer, HighScoresAreClosedWhileRecordingOrAfterACheat)

@@ -8,11 +8,14 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #include "base/fileio.h"
 #include "core/settings.h"
 #include "input_machine.h"
+#include "support/ordinary_user.h"
 
 namespace {
 
@@ -344,6 +347,37 @@ TEST_F(Settings, RefusedFilesAreMovedAsideBeforeTheNewOnesAreWritten)
     save_input_port_settings();
     EXPECT_FALSE(std::filesystem::exists(dir + "/sgame.cfg.bad"));
     EXPECT_FALSE(std::filesystem::exists(dir + "/default.cfg.bad"));
+}
+
+// Where the folder takes no new files the files are written in place; a
+// refused file that cannot be moved aside there is kept as it is instead.
+TEST_F(Settings, RefusedFilesThatCannotBeMovedAsideAreNotWrittenOver)
+{
+    Bytes cut = game_file(user_records().data());
+    cut.b.resize(cut.b.size() - mixer_block().size() - 1);   // the counters lose a byte
+    const Bytes unknown_default = Bytes{}.text("KIZODEF").u8(8).u32(IPT_BUTTON1);
+    put("sgame.cfg", cut);
+    put("default.cfg", unknown_default);
+    if (geteuid() == 0) {
+        for (const char *name : {"", "/sgame.cfg", "/default.cfg"})
+            ASSERT_EQ(chown((dir + name).c_str(), ORDINARY_USER, ORDINARY_USER), 0);
+    }
+    ASSERT_EQ(chmod(dir.c_str(), 0555), 0);
+    const int result = as_ordinary_user([] {
+        testing::internal::CaptureStdout();
+        const bool opened = load_input_port_settings() == 1;
+        save_input_port_settings();
+        const std::string out = testing::internal::GetCapturedStdout();
+        return opened && out == "The settings could not be saved to default.cfg\n"
+                                "The settings could not be saved to sgame.cfg\n" ? 0 : 1;
+    });
+    chmod(dir.c_str(), 0755);
+    if (result == -1)
+        GTEST_SKIP() << "no ordinary user to run as (setresuid refused)";
+    EXPECT_EQ(result, 0) << "both files reported as not saved";
+    EXPECT_EQ(contents("sgame.cfg"), cut.b);
+    EXPECT_EQ(contents("default.cfg"), unknown_default.b);
+    EXPECT_FALSE(fs::exists(dir + "/sgame.cfg.bad"));
 }
 
 // A save that cannot be completed keeps the old file byte for byte and tells

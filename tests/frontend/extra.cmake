@@ -52,12 +52,15 @@ endforeach()
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${cheat_labels_script})
 set_tests_properties(frontend_fuzz_cheat_file_short PROPERTIES LABELS "frontend;cheat")
 
-# A settings file that hangs its parser fails its test through this timeout.
+# A settings file that hangs its parser, or a FIFO that would make its read
+# wait, fails its test through this timeout.
 set(config_timeout_script ${CMAKE_CURRENT_BINARY_DIR}/frontend_config_timeout.cmake)
 file(WRITE ${config_timeout_script} [=[
 foreach(t IN LISTS frontend_test_config_TESTS)
   set_tests_properties("${t}" PROPERTIES TIMEOUT 60)
 endforeach()
+# A read-back that looks each key up takes many minutes on its 50,000 sections.
+set_tests_properties(Options.AKizoCfgWithManySectionsIsWrittenBackInOnePass PROPERTIES TIMEOUT 30)
 ]=])
 set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${config_timeout_script})
 

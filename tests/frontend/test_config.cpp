@@ -4,13 +4,20 @@
 // like the readers' "missing" marker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <vector>
 
+#include "base/fileio.h"
 #include "base/options.h"
 #include "core/driver.h"
 #include "frontend/config.h"
@@ -58,7 +65,9 @@ protected:
     }
     ~Options() override
     {
-        // The library writes its copy back into a folder that is gone.
+        // What the test changed goes to its own file, before its folder goes.
+        osd_fail_temporary_with(0);
+        config_flush();
         fs::remove_all(folder);
         ignore_config = 0;
         run_options = RunOptions{};
@@ -233,30 +242,174 @@ TEST_F(Options, MissingKeysAreWrittenBackAndStoredMarkersKept)
     EXPECT_NE(text.find("mmx = auto\n"), std::string::npos) << text;
 }
 
-// The library works on a copy beside the file, which replaces the file only
-// once it is read back whole: a write that cannot land keeps the old file.
-TEST_F(Options, AKizoCfgThatCannotBeWrittenKeepsTheOldFileAndSaysSo)
+std::string file_text(const fs::path &path)
 {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct stat stat_of(const fs::path &path)
+{
+    struct stat st{};
+    lstat(path.c_str(), &st);
+    return st;
+}
+
+std::vector<std::string> names_in(const fs::path &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct CannotCopyCase {
+    const char *label;
+    int error;       // making the copy beside the file fails so
+    bool in_place;   // the file itself is written, as a plain write would
+};
+
+class KizoCfgWithoutACopy : public Options, public ::testing::WithParamInterface<CannotCopyCase> {};
+
+// The new text goes to a copy beside the file, which then takes its place.
+// Where no copy can be made because the disk is full, the quota reached or
+// the file system read-only, the file keeps its old bytes and the user is
+// told; only a folder that takes no new files has the file written in place.
+TEST_P(KizoCfgWithoutACopy, KeepsTheOldFileOrWritesItInPlace)
+{
+    const CannotCopyCase &c = GetParam();
     const std::string old = "[config]\nsamplerate = 11025\n";
     read(old, {});
-    const fs::path copy = file.string() + ".tmp" + std::to_string(getpid());
-    ASSERT_TRUE(fs::exists(copy)) << "the library's working copy";
-    fs::remove(copy);
-    fs::create_directory(copy);
+    const ino_t inode = stat_of(file).st_ino;
+    osd_fail_temporary_with(c.error);
     testing::internal::CaptureStdout();
     config_flush();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "The settings could not be saved to " + file.string() + "\n");
-    std::ifstream in(file);
-    std::stringstream s;
-    s << in.rdbuf();
-    EXPECT_EQ(s.str(), old);
-    EXPECT_NE(log.text().find("Error: could not write " + file.string()), std::string::npos) << log.text();
+    const std::string out = testing::internal::GetCapturedStdout();
+    osd_fail_temporary_with(0);
+    EXPECT_EQ(stat_of(file).st_ino, inode);
+    if (c.in_place) {
+        EXPECT_EQ(out, "");
+        EXPECT_NE(file_text(file).find("scanlines = yes\n"), std::string::npos) << file_text(file);
+        EXPECT_NE(file_text(file).find("samplerate = 11025\n"), std::string::npos);
+    } else {
+        EXPECT_EQ(out, "The settings could not be saved to " + file.string() + "\n");
+        EXPECT_EQ(file_text(file), old);
+        EXPECT_NE(log.text().find("Error: could not write " + file.string()), std::string::npos) << log.text();
+        // Once the copy can be made, the file takes the added keys.
+        EXPECT_NE(written().find("scanlines = yes\n"), std::string::npos);
+        EXPECT_NE(stat_of(file).st_ino, inode);
+    }
+    EXPECT_EQ(names_in(folder), std::vector<std::string>{file.filename().string()}) << "no copy left behind";
+}
 
-    // Once the copy can be written the file takes the added keys, and no copy is left.
-    fs::remove(copy);
-    EXPECT_NE(written().find("scanlines = yes\n"), std::string::npos);
-    for (const auto &e : fs::directory_iterator(folder))
-        EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos) << e.path();
+INSTANTIATE_TEST_SUITE_P(Options, KizoCfgWithoutACopy,
+                         ::testing::Values(CannotCopyCase{"DiskFull", ENOSPC, false},
+                                           CannotCopyCase{"QuotaReached", EDQUOT, false},
+                                           CannotCopyCase{"ReadOnlyFileSystem", EROFS, false},
+                                           CannotCopyCase{"FailingDisk", EIO, false},
+                                           CannotCopyCase{"FolderTakesNoNewFiles", EACCES, true},
+                                           CannotCopyCase{"FolderRefusesNewFiles", EPERM, true}),
+                         [](const auto &info) { return std::string(info.param.label); });
+
+// A key set to the value it has is no change: a file that holds every key is
+// never written, and nothing is made beside it.
+TEST_F(Options, AFileThatHoldsEveryKeyIsNotWritten)
+{
+    read("[config]\nsamplerate = 11025\n", {"-ror"});
+    const std::string complete = written();
+    ASSERT_NE(complete.find("emulate_three = no\n"), std::string::npos);
+
+    const fs::path again = folder / "again.cfg";
+    std::ofstream(again) << complete;
+    struct timespec old_time[2] = {{1000000000, 0}, {1000000000, 0}};
+    ASSERT_EQ(utimensat(AT_FDCWD, again.c_str(), old_time, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, folder.c_str(), old_time, 0), 0);
+    const struct stat before = stat_of(again);
+    const std::vector<std::string> names = names_in(folder);
+
+    config_select_file(again.c_str());
+    char prog[] = "kizo", ror[] = "-ror";
+    char *argv[] = {prog, ror, nullptr};
+    read_options(2, argv, 0, "");
+    EXPECT_EQ(run_options.samplerate, 11025);
+    config_flush();
+    config_select_file((folder / "other.cfg").c_str());
+
+    const struct stat after = stat_of(again);
+    EXPECT_EQ(file_text(again), complete);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+    EXPECT_EQ(names_in(folder), names);
+    EXPECT_EQ(stat_of(folder).st_mtim.tv_sec, 1000000000) << "no file made in the folder or removed from it";
+}
+
+// A kizo.cfg that is no regular file (a device, a FIFO, a folder, or a link
+// to one) reads as empty and is never written over, with one line to say so.
+TEST_F(Options, AKizoCfgThatIsNoRegularFileIsNeitherReadNorWritten)
+{
+    struct Case {
+        const char *label;
+        mode_t type;   // S_IFCHR, S_IFIFO or S_IFDIR
+        dev_t device;
+        bool through_a_link;
+    };
+    const Case cases[] = {
+        {"EmptyDevice", S_IFCHR, makedev(1, 3), false},
+        {"EndlessDevice", S_IFCHR, makedev(1, 5), false},
+        {"LinkToADevice", S_IFCHR, makedev(1, 3), true},
+        {"Fifo", S_IFIFO, 0, false},
+        {"LinkToAFifo", S_IFIFO, 0, true},
+        {"Folder", S_IFDIR, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const fs::path node = folder / (std::string(c.label) + ".node");
+        const fs::path name = c.through_a_link ? folder / (std::string(c.label) + ".cfg") : node;
+        if (c.type == S_IFDIR) {
+            fs::create_directory(node);
+        } else if (mknod(node.c_str(), c.type | 0666, c.device) != 0) {
+            std::printf("skipped: mknod refused here (%s)\n", std::strerror(errno));
+            continue;
+        }
+        if (c.through_a_link)
+            fs::create_symlink(node, name);
+
+        testing::internal::CaptureStdout();
+        config_select_file(name.c_str());
+        char prog[] = "kizo";
+        char *argv[] = {prog, nullptr};
+        read_options(1, argv, 0, "");
+        config_flush();
+        config_select_file((folder / "other.cfg").c_str());
+        const std::string out = testing::internal::GetCapturedStdout();
+
+        EXPECT_EQ(out, "Warning: " + name.string() + " is not a regular file; no settings are read from it or saved to it\n");
+        EXPECT_EQ(run_options.samplerate, 44100);
+        EXPECT_EQ(stat_of(node).st_mode & S_IFMT, c.type) << "still what it was";
+        if (c.type == S_IFCHR) {
+            EXPECT_EQ(stat_of(node).st_rdev, c.device);
+        }
+        if (c.through_a_link) {
+            EXPECT_TRUE(fs::is_symlink(name));
+        }
+        for (const std::string &entry : names_in(folder))
+            EXPECT_EQ(entry.find(".tmp"), std::string::npos) << entry;
+    }
+}
+
+// The read-back of a file with many sections takes one pass over them (the
+// test's timeout catches a read-back that looks each key up).
+TEST_F(Options, AKizoCfgWithManySectionsIsWrittenBackInOnePass)
+{
+    std::string many;
+    for (int i = 0; i < 50000; i++)
+        many += "[game" + std::to_string(i) + "]\nsamplerate = 22050\nvolume = -3\n\n";
+    read(many, {});
+    const std::string text = written();
+    EXPECT_NE(text.find("scanlines = yes\n"), std::string::npos);
+    EXPECT_NE(text.find("[game49999]\nsamplerate = 22050\nvolume = -3\n"), std::string::npos);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '['), 50003);
 }
 
 TEST_F(Options, NotANumberTakesTheDefaultAndOtherValuesKeepTheLimits)

@@ -55,11 +55,19 @@ if(NOT KIZO_SANITIZE AND NOT KIZO_FUZZ)
   set_tests_properties(Program.NamesNoFolderOfTheBuildMachine PROPERTIES LABELS program)
 endif()
 
+# The program's file tests: the settings of an ordinary user are tested as
+# that user through setpriv when the tests run as root.
+find_program(KIZO_SETPRIV setpriv)
+if(KIZO_SETPRIV)
+  target_compile_definitions(program_test_files PRIVATE KIZO_SETPRIV="${KIZO_SETPRIV}")
+  target_compile_definitions(program_test_recording PRIVATE KIZO_SETPRIV="${KIZO_SETPRIV}")
+endif()
 # The tests that run the program while it waits (for a signal, a frame count,
-# a kill) fail through this timeout when it waits for ever.
+# a kill, a FIFO or an endless device in a file's place) fail through this
+# timeout when it waits for ever.
 set(program_timeout_script ${CMAKE_CURRENT_BINARY_DIR}/program_timeout.cmake)
 file(WRITE ${program_timeout_script} [=[
-foreach(t IN LISTS program_test_signals_TESTS program_test_recording_TESTS)
+foreach(t IN LISTS program_test_signals_TESTS program_test_recording_TESTS program_test_files_TESTS)
   set_tests_properties("${t}" PROPERTIES TIMEOUT 60)
 endforeach()
 ]=])

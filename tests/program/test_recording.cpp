@@ -88,12 +88,14 @@ TEST_P(FailedRequests, AreToldOnTheConsoleAndTheRunGoesOn)
                                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
         // Root writes into any folder: the run is made as an ordinary user.
         if (geteuid() == 0) {
-            if (access("/usr/bin/setpriv", X_OK) != 0)
-                GTEST_SKIP() << "running as root without setpriv: no user to whom a folder can refuse files";
+#ifdef KIZO_SETPRIV
             for (const fs::path &folder : {f.path(), f / "CFG", f / "NVRAM"})
                 fs::permissions(folder, fs::perms::all);
-            program = "/usr/bin/setpriv";
+            program = KIZO_SETPRIV;
             args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", KIZO_TESTGAMES});
+#else
+            GTEST_SKIP() << "running as root without setpriv: no user to whom a folder can refuse files";
+#endif
         }
     }
     const ProgramResult r = f.run(program, args, c.env);
