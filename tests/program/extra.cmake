@@ -59,8 +59,7 @@ endif()
 # that user through setpriv when the tests run as root.
 find_program(KIZO_SETPRIV setpriv)
 if(KIZO_SETPRIV)
-  target_compile_definitions(program_test_files PRIVATE KIZO_SETPRIV="${KIZO_SETPRIV}")
-  target_compile_definitions(program_test_recording PRIVATE KIZO_SETPRIV="${KIZO_SETPRIV}")
+  target_compile_definitions(testgames_run PRIVATE KIZO_SETPRIV="${KIZO_SETPRIV}")
 endif()
 # The tests that run the program while it waits (for a signal, a frame count,
 # a kill, a FIFO or an endless device in a file's place) fail through this

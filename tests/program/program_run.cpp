@@ -104,6 +104,29 @@ ProgramResult ProgramFolder::run(const std::string &program, const std::vector<s
     return result_of(*this, status);
 }
 
+bool ProgramFolder::run_as_ordinary_user(const std::string &program, const std::vector<std::string> &args,
+                                         const ProgramEnv &env, ProgramResult &result) const
+{
+    if (geteuid() != 0) {
+        result = run(program, args, env);
+        return true;
+    }
+#ifdef KIZO_SETPRIV
+    constexpr uid_t ordinary = 65534;
+    for (const auto &e : std::filesystem::recursive_directory_iterator(dir_))
+        if (lchown(e.path().c_str(), ordinary, ordinary) != 0)
+            return false;
+    if (chown(dir_.c_str(), ordinary, ordinary) != 0)
+        return false;
+    std::vector<std::string> words{"--reuid=65534", "--regid=65534", "--clear-groups", program};
+    words.insert(words.end(), args.begin(), args.end());
+    result = run(KIZO_SETPRIV, words, env);
+    return result.err.find("setpriv:") == std::string::npos;
+#else
+    return false;
+#endif
+}
+
 ProgramProcess::ProgramProcess(const ProgramFolder &folder, const std::string &program,
                                const std::vector<std::string> &args, const ProgramEnv &env, const std::string &input)
     : folder_(folder), pid_(start(folder.path(), program, args, env, input))

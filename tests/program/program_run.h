@@ -34,6 +34,12 @@ public:
     ProgramResult run(const std::string &program, const std::vector<std::string> &args,
                       const ProgramEnv &env = {}) const;
 
+    // As run, but as an ordinary user (uid and gid 65534) through setpriv
+    // when the tests run as root, the folder first given to that user; as
+    // run for any other user. False when no ordinary user can be had.
+    bool run_as_ordinary_user(const std::string &program, const std::vector<std::string> &args,
+                              const ProgramEnv &env, ProgramResult &result) const;
+
     std::string read(const std::string &name) const;
     void write(const std::string &name, const std::string &contents) const;
 

@@ -115,29 +115,10 @@ TEST(ProgramFiles, ASecondRunThatChangesNoSettingLeavesKizoCfgAsItWas)
 
 // ---- the settings files of an ordinary user ---------------------------------------------------------
 
-constexpr uid_t ORDINARY_USER = 65534;
-
-// Runs the test games as an ordinary user (through setpriv when the tests run
-// as root), in a folder that user owns. False when no such user can be had.
+// Runs the test games as an ordinary user, in a folder that user owns.
 bool run_as_user(const ProgramFolder &f, const std::vector<std::string> &args, ProgramResult &r)
 {
-    if (geteuid() != 0) {
-        r = f.run(KIZO_TESTGAMES, args, {{"KIZO_FRAMES", "3"}});
-        return true;
-    }
-#ifdef KIZO_SETPRIV
-    for (const auto &e : fs::recursive_directory_iterator(f.path()))
-        if (lchown(e.path().c_str(), ORDINARY_USER, ORDINARY_USER) != 0)
-            return false;
-    if (chown(f.path().c_str(), ORDINARY_USER, ORDINARY_USER) != 0)
-        return false;
-    std::vector<std::string> words{"--reuid=65534", "--regid=65534", "--clear-groups", KIZO_TESTGAMES};
-    words.insert(words.end(), args.begin(), args.end());
-    r = f.run(KIZO_SETPRIV, words, {{"KIZO_FRAMES", "3"}});
-    return !contains(r.err, "setpriv:");
-#else
-    return false;
-#endif
+    return f.run_as_ordinary_user(KIZO_TESTGAMES, args, {{"KIZO_FRAMES", "3"}}, r);
 }
 
 TEST(ProgramFiles, WriteProtectedSettingsFilesAreKeptAsTheyWere)

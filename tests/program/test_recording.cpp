@@ -80,25 +80,17 @@ TEST_P(FailedRequests, AreToldOnTheConsoleAndTheRunGoesOn)
     const FailedRequest &c = GetParam();
     ProgramFolder f;
     fs::remove_all(f / "INP");
-    std::string program = KIZO_TESTGAMES;
-    std::vector<std::string> args = c.args;
+    ProgramResult r;
     if (c.unwritable_folder) {
         fs::create_directory(f / "shots");
         fs::permissions(f / "shots", fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
         // Root writes into any folder: the run is made as an ordinary user.
-        if (geteuid() == 0) {
-#ifdef KIZO_SETPRIV
-            for (const fs::path &folder : {f.path(), f / "CFG", f / "NVRAM"})
-                fs::permissions(folder, fs::perms::all);
-            program = KIZO_SETPRIV;
-            args.insert(args.begin(), {"--reuid=65534", "--regid=65534", "--clear-groups", KIZO_TESTGAMES});
-#else
-            GTEST_SKIP() << "running as root without setpriv: no user to whom a folder can refuse files";
-#endif
-        }
+        if (!f.run_as_ordinary_user(KIZO_TESTGAMES, c.args, c.env, r))
+            GTEST_SKIP() << "no ordinary user to whom a folder can refuse files";
+    } else {
+        r = f.run(KIZO_TESTGAMES, c.args, c.env);
     }
-    const ProgramResult r = f.run(program, args, c.env);
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, c.line)) << r.out;
     EXPECT_EQ(f.read("drawn.txt"), "3\n") << "the game ran its frames";

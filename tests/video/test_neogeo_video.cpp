@@ -305,11 +305,9 @@ TEST_P(NeoGeoRender, LineByLineBandsDrawTheWholeFrameAlike)
     EXPECT_TRUE(banded == whole);
 }
 
-// Strips over strips, and tiles of one strip over each other where its
-// rows wrap: each pixel shows the last strip's tile, and within a strip the
-// last tile, whose pen there is not 0. The reference paints the frame tile
-// by tile in that order from frames that each hold one tile alone.
-TEST_P(NeoGeoRender, TheLastStripAndTileWithAPenOnAPixelShowIt)
+// Tiles 3 and 4 with pens of every kind (some transparent), in colours 1
+// and 2.
+void paint_two_patterned_tiles()
 {
     for (int y = 0; y < 16; y++)
         for (int x = 0; x < 16; x++) {
@@ -320,6 +318,15 @@ TEST_P(NeoGeoRender, TheLastStripAndTileWithAPenOnAPixelShowIt)
         NeoGeoVideo::color(16 + i, uint16_t(0x4000 + 0x111 * i));
         NeoGeoVideo::color(32 + i, uint16_t(0x2000 + 0x210 * i));
     }
+}
+
+// Strips over strips, and tiles of one strip over each other where its
+// rows wrap: each pixel shows the last strip's tile, and within a strip the
+// last tile, whose pen there is not 0. The reference paints the frame tile
+// by tile in that order from frames that each hold one tile alone.
+TEST_P(NeoGeoRender, TheLastStripAndTileWithAPenOnAPixelShowIt)
+{
+    paint_two_patterned_tiles();
     struct Strip {
         int x, y, height, zx, zy;
         bool chained;
@@ -596,15 +603,7 @@ TEST_P(NeoGeoRenderPaths, DrawTheSameClip)
         GTEST_SKIP() << "the processor has no byte shuffles";
     NeoGeoVideo v;
     ASSERT_TRUE(v.start(GetParam()));
-    for (int y = 0; y < 16; y++)
-        for (int x = 0; x < 16; x++) {
-            NeoGeoVideo::tile_pixel(3, x, y, (x + 2 * y) % 5);
-            NeoGeoVideo::tile_pixel(4, x, y, (3 * x + y) % 16);
-        }
-    for (int i = 1; i < 16; i++) {
-        NeoGeoVideo::color(16 + i, uint16_t(0x4000 + 0x111 * i));
-        NeoGeoVideo::color(32 + i, uint16_t(0x2000 + 0x210 * i));
-    }
+    paint_two_patterned_tiles();
     for (int s = 0; s < 90; s++) {
         const int zy = s % 3 ? 0xff : 0x30 + 11 * s;
         NeoGeoVideo::sprite(s, (s * 37) % 330 - 12, 16 + (s * 23) % 200, 1 + s % 12, (s * 5) % 16, zy, s % 7 == 6);
