@@ -39,8 +39,9 @@ YM2610Interface neogeo_ym2610_interface = {
 namespace {
 
 // The work RAM and the card buffer live for the whole process: a run's driver
-// initialisation clears them again.
-std::vector<uint16_t> work_ram(NEOGEO_RAM_BYTES / 2);
+// initialisation clears them again. The work RAM lies behind a bank of the
+// 68000's map, so it carries the memory system's guard bytes.
+std::vector<uint16_t> work_ram((NEOGEO_RAM_BYTES + MEMORY_GUARD_BYTES) / 2);
 std::vector<uint8_t> card(NEOGEO_MEMCARD_BYTES);
 
 uint16_t &region_word(int region, uint32_t byte_offset)

@@ -446,7 +446,7 @@ bool allocate_ext_memory(int cpunum, const BoardCpu &bc, uint32_t region_length)
             return false;
         }
         const uint64_t bytes = end - lowest + 1;
-        auto *data = bytes <= SIZE_MAX ? static_cast<uint8_t *>(std::calloc(size_t(bytes), 1)) : nullptr;
+        uint8_t *data = memory_block_alloc(bytes);
         if (!data) {
             std::printf("malloc(%d) failed (lowest: %x - end: %x)\n", int(bytes), unsigned(lowest), unsigned(end));
             return false;
