@@ -326,4 +326,22 @@ TEST(Cps1Programs, QSoundSharedRamPingPongAndTheAnswerInTheEepromFile)
     EXPECT_EQ(bytes[1], 0xff);
 }
 
+// An instruction at the last word of a memory runs whole, the words it takes
+// past the end read as the memory at their addresses: the 68000 calls the
+// last word of each of its memories, then runs jmp abs.L at 0xfffffe, whose
+// address words wrap to 0.
+TEST(Cps1Programs, MainProgramRunsTheLastWordOfEachMemoryAndWrapsPastTheTop)
+{
+    Cps1Rig rig(machine_driver_cps1, 0x18000, 0);
+    rig.load_68000(board_program("cps1_last_words.68k"));
+    memory_region(REGION_CPU1)[0x1ffffe] = 0x75;  // rts, in host order
+    memory_region(REGION_CPU1)[0x1fffff] = 0x4e;
+    ASSERT_NO_FATAL_FAILURE(rig.build());
+    ASSERT_NO_FATAL_FAILURE(rig.run_frames(2));
+    EXPECT_EQ(rig.m68k_word(0xff0000), 1) << "back from the program ROM's last word";
+    EXPECT_EQ(rig.m68k_word(0xff0002), 2) << "back from the graphics RAM's";
+    EXPECT_EQ(rig.m68k_word(0xff0004), 3) << "back from the work RAM's";
+    EXPECT_EQ(rig.m68k_word(0xff0006), 4) << "the jump took its address from 0 and 2";
+}
+
 }  // namespace
