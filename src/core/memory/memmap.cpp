@@ -1202,6 +1202,34 @@ uint8_t *memory_find_base_extent(int cpu, offs_t address, uint64_t *available)
     return host;
 }
 
+bool memory_fetch_block(const uint8_t *base, offs_t address, uintptr_t *lo, uintptr_t *hi)
+{
+    *lo = *hi = 0;
+    if (!base)
+        return false;
+    const uintptr_t p = uintptr_t(base) + address;
+    auto holds = [&](const uint8_t *block, uint64_t length) {
+        const auto b = uintptr_t(block);
+        if (!block || p < b || p - b >= length)
+            return false;
+        *lo = b;
+        *hi = uintptr_t(b + length);
+        return true;
+    };
+    if (!mem_context.built)
+        return holds(base, uint64_t(mem_amask) + 1);
+    for (const ExtMemory &ext : ext_memory) {
+        if (!ext.data)
+            break;
+        if (holds(ext.data, uint64_t(ext.end) - ext.start + 1))
+            return true;
+    }
+    for (const MemoryRegion &r : Machine->memory_region)
+        if (holds(r.base, r.length))
+            return true;
+    return false;
+}
+
 uint64_t memory_host_extent(const uint8_t *host)
 {
     const auto h = uintptr_t(host);
