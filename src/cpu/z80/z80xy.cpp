@@ -55,10 +55,21 @@ template <int X> void xycb_prefix()
 }
 
 // An undefined DD/FD opcode is logged and runs as the unprefixed instruction.
+// Another DD or FD starts a new prefix at once, but at most one lap of the
+// address space from where the instruction began: memory full of prefixes
+// would otherwise never let the slice end. The run loop then fetches that
+// prefix anew (its refresh count taken back here).
 template <int Op> void xy_illegal()
 {
     errorlog_write("Z80 #%d ill. opcode $%02x $%02x\n", activecpu,
                    op_byte((Z.pc - 1) & 0xffff), op_byte(Z.pc));
+    if constexpr (Op == 0xdd || Op == 0xfd) {
+        if (((Z.pc - uint32_t(Z.prepc)) & 0xffff) >= 0xfff0) {
+            Z.pc = (Z.pc - 1) & 0xffff;
+            Z.r--;
+            return;
+        }
+    }
     z80_main_handlers[Op]();
 }
 
