@@ -117,21 +117,27 @@ struct FetchBlock {
 };
 inline FetchBlock op_block, arg_block;
 inline void forget_fetch_blocks() { op_block = arg_block = FetchBlock{}; }
-[[gnu::cold]] uint8_t fetch_outside(FetchBlock &block, const uint8_t *base, uint32_t address);
+[[gnu::cold]] uint8_t op_byte_outside(uint32_t address);
+[[gnu::cold]] uint8_t arg_byte_outside(uint32_t address);
 
 // Inlined everywhere, as the plain base-and-offset read was: a call per byte
 // would slow the run loop markedly. The address is a 16-bit one; a narrower
 // space keeps no block, so its mask is applied on the way outside.
-[[gnu::always_inline]] inline uint8_t fetch_byte(FetchBlock &block, const uint8_t *base, uint32_t address)
-{
-    const uintptr_t p = uintptr_t(base) + address;
-    if (p - block.lo < block.size) [[likely]]
-        return *reinterpret_cast<const uint8_t *>(p);
-    return fetch_outside(block, base, address);
-}
 // The opcode byte and the operand byte at an address, without moving PC.
-[[gnu::always_inline]] inline uint8_t op_byte(uint32_t address) { return fetch_byte(op_block, opcode_base, address & 0xffff); }
-[[gnu::always_inline]] inline uint8_t arg_byte(uint32_t address) { return fetch_byte(arg_block, opcode_arg_base, address & 0xffff); }
+[[gnu::always_inline]] inline uint8_t op_byte(uint32_t address)
+{
+    const uintptr_t p = uintptr_t(opcode_base) + (address & 0xffff);
+    if (p - op_block.lo < op_block.size) [[likely]]
+        return *reinterpret_cast<const uint8_t *>(p);
+    return op_byte_outside(address & 0xffff);
+}
+[[gnu::always_inline]] inline uint8_t arg_byte(uint32_t address)
+{
+    const uintptr_t p = uintptr_t(opcode_arg_base) + (address & 0xffff);
+    if (p - arg_block.lo < arg_block.size) [[likely]]
+        return *reinterpret_cast<const uint8_t *>(p);
+    return arg_byte_outside(address & 0xffff);
+}
 
 [[gnu::always_inline]] inline uint8_t fetch_op()
 {
@@ -147,7 +153,7 @@ inline void forget_fetch_blocks() { op_block = arg_block = FetchBlock{}; }
     return v;
 }
 
-inline uint32_t arg16()
+[[gnu::always_inline]] inline uint32_t arg16()
 {
     uint32_t l = arg8();
     return l | (uint32_t(arg8()) << 8);

@@ -136,6 +136,8 @@ template <int P> void dec_loop_speedup()
     }
 }
 
+namespace {
+
 uint8_t fetch_outside(FetchBlock &block, const uint8_t *base, uint32_t address)
 {
     const uint32_t a = address & mem_amask;
@@ -146,6 +148,11 @@ uint8_t fetch_outside(FetchBlock &block, const uint8_t *base, uint32_t address)
         block = FetchBlock{lo, hi - lo};
     return *reinterpret_cast<const uint8_t *>(uintptr_t(base) + a);
 }
+
+}  // namespace
+
+uint8_t op_byte_outside(uint32_t address) { return fetch_outside(op_block, opcode_base, address); }
+uint8_t arg_byte_outside(uint32_t address) { return fetch_outside(arg_block, opcode_arg_base, address); }
 
 template void dec_loop_speedup<0>();
 template void dec_loop_speedup<1>();
