@@ -40,8 +40,10 @@ YM2610Interface neogeo_ym2610_interface = {
 namespace {
 
 // The work RAMs and the card buffer live for the whole process: a run's
-// driver initialisation clears them again.
-std::vector<uint16_t> work_ram(NEOGEO_RAM_BYTES / 2);
+// driver initialisation clears them again. The 68000's work RAM lies behind a
+// bank of its map, so it carries the memory system's guard bytes; the Z80
+// makes no access wider than a byte.
+std::vector<uint16_t> work_ram((NEOGEO_RAM_BYTES + MEMORY_GUARD_BYTES) / 2);
 std::vector<uint8_t> z80_work_ram(NEOGEO_Z80_RAM_BYTES);
 std::vector<uint8_t> card(NEOGEO_MEMCARD_BYTES);
 

@@ -447,12 +447,15 @@ void AY8910_restore_registers(int chip, const uint8_t *regs)
     for (int r = 0; r < 16; r++)
         AY8910_write_reg(chip, r, regs[r]);
     p.selected_reg = loaded.selected_reg;
+    // A state file can hold any count. None at or below zero is ever saved,
+    // and counting down from far below it would overflow: such a count means
+    // its event is due at once. The envelope's count never passes its period.
     for (int c = 0; c < 3; c++) {
-        p.count[c] = loaded.count[c];
+        p.count[c] = std::max(loaded.count[c], 1);
         p.output[c] = loaded.output[c];
     }
-    p.noise_count = loaded.noise_count;
-    p.env_count = loaded.env_count;
+    p.noise_count = std::max(loaded.noise_count, 1);
+    p.env_count = std::clamp(loaded.env_count, 1, p.env_period);
     p.noise_output = loaded.noise_output;
     // A state file can hold any position: kept inside the 32 steps, as the
     // volume table is indexed by it.

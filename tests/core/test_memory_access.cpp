@@ -278,6 +278,27 @@ TEST_P(EveryMember, HandlersSeeTheirBusWordWithALaneMask)
     EXPECT_EQ(seen.mask, 0u);
 }
 
+// Words and dwords at the region's last bytes: RAM is read and written at the
+// unaligned host place, and the bytes past the region's end land inside its
+// allocation (the sanitizer build sees any that do not).
+TEST_P(EveryMember, WideAccessesAtTheRegionsLastBytesStayInsideItsAllocation)
+{
+    const BusCase &c = GetParam();
+    const MemBusAccessors &a = accessors(c.name);
+    if (c.port || !a.write16)
+        GTEST_SKIP() << "no wide RAM access of the region through this member";
+    MemoryMachine m;
+    build(m, MAP_RAM, MAP_RAM);
+    for (offs_t at = 0xfffd; at <= 0xffff; at++) {
+        a.write16(at, 0xa1b2);
+        EXPECT_EQ(a.read16(at), 0xa1b2) << "word at " << std::hex << at;
+        if (a.write32) {
+            a.write32(at, 0xc1c2c3c4);
+            EXPECT_EQ(a.read32(at), 0xc1c2c3c4u) << "dword at " << std::hex << at;
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(AllMembers, EveryMember, testing::ValuesIn(bus_cases),
                          [](const testing::TestParamInfo<BusCase> &info) { return std::string(info.param.name); });
 
@@ -493,6 +514,20 @@ TEST_F(M68kAccess, SparseRamBankIsServedInline)
     std::memcpy(&op, opcode_base + 0xff0000, 2);
     EXPECT_EQ(op, 0x1234);
     EXPECT_EQ(log.text(), "");
+}
+
+// The 68000 passes odd data addresses on as they are: a word at the odd last
+// byte of the block behind a sparse bank is the host word there, its low
+// byte at the host place of 0xfffffe, its high byte past the block's end but
+// inside its allocation.
+TEST_F(M68kAccess, WordAtTheLastByteOfABankStaysInsideItsBlock)
+{
+    build();
+    cpu_writemem24bew(0xffffff, 0x77);
+    cpu_writemem24bew_word(0xffffff, 0xa1b2);
+    EXPECT_EQ(cpu_readmem24bew_word(0xffffff), 0xa1b2);
+    EXPECT_EQ(cpu_readmem24bew(0xfffffe), 0xb2) << "the host word's low byte";
+    EXPECT_EQ(cpu_readmem24bew(0xffffff), 0x77) << "the byte at the host place before it";
 }
 
 }  // namespace

@@ -358,4 +358,59 @@ TEST(Cps1Programs, QSoundSharedRamPingPongAndTheAnswerInTheEepromFile)
     EXPECT_EQ(bytes[1], 0xff);
 }
 
+// An instruction at the last word of a memory runs whole, the words it takes
+// past the end read as the memory at their addresses: the 68000 calls the
+// last word of each of its memories, then runs jmp abs.L at 0xfffffe, whose
+// address words wrap to 0.
+TEST(Cps1Programs, MainProgramRunsTheLastWordOfEachMemoryAndWrapsPastTheTop)
+{
+    Cps1Rig rig(machine_driver_cps1, 0x18000, 0);
+    rig.load_68000(board_program("cps1_last_words.68k"));
+    memory_region(REGION_CPU1)[0x1ffffe] = 0x75;  // rts, in host order
+    memory_region(REGION_CPU1)[0x1fffff] = 0x4e;
+    ASSERT_NO_FATAL_FAILURE(rig.build());
+    ASSERT_NO_FATAL_FAILURE(rig.run_frames(2));
+    EXPECT_EQ(rig.m68k_word(0xff0000), 1) << "back from the program ROM's last word";
+    EXPECT_EQ(rig.m68k_word(0xff0002), 2) << "back from the graphics RAM's";
+    EXPECT_EQ(rig.m68k_word(0xff0004), 3) << "back from the work RAM's";
+    EXPECT_EQ(rig.m68k_word(0xff0006), 4) << "the jump took its address from 0 and 2";
+}
+
+// The QSound Z80 runs on past the end of a bank whose memory ends its region:
+// the bytes beyond the window are those at their addresses, the shared RAM.
+TEST(Cps1Programs, SoundProgramRunsOnPastTheEndOfItsBankIntoTheRamBehindIt)
+{
+    Cps1Rig rig(machine_driver_qsound, 0x18000, 0);
+    rig.load_68000({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00});  // stack 0x1000000, start 0x400
+    memory_region(REGION_CPU1)[0x400] = 0xfe;  // bra.s to itself, in host-order words
+    memory_region(REGION_CPU1)[0x401] = 0x60;
+    rig.load_z80(board_program("qsound_bank_runoff.z80"));
+    ASSERT_NO_FATAL_FAILURE(rig.build());
+    ASSERT_NO_FATAL_FAILURE(rig.run_frames(2));
+    EXPECT_EQ(rig.z80_byte(0xc100), 0x5a) << "the routine in the shared RAM ran";
+}
+
+// A listing of a processor's word (the CPU dump's) reads only memory behind
+// the opcode base, never past it nor through the bus: the 68000 at an
+// address its map serves by a handler, the Z80 past the end of a short
+// program region. Both list such a word as 0.
+TEST(Cps1Programs, ListingsOfWordsOutsideMemoryReadNothing)
+{
+    Cps1Rig rig(machine_driver_cps1, 0x8000);
+    rig.load_68000({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00});  // stack 0x1000000, start 0x400
+    memory_region(REGION_CPU1)[0x400] = 0xfe;  // bra.s to itself, in host-order words
+    memory_region(REGION_CPU1)[0x401] = 0x60;
+    rig.z80_rom()[0x7fff] = 0xc9;
+    ASSERT_NO_FATAL_FAILURE(rig.build());
+    char buf[16];
+    EXPECT_EQ(cpunum_dasm(0, buf, 0x400), 2u);
+    EXPECT_STREQ(buf, "$60FE");
+    EXPECT_EQ(cpunum_dasm(0, buf, 0xf00000), 2u);
+    EXPECT_STREQ(buf, "$0000") << "the QSound ROM window is a handler";
+    EXPECT_EQ(cpunum_dasm(1, buf, 0x7fff), 1u);
+    EXPECT_STREQ(buf, "$C9");
+    EXPECT_EQ(cpunum_dasm(1, buf, 0xf000), 1u);
+    EXPECT_STREQ(buf, "$00") << "past the 32 KB region";
+}
+
 }  // namespace

@@ -11,11 +11,13 @@
 #include <cstring>
 
 #include "cps1_run.h"
+#include "cpu/m68000/m68000.h"
 #include "kit/cps1_demo_games.h"
 #include "kit/cps1_demo_layout.h"
 #include "kit/rom_layout.h"
 #include "sound/audio_analysis.h"
 #include "support/png_picture.h"
+#include "support/state_memfile.h"
 
 namespace {
 
@@ -130,5 +132,31 @@ TEST(Cps1Demo, SoundProgramPlaysTheNoteThenThePhraseAtTheirPitch)
     EXPECT_GT(level_db(phrase), 30.0);
     EXPECT_NEAR(cents(pitch_hz(phrase, RATE), CPS1DEMO_OKI_TONE_HZ), 0.0, 25.0) << pitch_hz(phrase, RATE);
 }
+
+// A good state whose flags byte says its data is big-endian loads every
+// register byte-swapped: A7 is then an odd address at the top of the work
+// RAM, and the next interrupt pushes its frame there. The pushes of the run
+// that follows stay inside the RAM's allocation (the sanitizer build sees any
+// that do not) and the run goes on.
+class Cps1DemoSwappedState : public ::testing::TestWithParam<uint8_t> {};
+
+TEST_P(Cps1DemoSwappedState, RunsOnWithoutReachingPastTheWorkRam)
+{
+    Cps1Run run(driver_cps1demo, 0);
+    state_save_connect();  // the processors' state goes to the registry, as a run wires it
+    ASSERT_TRUE(run.start()) << run.failed << "\n" << run.log.text();
+    ASSERT_TRUE(run.run_frames(3));
+    MemStateFile state;
+    cpu_loadsave_schedule(1, 'a');
+    ASSERT_TRUE(run.run_frames(1));
+    ASSERT_GT(state.data.size(), 9u);
+    state.data[9] = GetParam();
+    cpu_loadsave_schedule(2, 'a');
+    ASSERT_TRUE(run.run_frames(1));
+    ASSERT_EQ(cpunum_get_reg(0, M68K_A7) & 1, 1u) << "the loaded stack pointer is odd";
+    EXPECT_TRUE(run.run_frames(3));
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, Cps1DemoSwappedState, ::testing::Values(uint8_t(0x02), uint8_t(0x03), uint8_t(0xff)));
 
 }  // namespace

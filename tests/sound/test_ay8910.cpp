@@ -251,6 +251,44 @@ TEST(Ay8910, ALoadedEnvelopePositionStaysInsideTheVolumeTable)
         EXPECT_EQ(table.count(v), 1u) << v << " is no level of the table";
 }
 
+// A state file can hold any count. One far below zero (no saved state holds
+// one) is bound on load, so the counting down that follows never overflows:
+// the sanitizer build stops at the first overflow.
+struct LoadedCount {
+    const char *name;
+    int &(*field)(Ay8910Chip &);
+};
+
+class AyLoadedCount : public ::testing::TestWithParam<LoadedCount> {};
+
+TEST_P(AyLoadedCount, FarBelowZeroIsBoundOnLoad)
+{
+    AyFixture ay(UNIT_RATE, UNIT_CLOCK);
+    ay.reg(0, 1);
+    ay.reg(6, 1);
+    ay.reg(7, 0x36);     // channel A: tone and noise
+    ay.reg(8, 0x10);     // channel A follows the envelope
+    ay.reg(11, 1);
+    ay.reg(13, 0x0e);    // a triangle: the envelope never holds
+    Ay8910Chip &p = ay8910_chips[0];
+    const std::set<int> table(p.volume_levels, p.volume_levels + 32);
+    const LoadedCount &c = GetParam();
+    for (int v : {INT32_MIN, INT32_MIN + 1, -0x7ff00000, -1}) {
+        c.field(p) = v;
+        AY8910_restore_registers(0, p.regs);
+        EXPECT_EQ(table.count(p.env_volume), 1u) << c.name << " loaded as " << v;
+        const auto out = ay.run(16);
+        for (int16_t s : out[0])
+            EXPECT_GE(s, 0) << c.name << " loaded as " << v;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counters, AyLoadedCount, ::testing::Values(
+    LoadedCount{"envelope", [](Ay8910Chip &p) -> int & { return p.env_count; }},
+    LoadedCount{"noise", [](Ay8910Chip &p) -> int & { return p.noise_count; }},
+    LoadedCount{"tone_a", [](Ay8910Chip &p) -> int & { return p.count[0]; }}
+), [](const auto &info) { return std::string(info.param.name); });
+
 TEST(Ay8910, NoiseRepeatsWithThePeriodOfItsOwnShiftRegister)
 {
     // The register as the chip defines it: shifted right, 0x28000 folded in

@@ -446,7 +446,7 @@ bool allocate_ext_memory(int cpunum, const BoardCpu &bc, uint32_t region_length)
             return false;
         }
         const uint64_t bytes = end - lowest + 1;
-        auto *data = bytes <= SIZE_MAX ? static_cast<uint8_t *>(std::calloc(size_t(bytes), 1)) : nullptr;
+        uint8_t *data = memory_block_alloc(bytes);
         if (!data) {
             std::printf("malloc(%d) failed (lowest: %x - end: %x)\n", int(bytes), unsigned(lowest), unsigned(end));
             return false;
@@ -1200,6 +1200,34 @@ uint8_t *memory_find_base_extent(int cpu, offs_t address, uint64_t *available)
     if (available)
         *available = bytes;
     return host;
+}
+
+bool memory_fetch_block(const uint8_t *base, offs_t address, uintptr_t *lo, uintptr_t *hi)
+{
+    *lo = *hi = 0;
+    if (!base)
+        return false;
+    const uintptr_t p = uintptr_t(base) + address;
+    auto holds = [&](const uint8_t *block, uint64_t length) {
+        const auto b = uintptr_t(block);
+        if (!block || p < b || p - b >= length)
+            return false;
+        *lo = b;
+        *hi = uintptr_t(b + length);
+        return true;
+    };
+    if (!mem_context.built)
+        return holds(base, uint64_t(mem_amask) + 1);
+    for (const ExtMemory &ext : ext_memory) {
+        if (!ext.data)
+            break;
+        if (holds(ext.data, uint64_t(ext.end) - ext.start + 1))
+            return true;
+    }
+    for (const MemoryRegion &r : Machine->memory_region)
+        if (holds(r.base, r.length))
+            return true;
+    return false;
 }
 
 uint64_t memory_host_extent(const uint8_t *host)

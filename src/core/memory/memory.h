@@ -245,6 +245,12 @@ uint8_t *memory_find_base(int cpu, offs_t address);
 // such run (I/O, a block of mixed entries, a base set for other memory); the
 // whole address space when no memory system stands behind the active CPU.
 void memory_opcode_window(offs_t pc, offs_t *start, offs_t *end);
+// The host block [*lo, *hi) that holds the byte at base + address, for a core
+// that fetches straight from an opcode base: the region or the block of
+// memory outside the regions that holds it (its guard bytes not counted);
+// the whole address space from base when no memory system stands behind the
+// active CPU. False, the block empty, where the byte lies in no such memory.
+bool memory_fetch_block(const uint8_t *base, offs_t address, uintptr_t *lo, uintptr_t *hi);
 
 void set_mem_read8_handler_entry(int index, offs_t offset, HandlerOrNumber<read8_handler> handler);
 void set_mem_write8_handler_entry(int index, offs_t offset, HandlerOrNumber<write8_handler> handler);

@@ -1,6 +1,7 @@
 // The machine's 32 memory regions, found by slot number or by region type.
 #include "core/memory/memregion.h"
 
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/driver.h"
@@ -20,6 +21,13 @@ MemoryRegion *find_region(int num)
 }
 
 }  // namespace
+
+uint8_t *memory_block_alloc(uint64_t length)
+{
+    if (length > SIZE_MAX - MEMORY_GUARD_BYTES)
+        return nullptr;
+    return static_cast<uint8_t *>(std::calloc(size_t(length) + MEMORY_GUARD_BYTES, 1));
+}
 
 uint8_t *memory_region(int num)
 {
@@ -55,7 +63,7 @@ int new_memory_region(int num, uint32_t length, uint32_t flags)
         return 1;
     }
     // Regions always start zeroed; a length of 0 still gets a valid block.
-    slot->base = static_cast<uint8_t *>(std::calloc(length ? length : 1, 1));
+    slot->base = memory_block_alloc(length);
     if (!slot->base) {
         *slot = MemoryRegion{};
         return 1;

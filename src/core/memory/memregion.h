@@ -44,6 +44,19 @@ inline constexpr uint32_t ROMREGION_ERASE       = 0x00000080;
 inline constexpr uint32_t ROMREGION_ERASEVALMASK = 0x0000ff00;
 constexpr uint32_t ROMREGION_ERASEVAL(uint32_t byte) { return ((byte & 0xff) << 8) | ROMREGION_ERASE; }
 
+// Every block of memory behind a processor's map (the regions, the blocks
+// the memory system makes outside them, a board's own RAM behind a bank)
+// carries this many bytes past its end. The accessors read and write RAM at
+// the unaligned host place, and an odd program counter's words are fetched
+// there too, so a word or dword at a block's last byte reaches past it; so
+// do the words an instruction still fetches when a bank is switched under it.
+// Those bytes land here instead of past the allocation.
+inline constexpr uint32_t MEMORY_GUARD_BYTES = 16;
+
+// The one allocator for such blocks: length zeroed bytes and the guard
+// behind them, null when memory runs out; freed with std::free.
+uint8_t *memory_block_alloc(uint64_t length);
+
 // Base and length of region num (a slot 0-31 or a region type); null and 0
 // when absent.
 uint8_t *memory_region(int num);

@@ -67,8 +67,13 @@ unsigned m68k_family_dasm_word(char *buffer, unsigned pc, const M68kMemoryInterf
     uint8_t *const saved_base = opcode_base, *const saved_arg_base = opcode_arg_base;
     const uint8_t saved_entry = opcode_entry;
     memory.changepc(pc);
-    uint16_t w;
-    std::memcpy(&w, opcode_base + ((pc ^ memory.opcode_xor) & mem_amask), 2);
+    // Only memory behind the base is read, never the bus: a PC in I/O or
+    // past the end of its memory lists as 0.
+    const offs_t a = (pc ^ memory.opcode_xor) & mem_amask;
+    uint16_t w = 0;
+    uintptr_t lo, hi;
+    if (memory_fetch_block(opcode_base, a, &lo, &hi) && hi - (uintptr_t(opcode_base) + a) >= 2)
+        std::memcpy(&w, opcode_base + a, 2);
     std::sprintf(buffer, "$%04X", unsigned(w));
     opcode_base = saved_base;
     opcode_arg_base = saved_arg_base;

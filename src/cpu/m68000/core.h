@@ -46,10 +46,14 @@ inline void check_fetch_window()
         fetch_hi = 0;
 }
 
+// Unmasked: inside the window the PC is masked already, and an instruction
+// run from a copy of its words (see run_outside_window) reads the copy at
+// the PC past the top of the address space as well, where the masked PC
+// would wrap to 0, far from the copy.
 inline uint32_t fetch16()
 {
     uint16_t w;
-    std::memcpy(&w, opcode_base + (R.pc & mem_amask), 2);
+    std::memcpy(&w, opcode_base + R.pc, 2);
     R.pc += 2;
     return w;
 }

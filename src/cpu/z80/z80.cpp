@@ -23,6 +23,7 @@ void z80_init()
 void z80_reset(const void *param)
 {
     Z = Z80Context{};
+    forget_fetch_blocks();
     Z.ix = Z.iy = 0xffff;
     Z.af = 0x0040;
     Z.request_irq = Z.service_irq = -1;
@@ -239,7 +240,11 @@ const char *z80_info(const void *context, int regnum)
 
 unsigned z80_dasm(char *buffer, unsigned pc)
 {
-    std::snprintf(buffer, 8, "$%02X", opcode_base ? opcode_base[pc & mem_amask] : 0);
+    // Only memory behind the base is read here, never the bus: a listing
+    // has no side effects.
+    const offs_t a = pc & mem_amask;
+    uintptr_t lo, hi;
+    std::snprintf(buffer, 8, "$%02X", memory_fetch_block(opcode_base, a, &lo, &hi) ? opcode_base[a] : 0);
     return 1;
 }
 

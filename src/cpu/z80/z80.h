@@ -64,8 +64,9 @@ struct Z80Context {
 };
 
 // The core's narrow path to the bus for data and I/O. Opcode and operand
-// fetches read opcode_base / opcode_arg_base directly; the opcode-base check
-// calls set_op_base. Defaults to the memory system's 16-bit accessors; tests
+// fetches read opcode_base / opcode_arg_base directly, as far as memory lies
+// behind them, and the rest through read; the opcode-base check calls
+// set_op_base. Defaults to the memory system's 16-bit accessors; tests
 // put a flat array behind it.
 struct Z80Bus {
     data8_t (*read)(offs_t address);

@@ -105,21 +105,55 @@ template <int P, int X = 0> inline uint32_t &rp2()
 }
 
 // ---- fetches and bus --------------------------------------------------------
-inline uint8_t fetch_op()
+// Opcode and operand bytes come straight from their bases while the byte lies
+// in the host block of memory found last (a region, a block outside the
+// regions). A byte outside it finds its block anew; where the base points at
+// no memory at all (code run on past the end of a bank's memory, the bases
+// kept while code runs through I/O) the byte is read through the bus. The
+// blocks are forgotten at every reset and run, so they never outlive their
+// memory.
+struct FetchBlock {
+    uintptr_t lo = 0, size = 0;
+};
+inline FetchBlock op_block, arg_block;
+inline void forget_fetch_blocks() { op_block = arg_block = FetchBlock{}; }
+[[gnu::cold]] uint8_t op_byte_outside(uint32_t address);
+[[gnu::cold]] uint8_t arg_byte_outside(uint32_t address);
+
+// Inlined everywhere, as the plain base-and-offset read was: a call per byte
+// would slow the run loop markedly. The address is a 16-bit one; a narrower
+// space keeps no block, so its mask is applied on the way outside.
+// The opcode byte and the operand byte at an address, without moving PC.
+[[gnu::always_inline]] inline uint8_t op_byte(uint32_t address)
 {
-    uint8_t op = opcode_base[Z.pc & mem_amask];
+    const uintptr_t p = uintptr_t(opcode_base) + (address & 0xffff);
+    if (p - op_block.lo < op_block.size) [[likely]]
+        return *reinterpret_cast<const uint8_t *>(p);
+    return op_byte_outside(address & 0xffff);
+}
+[[gnu::always_inline]] inline uint8_t arg_byte(uint32_t address)
+{
+    const uintptr_t p = uintptr_t(opcode_arg_base) + (address & 0xffff);
+    if (p - arg_block.lo < arg_block.size) [[likely]]
+        return *reinterpret_cast<const uint8_t *>(p);
+    return arg_byte_outside(address & 0xffff);
+}
+
+[[gnu::always_inline]] inline uint8_t fetch_op()
+{
+    uint8_t op = op_byte(Z.pc);
     Z.pc = (Z.pc + 1) & 0xffff;
     return op;
 }
 
-inline uint8_t arg8()
+[[gnu::always_inline]] inline uint8_t arg8()
 {
-    uint8_t v = opcode_arg_base[Z.pc & mem_amask];
+    uint8_t v = arg_byte(Z.pc);
     Z.pc = (Z.pc + 1) & 0xffff;
     return v;
 }
 
-inline uint32_t arg16()
+[[gnu::always_inline]] inline uint32_t arg16()
 {
     uint32_t l = arg8();
     return l | (uint32_t(arg8()) << 8);

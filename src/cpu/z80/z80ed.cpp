@@ -111,7 +111,7 @@ void repeat(uint8_t opcode)
 void ed_illegal()
 {
     errorlog_write("Z80 #%d ill. opcode $ed $%02x\n", activecpu,
-                   opcode_base[(Z.pc - 1) & 0xffff & mem_amask]);
+                   op_byte((Z.pc - 1) & 0xffff));
 }
 
 template <int Op> void ed()

@@ -90,11 +90,11 @@ void jr_jp_speedup(uint8_t opcode)
     if (target == Z.prepc) {
         charge_passes(z80_icount, j, 1);
     } else if (target == Z.prepc - 1) {
-        uint8_t b = opcode_base[Z.pc & mem_amask];
+        uint8_t b = op_byte(Z.pc);
         if (b == 0x00 || b == 0xfb)
             charge_passes(z80_icount - cm[0x00], cm[0x00] + j, 2);
     } else if (target == Z.prepc - 3) {
-        if (opcode_base[Z.pc & mem_amask] == 0x31)
+        if (op_byte(Z.pc) == 0x31)
             charge_passes(z80_icount - cm[0x31], cm[0x31] + j, 2);
     }
 }
@@ -110,17 +110,16 @@ template <int P> void dec_loop_speedup()
     const uint8_t *ce = cycle_tables[Z80_CYCLES_EXTRA];
     const uint8_t ld_hi = uint8_t(0x78 + 2 * P), ld_lo = uint8_t(0x79 + 2 * P);
     const uint8_t or_lo = uint8_t(0xb1 + 2 * P), or_hi = uint8_t(0xb0 + 2 * P);
-    uint8_t b0 = opcode_base[Z.pc & mem_amask];
-    uint8_t b1 = opcode_base[(Z.pc + 1) & mem_amask];
+    uint8_t b0 = op_byte(Z.pc);
+    uint8_t b1 = op_byte(Z.pc + 1);
     if (!((b0 == ld_hi && b1 == or_lo) || (b0 == ld_lo && b1 == or_hi)))
         return;
-    uint8_t b2 = opcode_base[(Z.pc + 2) & mem_amask];
+    uint8_t b2 = op_byte(Z.pc + 2);
     int pass = cm[ld_hi] + cm[or_lo];
-    if (b2 == 0x20 && opcode_arg_base[(Z.pc + 3) & mem_amask] == 0xfb) {
+    if (b2 == 0x20 && arg_byte(Z.pc + 3) == 0xfb) {
         pass += cm[0x20] + ce[0x20];
     } else if (b2 == 0xc2) {
-        uint32_t target = opcode_arg_base[(Z.pc + 3) & mem_amask] |
-                          (uint32_t(opcode_arg_base[(Z.pc + 4) & mem_amask]) << 8);
+        uint32_t target = arg_byte(Z.pc + 3) | (uint32_t(arg_byte(Z.pc + 4)) << 8);
         if (target != Z.pc - 1)
             return;
         pass += cm[0xc2] + ce[0xc2];
@@ -136,6 +135,24 @@ template <int P> void dec_loop_speedup()
             break;
     }
 }
+
+namespace {
+
+uint8_t fetch_outside(FetchBlock &block, const uint8_t *base, uint32_t address)
+{
+    const uint32_t a = address & mem_amask;
+    uintptr_t lo, hi;
+    if (!memory_fetch_block(base, a, &lo, &hi))
+        return z80_bus.read(a);
+    if (mem_amask == 0xffff)
+        block = FetchBlock{lo, hi - lo};
+    return *reinterpret_cast<const uint8_t *>(uintptr_t(base) + a);
+}
+
+}  // namespace
+
+uint8_t op_byte_outside(uint32_t address) { return fetch_outside(op_block, opcode_base, address); }
+uint8_t arg_byte_outside(uint32_t address) { return fetch_outside(arg_block, opcode_arg_base, address); }
 
 template void dec_loop_speedup<0>();
 template void dec_loop_speedup<1>();
@@ -154,11 +171,12 @@ int z80_icount;
 
 int z80_execute(int cycles)
 {
+    forget_fetch_blocks();
     z80_icount = cycles - Z.extra_cycles;
     Z.extra_cycles = 0;
     do {
         Z.prepc = int32_t(Z.pc);
-        uint8_t opcode = opcode_base[Z.pc & mem_amask];
+        uint8_t opcode = op_byte(Z.pc);
         Z.r++;
         Z.pc = (Z.pc + 1) & 0xffff;
         z80_icount -= cycle_tables[Z80_CYCLES_MAIN][opcode];

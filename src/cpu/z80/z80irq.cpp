@@ -86,7 +86,7 @@ void ei()
     // A run of EIs is consumed here, but at most one lap of the address
     // space: memory full of EI (or an EI that a replaced table makes free)
     // would otherwise never let the slice end.
-    for (int n = 0; n < 0x10000 && opcode_base[Z.pc & mem_amask] == 0xfb; n++) {
+    for (int n = 0; n < 0x10000 && op_byte(Z.pc) == 0xfb; n++) {
         z80_icount -= cycle_tables[Z80_CYCLES_MAIN][0xfb];
         Z.prepc = int32_t(Z.pc);
         Z.pc = (Z.pc + 1) & 0xffff;

@@ -47,18 +47,29 @@ template <int X> uint32_t indexed()
 template <int X> void xycb_prefix()
 {
     // The displacement and the fourth byte are operands, not opcode fetches.
-    z80_ea = (xy<X>() + uint32_t(int8_t(opcode_arg_base[Z.pc & mem_amask]))) & 0xffff;
-    uint8_t op = opcode_arg_base[(Z.pc + 1) & mem_amask];
+    z80_ea = (xy<X>() + uint32_t(int8_t(arg_byte(Z.pc)))) & 0xffff;
+    uint8_t op = arg_byte(Z.pc + 1);
     Z.pc = (Z.pc + 2) & 0xffff;
     z80_icount -= cost(Z80_CYCLES_XYCB, op);
     z80_xycb_handlers[op]();
 }
 
 // An undefined DD/FD opcode is logged and runs as the unprefixed instruction.
+// Another DD or FD starts a new prefix at once, but at most one lap of the
+// address space from where the instruction began: memory full of prefixes
+// would otherwise never let the slice end. The run loop then fetches that
+// prefix anew (its refresh count taken back here).
 template <int Op> void xy_illegal()
 {
     errorlog_write("Z80 #%d ill. opcode $%02x $%02x\n", activecpu,
-                   opcode_base[(Z.pc - 1) & 0xffff & mem_amask], opcode_base[Z.pc & mem_amask]);
+                   op_byte((Z.pc - 1) & 0xffff), op_byte(Z.pc));
+    if constexpr (Op == 0xdd || Op == 0xfd) {
+        if (((Z.pc - uint32_t(Z.prepc)) & 0xffff) >= 0xfff0) {
+            Z.pc = (Z.pc - 1) & 0xffff;
+            Z.r--;
+            return;
+        }
+    }
     z80_main_handlers[Op]();
 }
 

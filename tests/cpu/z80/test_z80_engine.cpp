@@ -42,6 +42,18 @@ TEST_F(Z80Engine, HaltBurnsTheRestOfTheSlice)
     EXPECT_EQ(z80_execute(10), 12);           // fetched again: 4, then 2 NOPs
 }
 
+// A run of DD and FD prefixes goes on in one instruction, but memory full of
+// them (a bad dump) ends its slice after one lap of the address space at most.
+TEST_F(Z80Engine, PrefixRunEndsInMemoryFullOfPrefixes)
+{
+    for (int i = 0; i < 0x10000; i++)
+        Z80Machine::mem[i] = i & 1 ? 0xfd : 0xdd;
+    const int ran = z80_execute(100);
+    EXPECT_GT(ran, 0xf000 * 4) << "nearly a lap in one instruction";
+    EXPECT_LE(ran, 0x10000 * 4 + 100);
+    EXPECT_EQ(z80_execute(100), ran) << "the next slice goes on from there";
+}
+
 TEST_F(Z80Engine, BurnSpendsWholeNops)
 {
     z80_icount = 100;

@@ -30,6 +30,8 @@ add_custom_target(neogeo_fixtures DEPENDS ${neogeo_fixture_dir}/neogeo_game.bin 
   ${neogeo_fixture_dir}/neogeo_sound.bin ${neogeo_fixture_dir}/neogeo_z80ram.bin)
 
 file(GLOB neogeo_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../test_neogeo*.cpp)
+# The random-program runs take the Neo-Geo machine too.
+list(APPEND neogeo_tests ${CMAKE_CURRENT_LIST_DIR}/../test_random_programs.cpp)
 foreach(src ${neogeo_tests})
   get_filename_component(name ${src} NAME_WE)
   target_link_libraries(drivers_${name} PRIVATE kizo_video kizo_drivers kizo_cpus kizo_neogeokit)
