@@ -206,21 +206,33 @@ FILE *open_regular_stream(const std::string &path, int flags, const char *mode, 
     return f;
 }
 
-// Reading finds the file in any case; writing (snapshots, and cheat files,
-// which are appended to) goes into a regular file or a new one, never into
-// a FIFO or a device named like the file.
+// Reading finds the file in any case; writing (snapshots, recordings, and
+// cheat files, which are appended to) goes into a regular file or a new one,
+// never into a FIFO or a device named like the file: such a name is not even
+// opened, and a file is cut only once its open descriptor shows it regular.
+// Null with errno set when nothing opens.
 FILE *open_plain(const std::string &path, const char *mode)
 {
     if (mode[0] == 'r') {
         std::string found;
-        if (!find_path_nocase(path, found, nullptr))
+        if (!find_path_nocase(path, found, nullptr)) {
+            errno = ENOENT;
             return nullptr;
+        }
         return open_regular_stream(found, O_RDONLY, mode);
     }
+    const std::string target = path_for_write(path);
+    struct stat st;
+    if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+        return nullptr;
+    }
     const bool append = mode[0] == 'a';
-    FILE *f = open_regular_stream(path_for_write(path), O_WRONLY | O_CREAT | (append ? O_APPEND : 0), mode);
+    FILE *f = open_regular_stream(target, O_WRONLY | O_CREAT | (append ? O_APPEND : 0), mode);
     if (f && !append && ftruncate(fileno(f), 0) != 0) {
+        const int error = errno;
         std::fclose(f);
+        errno = error;
         return nullptr;
     }
     return f;
@@ -239,6 +251,8 @@ int osd_open_regular(const char *path, struct stat *info)
 {
     return open_regular(path, O_RDONLY, info);
 }
+
+FILE *osd_fopen_regular(const char *path) { return open_regular_stream(path, O_RDONLY, "rb"); }
 
 std::string osd_replacement_target(const std::string &path)
 {
@@ -711,31 +725,15 @@ bool open_recording(FakeFileHandle *f, const char *dir, const char *game)
         return false;
     int first_error = 0;
     for (const std::string &path : game_file_paths(dir, game, ".inp")) {
-        const std::string target = path_for_write(path);
-        struct stat st;
-        int error = 0;
-        if (stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
-            error = S_ISDIR(st.st_mode) ? EISDIR : ENOTSUP;
-        } else {
-            // Not truncated before the open descriptor shows a regular file.
-            const int fd = open(target.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
-            error = errno;
-            if (fd >= 0) {
-                if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
-                    error = ENOTSUP;
-                else if (ftruncate(fd, 0) != 0 || fcntl(fd, F_SETFL, 0) != 0 || !(f->file = fdopen(fd, "wb")))
-                    error = errno;
-                else
-                    return true;
-                close(fd);
-            }
-        }
+        if ((f->file = open_plain(path, "wb")))
+            return true;
         if (!first_error) {
-            first_error = error;
+            first_error = errno;
             // A missing folder is no error: the user makes the folder to record.
-            if (error != ENOENT && error != ENOTDIR) {
+            if (first_error != ENOENT && first_error != ENOTDIR) {
                 write_refused = true;
-                errorlog_write("Error: could not write %s: %s\n", target.c_str(), std::strerror(error));
+                errorlog_write("Error: could not write %s: %s\n", path_for_write(path).c_str(),
+                               std::strerror(first_error));
             }
         }
     }

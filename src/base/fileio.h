@@ -130,6 +130,8 @@ int osd_fclose_verified(FakeFileHandle *file, bool (*check)(const std::string &w
 // given), or -1 with errno set: the open's own error, or ENODEV when the
 // path names something that is no regular file (a folder, a FIFO, a device).
 int osd_open_regular(const char *path, struct stat *info);
+// The same as a stream opened "rb": null with errno set.
+FILE *osd_fopen_regular(const char *path);
 // Test seam: the n-th osd_fwrite from now on (1: the next one) writes half
 // its bytes and reports the shortfall, as a full disk does; 0 disarms it.
 void osd_fail_write_at(int n);

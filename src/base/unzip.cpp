@@ -9,7 +9,6 @@
 #include <memory>
 #include <new>
 #include <strings.h>
-#include <unistd.h>
 #include <zlib.h>
 
 #include "base/errorlog.h"
@@ -64,19 +63,6 @@ void report(const char *path, const char *technical, const char *user)
     if (!unzip_quiet)
         std::printf("Error in zipfile %s\n%s\n", path, user);
     errorlog_write("Error in zipfile %s: %s\n", path, technical);
-}
-
-// An archive is read only when it is a regular file: a FIFO or a device
-// named like one is never waited on.
-FILE *open_archive(const char *path)
-{
-    const int fd = osd_open_regular(path, nullptr);
-    if (fd < 0)
-        return nullptr;
-    FILE *f = fdopen(fd, "rb");
-    if (!f)
-        close(fd);
-    return f;
 }
 
 // The name after the last '/'.
@@ -186,7 +172,9 @@ ZipFile *zip_open(const char *path)
         return nullptr;
     };
 
-    zip->fp = open_archive(path);
+    // Only a regular file: a FIFO or a device named like an archive is never
+    // waited on.
+    zip->fp = osd_fopen_regular(path);
     if (!zip->fp)
         return fail("Opening for reading", FS_CORRUPT);
     if (fseeko(zip->fp, 0, SEEK_END) != 0)
@@ -272,7 +260,7 @@ void zip_close(ZipFile *zip)
 int zip_seek_entry_data(ZipFile *zip, const ZipEntry *ent)
 {
     if (!zip->fp) {
-        zip->fp = open_archive(zip->zip_name.c_str());
+        zip->fp = osd_fopen_regular(zip->zip_name.c_str());
         if (!zip->fp) {
             zip_report_error("Opening for reading", FS_CORRUPT, zip);
             return -1;
