@@ -160,6 +160,31 @@ TEST_F(Cps1Map, SoundRomWindowWithoutItsRegionReadsZeroAndSaysSo)
     EXPECT_EQ(rig.messages.messages().size(), 1u);
 }
 
+// A region shorter than the window: its last byte reads as the others, the
+// word past it reads 0 and says so.
+TEST_F(Cps1Map, SoundRomWindowEndsAtItsRegionsLastByte)
+{
+    ASSERT_EQ(new_memory_region(REGION_USER1, 0x4000, 0), 0);
+    memory_region(REGION_USER1)[0x3fff] = 0xa7;
+    static constexpr struct {
+        offs_t offset;
+        uint16_t word;
+        const char *message;  // null: none
+    } rows[] = {
+        {0x3fff, 0xffa7, nullptr},
+        {0x4000, 0x0000, ": read sound ROM byte 4000"},
+    };
+    const std::vector<std::string> &shown = rig.messages.messages();
+    for (const auto &r : rows) {
+        const size_t before = shown.size();
+        EXPECT_EQ(rig.read_word(0xf00000 + 2 * r.offset), r.word) << std::hex << r.offset;
+        ASSERT_EQ(shown.size(), before + (r.message ? 1 : 0)) << std::hex << r.offset;
+        if (r.message) {
+            EXPECT_NE(shown.back().find(r.message), std::string::npos) << shown.back();
+        }
+    }
+}
+
 // The QSound board's two shared blocks: each 68000 word of 0xf18000-0xf19fff
 // and 0xf1e000-0xf1ffff is one byte of the Z80's RAM at 0xc000 or 0xf000, all
 // 4 KB of it; a write in the upper half lands there, not on the lower half.
@@ -392,25 +417,38 @@ TEST(Cps1Programs, SoundProgramRunsOnPastTheEndOfItsBankIntoTheRamBehindIt)
 
 // A listing of a processor's word (the CPU dump's) reads only memory behind
 // the opcode base, never past it nor through the bus: the 68000 at an
-// address its map serves by a handler, the Z80 past the end of a short
-// program region. Both list such a word as 0.
+// address its map serves by a handler and at the program region's last,
+// odd byte, whose word would take a byte past the region; the Z80 past the
+// end of a short program region. Each lists such a word as 0.
 TEST(Cps1Programs, ListingsOfWordsOutsideMemoryReadNothing)
 {
     Cps1Rig rig(machine_driver_cps1, 0x8000);
     rig.load_68000({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00});  // stack 0x1000000, start 0x400
-    memory_region(REGION_CPU1)[0x400] = 0xfe;  // bra.s to itself, in host-order words
-    memory_region(REGION_CPU1)[0x401] = 0x60;
+    uint8_t *program = memory_region(REGION_CPU1);
+    program[0x400] = 0xfe;  // bra.s to itself, in host-order words
+    program[0x401] = 0x60;
+    program[0x1ffffe] = 0xcd;  // the region's last word, 0xabcd
+    program[0x1fffff] = 0xab;
     rig.z80_rom()[0x7fff] = 0xc9;
     ASSERT_NO_FATAL_FAILURE(rig.build());
-    char buf[16];
-    EXPECT_EQ(cpunum_dasm(0, buf, 0x400), 2u);
-    EXPECT_STREQ(buf, "$60FE");
-    EXPECT_EQ(cpunum_dasm(0, buf, 0xf00000), 2u);
-    EXPECT_STREQ(buf, "$0000") << "the QSound ROM window is a handler";
-    EXPECT_EQ(cpunum_dasm(1, buf, 0x7fff), 1u);
-    EXPECT_STREQ(buf, "$C9");
-    EXPECT_EQ(cpunum_dasm(1, buf, 0xf000), 1u);
-    EXPECT_STREQ(buf, "$00") << "past the 32 KB region";
+    static constexpr struct {
+        int cpu;
+        offs_t pc;
+        unsigned length;
+        const char *text, *what;
+    } rows[] = {
+        {0, 0x400, 2, "$60FE", "a word of the program"},
+        {0, 0xf00000, 2, "$0000", "the QSound ROM window is a handler"},
+        {0, 0x1ffffe, 2, "$ABCD", "the program region's last word"},
+        {0, 0x1fffff, 2, "$0000", "a word at the program region's last, odd byte"},
+        {1, 0x7fff, 1, "$C9", "the 32 KB region's last byte"},
+        {1, 0xf000, 1, "$00", "past the 32 KB region"},
+    };
+    for (const auto &r : rows) {
+        char buf[16];
+        EXPECT_EQ(cpunum_dasm(r.cpu, buf, r.pc), r.length) << r.what;
+        EXPECT_STREQ(buf, r.text) << r.what;
+    }
 }
 
 }  // namespace

@@ -18,9 +18,9 @@ constexpr uint16_t PROBE_IMAGE = 0x2233;  // what the opcode image holds there: 
 // The rig with a CPS2-sized program region, an opcode region and the QSound
 // Z80 idling on a zeroed program.
 struct Cps2Rig : Cps1Rig {
-    Cps2Rig() : Cps1Rig(machine_driver_cps2, 0x50000, 0, CPU1_LENGTH)
+    explicit Cps2Rig(uint32_t user1_length = CPU1_LENGTH) : Cps1Rig(machine_driver_cps2, 0x50000, 0, CPU1_LENGTH)
     {
-        EXPECT_EQ(new_memory_region(REGION_USER1, CPU1_LENGTH, 0), 0);
+        EXPECT_EQ(new_memory_region(REGION_USER1, user1_length, 0), 0);
     }
     ~Cps2Rig() { cps2_opcode_image_mode = Cps2OpcodeImage::combined; }
     uint8_t *user1() { return memory_region(REGION_USER1); }
@@ -89,20 +89,42 @@ TEST_P(Cps2Image, OpcodesAndPcRelativeReadsFromTheImageDataAndVectorsFromTheProg
 INSTANTIATE_TEST_SUITE_P(Modes, Cps2Image,
                          ::testing::Values(Cps2OpcodeImage::combined, Cps2OpcodeImage::as_loaded));
 
-TEST(Cps2Program, RunsStraightOffTheEndOfItsRegionIntoTheRamBehindIt)
+// The opcode image covers the program and no more: where USER1 is longer,
+// its bytes past the program (ILLEGAL opcodes here) are never run, and the
+// instruction stream past the program comes through the bus.
+struct RunoffCase {
+    const char *label;
+    uint32_t user1_length;
+    Cps2OpcodeImage mode;
+};
+
+class Cps2Runoff : public ::testing::TestWithParam<RunoffCase> {};
+
+TEST_P(Cps2Runoff, RunsStraightOffTheEndOfItsRegionIntoTheRamBehindIt)
 {
-    Cps2Rig rig;
+    const RunoffCase &c = GetParam();
+    Cps2Rig rig(c.user1_length);
     rig.load_68000(board_program("cps2_runoff.68k"));
     // The region's last instruction: move.l #0x1234xxxx,%d0, its low word past the end.
     uint8_t *cpu1 = memory_region(REGION_CPU1);
     Cps2Rig::put(cpu1, CPU1_LENGTH - 4, 0x203c);
     Cps2Rig::put(cpu1, CPU1_LENGTH - 2, 0x1234);
+    if (c.mode == Cps2OpcodeImage::as_loaded)
+        std::memcpy(rig.user1(), cpu1, CPU1_LENGTH);
+    for (uint32_t a = CPU1_LENGTH; a < c.user1_length; a += 2)
+        Cps2Rig::put(rig.user1(), a, 0x4afc);
+    cps2_opcode_image_mode = c.mode;
     ASSERT_NO_FATAL_FAILURE(rig.build(init_cps2));
     ASSERT_NO_FATAL_FAILURE(rig.run_frames(2));
     EXPECT_EQ(rig.m68k_word(0xff0000), 0x1234) << "the immediate's word inside the region";
     EXPECT_EQ(rig.m68k_word(0xff0002), 0x5678) << "its word fetched from the RAM behind the region";
     EXPECT_EQ(rig.m68k_word(0xff0004), 1) << "the code fetched from that RAM ran and came back";
 }
+
+INSTANTIATE_TEST_SUITE_P(Images, Cps2Runoff, ::testing::Values(
+    RunoffCase{"ImageAsLongAsTheProgram", CPU1_LENGTH, Cps2OpcodeImage::combined},
+    RunoffCase{"ImageLongerThanTheProgram", CPU1_LENGTH + 0x10000, Cps2OpcodeImage::as_loaded}
+), [](const auto &info) { return std::string(info.param.label); });
 
 TEST(Cps2Program, SoundProgramReadsBankZeroBeforeItsFirstBankWrite)
 {
@@ -143,6 +165,19 @@ TEST(Cps2Ports, EepromPortByteAndWordWritesReachDifferentLines)
     // Bit 0 of the system port is the EEPROM's, the rest input port 2.
     input_port_value[2] = 0xfff0;
     EXPECT_EQ(rig.read_word(0x804020) & 0xfffe, 0xfff0);
+
+    // Idle inputs hold bit 0 high: the EEPROM's 0 still reads 0, and its 1
+    // reads 1 over an input bit 0 that is low. After a reset the EEPROM
+    // answers busy (0) five times, then ready (1).
+    rig.write_word(0x804040, 0x00f0);
+    static constexpr struct {
+        uint16_t inputs, port;
+    } reads[] = {{0xffff, 0xfffe}, {0xffff, 0xfffe}, {0xffff, 0xfffe}, {0xffff, 0xfffe}, {0xffff, 0xfffe},
+                 {0xfff0, 0xfff1}, {0xfffe, 0xffff}};
+    for (const auto &r : reads) {
+        input_port_value[2] = r.inputs;
+        EXPECT_EQ(rig.read_word(0x804020), r.port) << "inputs " << std::hex << r.inputs;
+    }
 }
 
 TEST(Cps2Ports, ObjectRamBankWordSwapsTheBuffersBehindBothRanges)

@@ -133,9 +133,11 @@ TEST(NeoGeoGame, Irq2WinsOverAPendingVblank)
 }
 
 // The sound CPU's 2 KB of work RAM at 0xf800-0xffff is a chip of its own:
-// after the Z80 program has filled it with its stack, every bank window whose
-// bank covers ROM offsets 0xf800-0xffff shows the ROM's bytes there, and a
-// routine copied into the RAM runs from it.
+// the Z80 program finds it cleared at the start of every run, also of a
+// second run in one process after the first filled it; after the program
+// has filled it with its stack, every bank window whose bank covers ROM
+// offsets 0xf800-0xffff shows the ROM's bytes there, and a routine copied
+// into the RAM runs from it.
 TEST(NeoGeoGame, Z80WorkRamLiesApartFromTheBankedRom)
 {
     // A pattern at ROM offsets 0xf800-0xffff, and the copy at 0x7000 that
@@ -145,14 +147,6 @@ TEST(NeoGeoGame, Z80WorkRamLiesApartFromTheBankedRom)
     sound.resize(0x10000, 0xff);
     for (int i = 0; i < 0x800; i++)
         sound[size_t(0x7000 + i)] = sound[size_t(0xf800 + i)] = uint8_t(i * 37 + (i >> 8) + 1);
-    NeoGeoMachine m(machine_driver_neogeo, 44100);
-    m.write_set(neogeo_test::fixture("neogeo_game.bin"), sound);
-    ASSERT_TRUE(m.start());
-    NeoGeoMachine::run_frames(20);
-    ASSERT_EQ(NeoGeoMachine::z80_ram(0xf809), 0x5a) << "the program did not finish";
-    // The stack went to the RAM, and the fixed map reads it back there.
-    EXPECT_EQ(NeoGeoMachine::z80_ram(0xf900), 0x5a);
-    EXPECT_EQ(NeoGeoMachine::z80_ram(0xf901), 0xa5);
     struct Row {
         const char *what;
         uint16_t address;  // of the program's result
@@ -160,17 +154,29 @@ TEST(NeoGeoGame, Z80WorkRamLiesApartFromTheBankedRom)
         int expected;
     };
     const Row rows[] = {
+        {"bytes of the RAM not 0 at the start", 0xf80a, 2, 0},
         {"16 KB window, bank 3: bytes unlike the ROM's", 0xf800, 2, 0},
         {"8 KB window, bank 7: bytes unlike the ROM's", 0xf802, 2, 0},
         {"4 KB window, bank 15: bytes unlike the ROM's", 0xf804, 2, 0},
         {"2 KB window, bank 31: bytes unlike the ROM's", 0xf806, 2, 0},
         {"the byte the routine in the RAM wrote", 0xf808, 1, 0x77},
     };
-    for (const Row &r : rows) {
-        int value = NeoGeoMachine::z80_ram(r.address);
-        if (r.bytes == 2)
-            value |= NeoGeoMachine::z80_ram(r.address + 1u) << 8;
-        EXPECT_EQ(value, r.expected) << r.what;
+    for (int run = 1; run <= 2; run++) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        NeoGeoMachine m(machine_driver_neogeo, 44100);
+        m.write_set(neogeo_test::fixture("neogeo_game.bin"), sound);
+        ASSERT_TRUE(m.start());
+        NeoGeoMachine::run_frames(20);
+        ASSERT_EQ(NeoGeoMachine::z80_ram(0xf809), 0x5a) << "the program did not finish";
+        // The stack went to the RAM, and the fixed map reads it back there.
+        EXPECT_EQ(NeoGeoMachine::z80_ram(0xf900), 0x5a);
+        EXPECT_EQ(NeoGeoMachine::z80_ram(0xf901), 0xa5);
+        for (const Row &r : rows) {
+            int value = NeoGeoMachine::z80_ram(r.address);
+            if (r.bytes == 2)
+                value |= NeoGeoMachine::z80_ram(r.address + 1u) << 8;
+            EXPECT_EQ(value, r.expected) << r.what;
+        }
     }
 }
 

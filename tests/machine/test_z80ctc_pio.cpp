@@ -1,7 +1,7 @@
 // The Z80 CTC and PIO on their own: CTC time constants, prescalers, counter
-// mode, trigger waits, the read-back and the channel order of the interrupt
-// entry; PIO control words that expect a second byte, bit control
-// interrupts, the handshakes and the port order.
+// mode, trigger waits, the read-back, the channel order of the interrupt
+// entry and the RETIs of nested services; PIO control words that expect a
+// second byte, bit control interrupts, the handshakes and the port order.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -157,6 +157,33 @@ TEST_F(Ctc, VectorOnlyOnChannelZeroAndEntriesInChannelOrder)
     machine.log.clear();
     EXPECT_EQ(z80ctc_interrupt(0), 0x40);
     EXPECT_NE(machine.log.text().find("CTC entry INT : non IRQ"), std::string::npos);
+}
+
+// A higher channel's request taken while a lower one is in service nests:
+// each RETI ends the service of the channel taken last, the higher one first.
+TEST_F(Ctc, NestedServicesEndOneRetiAtATimeTheLastTakenFirst)
+{
+    z80ctc_w(0, 0, 0x40);
+    program(0, 0x85, 1);
+    program(1, 0x85, 1);
+    z80ctc_timer_callback(1);
+    EXPECT_EQ(z80ctc_interrupt(0), 0x42);
+    z80ctc_timer_callback(0);
+    EXPECT_EQ(z80ctc_interrupt(0), 0x40) << "channel 0 goes before channel 1's service";
+    struct Step {
+        int channel0, channel1;  // int_state after the RETI
+        int reported;
+    };
+    static constexpr Step after_reti[] = {
+        {0, Z80_DAISY_IN_SERVICE, Z80_DAISY_IN_SERVICE},
+        {0, 0, 0},
+    };
+    for (const Step &s : after_reti) {
+        z80ctc_reti(0);
+        EXPECT_EQ(z80ctc[0].ch[0].int_state, s.channel0);
+        EXPECT_EQ(z80ctc[0].ch[1].int_state, s.channel1);
+        EXPECT_EQ(ctc_states.back(), s.reported);
+    }
 }
 
 // Bits 3-7 of the vector word are the vector's: a base with bit 3 set keeps

@@ -289,6 +289,28 @@ INSTANTIATE_TEST_SUITE_P(Counters, AyLoadedCount, ::testing::Values(
     LoadedCount{"tone_a", [](Ay8910Chip &p) -> int & { return p.count[0]; }}
 ), [](const auto &info) { return std::string(info.param.name); });
 
+// An envelope count above its period (no saved state holds one) is bound to
+// the period on load: the envelope steps on as from a count of the period
+// itself, where a count left as loaded would hold it until that count ran down.
+TEST(Ay8910, ALoadedEnvelopeCountAboveItsPeriodIsBoundToIt)
+{
+    auto play_after_load = [](int64_t count_over_period) {
+        AyFixture ay(UNIT_RATE, UNIT_CLOCK);
+        ay.reg(7, 0x3F);     // tones and noise off: channel A holds its volume
+        ay.reg(8, 0x10);     // on the envelope
+        ay.reg(11, 2);
+        ay.reg(13, 0x0e);    // a triangle: the envelope never holds
+        Ay8910Chip &p = ay8910_chips[0];
+        p.env_count = int(std::min<int64_t>(p.env_period + count_over_period, INT32_MAX));
+        AY8910_restore_registers(0, p.regs);
+        return ay.run(256)[0];
+    };
+    const std::vector<int16_t> from_the_period = play_after_load(0);
+    EXPECT_GT(std::set<int16_t>(from_the_period.begin(), from_the_period.end()).size(), 16u) << "the envelope steps";
+    for (int64_t over : {int64_t(1), int64_t(32768), int64_t(INT32_MAX)})  // 32768: one sample's count
+        EXPECT_EQ(play_after_load(over), from_the_period) << "loaded as the period + " << over;
+}
+
 TEST(Ay8910, NoiseRepeatsWithThePeriodOfItsOwnShiftRegister)
 {
     // The register as the chip defines it: shifted right, 0x28000 folded in

@@ -258,6 +258,58 @@ TEST(CpsTilemaps, GraphicsRamWritesMarkOnlyChangedTilesOfTheLayersPages)
     EXPECT_TRUE(dirty(0, tile[0]));
 }
 
+// A tile in the upper half of a layer's page (memory offset 0x800 and up,
+// its rows 32-63) scrolled into view: after a frame has fetched it, a write
+// of its code word through the handler redraws it, on CPS1 and CPS2 alike.
+TEST(CpsTilemaps, AWriteToATileOfThePagesUpperHalfRedrawsIt)
+{
+    struct Case {
+        int version;
+        const char *game;
+        int layer;
+    };
+    static constexpr Case cases[] = {
+        {1, "wof", 0}, {1, "wof", 1}, {1, "wof", 2}, {2, "sfa", 0}, {2, "sfa", 1}, {2, "sfa", 2},
+    };
+    static constexpr uint32_t bases[3] = {SCROLL1_RAM, SCROLL2_RAM, SCROLL3_RAM};
+    static constexpr int scroll_y_regs[3] = {CPS1_SCROLL1_SCROLLY, CPS1_SCROLL2_SCROLLY, CPS1_SCROLL3_SCROLLY};
+    static constexpr uint32_t banks[3] = {0x8000, 0x4000, 0x1000};
+    for (const Case &c : cases) {
+        SCOPED_TRACE("CPS" + std::to_string(c.version) + " scroll" + std::to_string(c.layer + 1));
+        CpsMachine m;
+        m.prepare(c.game);
+        const int size = 8 << c.layer;
+        m.fill(c.layer, 10, 1);
+        m.fill(c.layer, 11, 2);
+        m.start(c.version);
+        // The code that reaches element e past the game's bank of the layer.
+        const uint32_t total = Machine->gfx[c.layer]->total_elements;
+        const int bank[3] = {cps1_game_config->bank_scroll1, cps1_game_config->bank_scroll2,
+                             cps1_game_config->bank_scroll3};
+        auto code_of = [&](uint32_t e) {
+            return uint16_t((e + total * 16 - uint32_t(bank[c.layer]) * banks[c.layer] % total) % total);
+        };
+        // Tile (12, 33), scrolled so that its row lies at the top of the visible area.
+        const uint32_t o = cps_video.tilemaps[c.layer]->get_memory_offset(12, 33, 64, 64);
+        ASSERT_GE(o, 0x800u);
+        m.ram(bases[c.layer] + 4 * o) = code_of(10);
+        m.ram(bases[c.layer] + 4 * o + 2) = 0x0001;
+        m.reg(scroll_y_regs[c.layer]) = uint16_t(33 * size - 16);
+        const int enables[3] = {cps1_game_config->scroll1_enable_mask, cps1_game_config->scroll2_enable_mask,
+                                cps1_game_config->scroll3_enable_mask};
+        m.reg(0x66) = uint16_t(enables[c.layer] | order(0, 0, 0, c.layer + 1));  // the layer alone, in front
+        m.frame();
+        m.frame();
+        const int x = 12 * size + size / 2, y = 16 + size / 2;
+        const int colour = 32 * (c.layer + 1) + 1;
+        ASSERT_EQ(m.pixel(x, y), pen_of(colour, 1));
+
+        cps1_gfxram_w(bases[c.layer] / 2 + 2 * o, code_of(11), 0);
+        m.frame();
+        EXPECT_EQ(m.pixel(x, y), pen_of(colour, 2));
+    }
+}
+
 // A scroll2 tile drawn as it is, with flip X (attribute 0x20) and with
 // flip Y (0x40): the flipped ones are the tile mirrored each way.
 TEST(CpsTilemaps, FlipBitsMirrorTheTile)
@@ -368,6 +420,40 @@ TEST(CpsPalette, OnlyChangedWordsAreConvertedUntilAStateLoad)
     EXPECT_NE(tm->transparency_data[visible] & TILE_FLAG_DIRTY, 0);
     m.frame();
     EXPECT_EQ(colour(0), (std::array<int, 3>{34, 34, 34}));
+}
+
+// A state saved between a palette write and the next frame holds the new
+// word with the colour of the old one. Frames after the save converted the
+// word, so on load it equals the working copy, yet the frame after the load
+// shows the word's colour, not the loaded older one; on CPS1 and CPS2.
+TEST(CpsPalette, AStateSavedBeforeAFrameShowsItsPaletteWordsAfterTheLoad)
+{
+    struct Case {
+        int version;
+        const char *game;
+        std::array<int, 3> old_colour, new_colour;  // of words 0xf111 and 0x1842
+    };
+    static constexpr Case cases[] = {
+        {1, "wof", {17, 17, 17}, {24, 12, 6}},
+        {2, "sfa", {17, 17, 17}, {74, 37, 18}},
+    };
+    for (const Case &c : cases) {
+        CpsMachine m;
+        m.prepare(c.game);
+        m.start(c.version);
+        m.ram(PALETTE_RAM) = 0xf111;
+        m.frame();
+        m.ram(PALETTE_RAM) = 0x1842;
+        MemStateFile f;
+        f.save();
+        m.frame();
+        ASSERT_EQ(colour(0), c.new_colour) << "CPS" << c.version;
+        ASSERT_EQ(f.load(), 0);
+        ASSERT_EQ(m.ram(PALETTE_RAM), 0x1842);
+        ASSERT_EQ(colour(0), c.old_colour) << "CPS" << c.version << ": the load brings back the colour shown at the save";
+        m.frame();
+        EXPECT_EQ(colour(0), c.new_colour) << "CPS" << c.version;
+    }
 }
 
 // Base registers that point past the 192 KB are kept inside it: the palette,

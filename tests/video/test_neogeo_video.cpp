@@ -531,7 +531,8 @@ TEST_P(NeoGeoRender, ANewFramesFirstBandStartsAgainAtTheTop)
 // The graphics viewer's single tile, drawn at the size of a sprite's shrunk
 // tile, takes the zoom row and the shrunk-tile rows the last render left,
 // those of the sprite's last tile row: it lands as the render drew that
-// tile, flipped or not.
+// tile, flipped or not. Drawn one row taller than the render drew it, its
+// first output row past those repeats the last one.
 TEST_P(NeoGeoRender, ASingleTileTakesTheZoomAndShrinkTheLastRenderLeft)
 {
     for (int y = 0; y < 16; y++)
@@ -541,8 +542,10 @@ TEST_P(NeoGeoRender, ASingleTileTakesTheZoomAndShrinkTheLastRenderLeft)
         NeoGeoVideo::color(16 + pen, uint16_t(0x1000 + 0x123 * pen));
     struct Row {
         int zx, zy, flags;
+        int past;  // rows drawn past those the render drew
     };
-    for (const Row r : {Row{7, 0x7f, 0}, Row{3, 0x40, 3}, Row{12, 0x20, 1}, Row{15, 0x55, 2}}) {
+    for (const Row r : {Row{7, 0x7f, 0, 0}, Row{3, 0x40, 3, 0}, Row{12, 0x20, 1, 0}, Row{15, 0x55, 2, 0},
+                        Row{9, 0x30, 0, 1}}) {  // its last output row shows a row unlike source row 0
         // A sprite one tile high shrunk by zy has this many tile rows; only
         // the last one shows a tile.
         const int tile_rows = std::min(((1 << 12) / (r.zy + 1) + 15) >> 4, 16);
@@ -558,12 +561,16 @@ TEST_P(NeoGeoRender, ASingleTileTakesTheZoomAndShrinkTheLastRenderLeft)
             lines++;
         ASSERT_GT(lines, 0) << "zy " << r.zy;
         EXPECT_EQ(int(columns(top).size()), r.zx + 1) << "zx " << r.zx;
+        ASSERT_LT(lines, 16) << "zy " << r.zy;
         const rectangle box{50, 65, top, top + 15};
-        const std::vector<pen_t> rendered = pixels_of(box);
+        std::vector<pen_t> expected = pixels_of(box);
+        if (r.past)
+            std::copy_n(expected.begin() + 16 * (lines - 1), 16, expected.begin() + 16 * lines);
         fillbitmap(Machine->scrbitmap, NeoGeoVideo::pen(4095), nullptr);
-        neogeo_drawgfx(Machine->scrbitmap, 5, 1, r.flags & 1, r.flags & 2, 50, top, r.zx + 1, lines,
+        neogeo_drawgfx(Machine->scrbitmap, 5, 1, r.flags & 1, r.flags & 2, 50, top, r.zx + 1, lines + r.past,
                        Machine->visible_area);
-        EXPECT_TRUE(pixels_of(box) == rendered) << "zx " << r.zx << " zy " << r.zy << " flags " << r.flags;
+        EXPECT_TRUE(pixels_of(box) == expected)
+            << "zx " << r.zx << " zy " << r.zy << " flags " << r.flags << " past " << r.past;
     }
 }
 

@@ -1,16 +1,32 @@
-; The Neo-Geo sound CPU's work RAM apart from its ROM: the program fills the
-; RAM with its stack, then compares the part of each bank window that shows
-; ROM offsets 0xf800-0xffff with the copy of those ROM bytes the test puts at
-; 0x7000, and last copies a routine into the RAM and runs it there.
+; The Neo-Geo sound CPU's work RAM apart from its ROM: the program first
+; counts the RAM's bytes that are not 0, before it writes any (all but the
+; top two, where the NMI of the test game's sound command may already have
+; put its return address), then fills the RAM with its stack, compares the
+; part of each bank window that shows ROM offsets 0xf800-0xffff with the copy
+; of those ROM bytes the test puts at 0x7000, and last copies a routine into
+; the RAM and runs it there.
 ; RAM: 0xf800 + 2w the bytes of window w that differ (w = 0-3: ports 11, 10,
-; 9, 8), 0xf808 the byte the routine wrote, 0xf809 0x5a when done.
+; 9, 8), 0xf808 the byte the routine wrote, 0xf80a the count of bytes not 0
+; found at the start, 0xf809 0x5a when done.
 	org 0
 	di
 	ld sp,0
 	jp main
 	ds 0x66-$		; the NMI of a sound command: nothing to take
 	retn
-main:	ld hl,0xa55a		; 1000 words of stack, 0xf830-0xffff
+main:	ld hl,0xf800		; iy: the bytes not 0 of 0xf800-0xfffd
+	ld bc,0x07fe
+	ld iy,0
+count:	ld a,(hl)
+	or a
+	jr z,count1
+	inc iy
+count1:	inc hl
+	dec bc
+	ld a,b
+	or c
+	jr nz,count
+	ld hl,0xa55a		; 1000 words of stack, 0xf830-0xffff
 	ld b,250
 fill:	push hl
 	push hl
@@ -39,6 +55,7 @@ fill:	push hl
 	ld bc,routine_end-routine
 	ldir
 	call 0xfc00
+	ld (0xf80a),iy
 	ld a,0x5a
 	ld (0xf809),a
 done:	jr done
