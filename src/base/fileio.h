@@ -115,7 +115,11 @@ void osd_fdiscard(FakeFileHandle *file);
 // 0 when it succeeded or the folder is missing.
 int osd_fwrite_refused();
 // The file that a write replacing `path` replaces: the path itself, or the
-// file a link at it names.
+// file a link at it names. A link to a file not made yet is followed only as
+// a plain write would follow it where links in shared folders are protected
+// (every link on the way the running user's or its folder owner's, at most a
+// few of them, and the folder of the file there); otherwise the path itself,
+// which the write then refuses.
 std::string osd_replacement_target(const std::string &path);
 // Opens the file at path for writing as the files written for the user are:
 // it replaces the old one at the close, only when every write succeeded; a

@@ -113,6 +113,20 @@ TEST(ProgramFiles, ASecondRunThatChangesNoSettingLeavesKizoCfgAsItWas)
     EXPECT_EQ(entries(f), names);
 }
 
+// A kizo.cfg that is the user's link to a file not made yet (a folder of
+// settings kept elsewhere): the first run makes that file, and the link stays.
+TEST(ProgramFiles, AKizoCfgLinkedToAFileNotMadeYetIsSavedThroughTheLink)
+{
+    ProgramFolder f;
+    fs::create_directory(f / "settings");
+    fs::create_symlink("settings/kizo.cfg", f / "kizo.cfg");
+    const ProgramResult r = f.run(KIZO_TESTGAMES, {"tparent"}, {{"KIZO_FRAMES", "3"}});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_FALSE(contains(r.out, "could not be saved")) << r.out;
+    EXPECT_TRUE(fs::is_symlink(f / "kizo.cfg"));
+    EXPECT_TRUE(contains(f.read("settings/kizo.cfg"), "[config]\n")) << f.read("settings/kizo.cfg");
+}
+
 // ---- the settings files of an ordinary user ---------------------------------------------------------
 
 // Runs the test games as an ordinary user, in a folder that user owns.
