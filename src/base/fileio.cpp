@@ -255,6 +255,21 @@ int osd_open_regular(const char *path, struct stat *info)
 
 FILE *osd_fopen_regular(const char *path) { return open_regular_stream(path, O_RDONLY, "rb"); }
 
+FILE *osd_fopen_output(const char *path)
+{
+    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE *f = fdopen(fd, "wb");
+    if (!f) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return f;
+}
+
 namespace {
 
 // The folder a path's last part sits in.

@@ -136,6 +136,13 @@ int osd_fclose_verified(FakeFileHandle *file, bool (*check)(const std::string &w
 int osd_open_regular(const char *path, struct stat *info);
 // The same as a stream opened "rb": null with errno set.
 FILE *osd_fopen_regular(const char *path);
+// An output the user names by its path (the last frame's snapshot, the sound
+// of a run), opened as "wb" would open it but never waiting there: a FIFO
+// that no one reads at the moment (or a device not ready) is refused with
+// errno set, where the open would wait for ever. Once open, it is written
+// as any stream, so that a slow reader still gets every byte; a terminal or
+// a device is written as it is.
+FILE *osd_fopen_output(const char *path);
 // Test seam: the n-th osd_fwrite from now on (1: the next one) writes half
 // its bytes and reports the shortfall, as a full disk does; 0 disarms it.
 void osd_fail_write_at(int n);
