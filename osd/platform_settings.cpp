@@ -3,6 +3,7 @@
 #include "osd/platform_settings.h"
 
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,6 +49,24 @@ void build_lists()
     joy_list[joy_count] = {nullptr, 0, 0};
 }
 
+// The frame count of KIZO_FRAMES: a whole number from 1 up. Any other text
+// is told once on the console and means no count; an empty one is none.
+int frame_count(const char *text)
+{
+    long long count = 0;
+    for (const char *p = text; *p && count <= INT_MAX; p++)
+        count = *p >= '0' && *p <= '9' ? count * 10 + (*p - '0') : LLONG_MAX;
+    if (count >= 1 && count <= INT_MAX)
+        return int(count);
+    static bool told;
+    if (text[0] && !told) {
+        told = true;
+        std::printf("Warning: KIZO_FRAMES \"%s\" is not a whole number of frames from 1 up; it is ignored\n", text);
+        std::fflush(stdout);
+    }
+    return 0;
+}
+
 }  // namespace
 
 const KeyboardInfo *platform_key_list()
@@ -79,7 +98,7 @@ void platform_read_environment(PlatformSettings *s)
     if (const char *t = std::getenv("KIZO_THROTTLE"))
         s->throttle = std::strcmp(t, "0") != 0;
     if (const char *f = std::getenv("KIZO_FRAMES"))
-        s->quit_after_frames = std::atoi(f);
+        s->quit_after_frames = frame_count(f);
     if (const char *snap = std::getenv("KIZO_SNAPSHOT"))
         std::snprintf(s->snapshot_path, sizeof s->snapshot_path, "%s", snap);
     const char *display = std::getenv("DISPLAY");

@@ -6,7 +6,8 @@
 
 // The platform's own settings (none changes an option of kizo.cfg or the command line):
 //   KIZO_VIDEO     "headless" or "window"; headless when no display exists
-//   KIZO_FRAMES    quit after that many frames, as if the user had quit
+//   KIZO_FRAMES    quit after that many frames, as if the user had quit (a whole number from 1 up;
+//                  any other value is told once on the console and ignored)
 //   KIZO_SNAPSHOT  write the last frame's screen to that file at exit (PNG when the name ends in .png, else PPM)
 //   KIZO_THROTTLE  "0" starts with throttling off
 //   KIZO_SCALE     window pixels per display pixel (1-4; by default the largest up to 2 that fits the screen)

@@ -9,6 +9,7 @@
 #include <strings.h>
 #include <vector>
 
+#include "base/fileio.h"
 #include "base/png.h"
 #include "core/driver.h"
 #include "osd/frameskip.h"
@@ -240,7 +241,7 @@ int null_platform_write_ppm(const char *path, const osd_bitmap *bitmap)
     const size_t n = std::strlen(path);
     if (n >= 4 && strcasecmp(path + n - 4, ".png") == 0)
         return png_write_rgb_file(path, width, height, rgb.data()) ? 0 : 1;
-    std::FILE *f = std::fopen(path, "wb");
+    std::FILE *f = osd_fopen_output(path);
     if (!f)
         return 1;
     std::fprintf(f, "P6\n%d %d\n255\n", width, height);

@@ -15,6 +15,7 @@
 #include <allegro.h>
 
 #include "base/errorlog.h"
+#include "base/fileio.h"
 #include "osd/pc/audio_seal.h"
 
 namespace {
@@ -170,7 +171,7 @@ int wav_open(seal_audio_info *info)
     wav.channels = (info->format & SEAL_FORMAT_STEREO) ? 2 : 1;
     wav.epoch = seal_stream_epoch();
     wav.chunk.resize(size_t(CHUNK_FRAMES) * wav.channels);
-    wav.file = std::fopen(path, "wb");
+    wav.file = osd_fopen_output(path);
     if (!wav.file) {
         const std::string reason = std::string("cannot create ") + path + ": " + std::strerror(errno);
         errorlog_write("seal_open_audio: %s\n", reason.c_str());
@@ -193,8 +194,10 @@ void wav_close()
         return;
     uint8_t header[44];
     wav_header(header, wav.rate, wav.channels, wav.bytes);
-    std::fseek(wav.file, 0, SEEK_SET);
-    std::fwrite(header, 1, sizeof header, wav.file);
+    // A stream (a FIFO, a terminal) keeps the header it began with, which
+    // gives no length.
+    if (std::fseek(wav.file, 0, SEEK_SET) == 0)
+        std::fwrite(header, 1, sizeof header, wav.file);
     std::fclose(wav.file);
     wav.file = nullptr;
 }

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <new>
@@ -254,6 +255,67 @@ int osd_open_regular(const char *path, struct stat *info)
 
 FILE *osd_fopen_regular(const char *path) { return open_regular_stream(path, O_RDONLY, "rb"); }
 
+FILE *osd_fopen_output(const char *path)
+{
+    const int fd = open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    FILE *f = fdopen(fd, "wb");
+    if (!f) {
+        const int error = errno;
+        close(fd);
+        errno = error;
+    }
+    return f;
+}
+
+namespace {
+
+// The folder a path's last part sits in.
+std::string folder_of(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The links followed to a file that does not exist yet, at most this many.
+constexpr int MAX_LINKS_FOLLOWED = 5;
+
+// The file a link to a file not made yet names, when a plain write would
+// have made it under the kernel's protected-link rule: each link on the way
+// belongs to the running user or to the owner of the folder it sits in (so
+// that no run, root's least of all, makes a file through a link someone else
+// put in a shared folder), and the folder of the file exists. False otherwise.
+bool file_a_link_would_make(const std::string &path, std::string &target)
+{
+    std::string at = path;
+    for (int followed = 0; followed <= MAX_LINKS_FOLLOWED; followed++) {
+        struct stat st;
+        if (lstat(at.c_str(), &st) != 0) {
+            struct stat folder;
+            if (errno != ENOENT || followed == 0 || stat(folder_of(at).c_str(), &folder) != 0
+                || !S_ISDIR(folder.st_mode))
+                return false;
+            target = at;
+            return true;
+        }
+        struct stat folder;
+        if (!S_ISLNK(st.st_mode) || followed == MAX_LINKS_FOLLOWED || stat(folder_of(at).c_str(), &folder) != 0
+            || (st.st_uid != geteuid() && st.st_uid != folder.st_uid))
+            return false;
+        std::string named(size_t(st.st_size) + 1, '\0');
+        const ssize_t n = readlink(at.c_str(), named.data(), named.size());
+        if (n <= 0 || size_t(n) >= named.size())
+            return false;
+        named.resize(size_t(n));
+        at = named[0] == '/' ? named : join(folder_of(at), named);
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string osd_replacement_target(const std::string &path)
 {
     // A link is followed, so that the file it names is replaced, not the link.
@@ -264,6 +326,9 @@ std::string osd_replacement_target(const std::string &path)
             std::free(real);
             return target;
         }
+        std::string target;
+        if (file_a_link_would_make(path, target))
+            return target;
     }
     return path;
 }
@@ -297,30 +362,57 @@ pid_t temporary_owner(const char *rest)
     return *p ? 0 : pid_t(pid);
 }
 
+// The kernel's bound on process ids: every id it gives is below it.
+pid_t pid_limit()
+{
+    static const pid_t limit = [] {
+        long value = 0;
+        if (std::FILE *f = std::fopen("/proc/sys/kernel/pid_max", "r")) {
+            if (std::fscanf(f, "%ld", &value) != 1)
+                value = 0;
+            std::fclose(f);
+        }
+        // The largest limit the kernel allows, where it cannot be read.
+        return pid_t(value > 1 && value <= INT_MAX ? value : 4194304);
+    }();
+    return limit;
+}
+
+// A replacing write lasts well under a second: a temporary file younger than
+// this may be a live one of a run that kill cannot see (in another PID
+// namespace, on another host sharing the folder).
+constexpr time_t STALE_AFTER_SECONDS = 5 * 60;
+
 // A killed run leaves its temporary file beside the file it was writing;
-// the next save of that file removes it. Only regular files of the run's own
-// naming, never through a link, and never while their process still runs.
+// the next save of that file removes it, and the error log says so. Only
+// regular files of the runs' own naming with a process id the kernel could
+// have given (a user's dated copy "NAME.tmp20241228" is none), older than a
+// replacing write can be, never through a link, and never while their
+// process still runs.
 void remove_stale_temporaries(const std::string &target)
 {
     const size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : target.substr(0, slash);
+    const std::string folder = folder_of(target);
     const std::string prefix = target.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp";
     DIR *dir = opendir(folder.c_str());
     if (!dir)
         return;
+    const time_t stale_before = std::time(nullptr) - STALE_AFTER_SECONDS;
     std::vector<std::string> stale;
     while (const dirent *de = readdir(dir)) {
         if (std::strncmp(de->d_name, prefix.c_str(), prefix.size()) != 0)
             continue;
         const pid_t pid = temporary_owner(de->d_name + prefix.size());
-        if (pid <= 0 || kill(pid, 0) == 0 || errno == EPERM)
+        if (pid <= 0 || pid >= pid_limit() || kill(pid, 0) == 0 || errno == EPERM)
             continue;
         struct stat st;
-        if (fstatat(dirfd(dir), de->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+        if (fstatat(dirfd(dir), de->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode)
+            && st.st_mtime < stale_before)
             stale.emplace_back(de->d_name);
     }
     for (const std::string &name : stale)
-        unlinkat(dirfd(dir), name.c_str(), 0);
+        if (unlinkat(dirfd(dir), name.c_str(), 0) == 0)
+            errorlog_write("Removed %s, the temporary file of a run that ended\n", join(folder, name).c_str());
     closedir(dir);
 }
 
@@ -355,6 +447,9 @@ bool open_in_place(FakeFileHandle *f, const std::string &target, const struct st
 bool open_replacing_target(FakeFileHandle *f, const std::string &target)
 {
     struct stat st;
+    // A link still standing here is one that a plain write would not follow.
+    if (lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode) && stat(target.c_str(), &st) != 0)
+        return refuse_write(target, "a link that is not followed to a new file");
     const bool exists = stat(target.c_str(), &st) == 0;
     if (exists && !S_ISREG(st.st_mode))
         return refuse_write(target, "not a file");

@@ -115,7 +115,11 @@ void osd_fdiscard(FakeFileHandle *file);
 // 0 when it succeeded or the folder is missing.
 int osd_fwrite_refused();
 // The file that a write replacing `path` replaces: the path itself, or the
-// file a link at it names.
+// file a link at it names. A link to a file not made yet is followed only as
+// a plain write would follow it where links in shared folders are protected
+// (every link on the way the running user's or its folder owner's, at most a
+// few of them, and the folder of the file there); otherwise the path itself,
+// which the write then refuses.
 std::string osd_replacement_target(const std::string &path);
 // Opens the file at path for writing as the files written for the user are:
 // it replaces the old one at the close, only when every write succeeded; a
@@ -132,6 +136,13 @@ int osd_fclose_verified(FakeFileHandle *file, bool (*check)(const std::string &w
 int osd_open_regular(const char *path, struct stat *info);
 // The same as a stream opened "rb": null with errno set.
 FILE *osd_fopen_regular(const char *path);
+// An output the user names by its path (the last frame's snapshot, the sound
+// of a run), opened as "wb" would open it but never waiting there: a FIFO
+// that no one reads at the moment (or a device not ready) is refused with
+// errno set, where the open would wait for ever. Once open, it is written
+// as any stream, so that a slow reader still gets every byte; a terminal or
+// a device is written as it is.
+FILE *osd_fopen_output(const char *path);
 // Test seam: the n-th osd_fwrite from now on (1: the next one) writes half
 // its bytes and reports the shortfall, as a full disk does; 0 disarms it.
 void osd_fail_write_at(int n);

@@ -621,7 +621,7 @@ int png_write_rgb_file(const char *path, int width, int height, const uint8_t *r
         return 0;
     FakeFileHandle out{};
     out.type = PLAIN_FILE;
-    out.file = std::fopen(path, "wb");
+    out.file = osd_fopen_output(path);
     if (!out.file)
         return 0;
     const int ok = png_emit_signature(&out) && png_emit_chunks(&out, &info);

@@ -30,15 +30,21 @@ int started;
 // changed, under the name it read them from, truncating that file first. So
 // that a kill, a full disk or a device in the file's place never costs the
 // user's settings, the library never sees the file itself: it is given the
-// file's text in an anonymous memory file, reads it from there and writes its
-// changes back there. When a key was added or changed, the text it wrote
-// replaces the settings file at the end through the file layer, as the other
-// files written for the user are, once it has been read back whole.
+// file's text in a copy of its own, reads it from there and writes its
+// changes back there. When its copy differs from what it was handed (a key
+// was added or changed, here or by the library itself, as a joystick
+// calibration is saved), the text it wrote replaces the settings file at the
+// end through the file layer, as the other files written for the user are,
+// once it has been read back whole.
 std::string selected;        // the settings file the user sees; empty: none
-int memory_fd = -1;          // the library's copy
+int copy_fd = -1;            // the library's copy
+std::string copy_path;       // a copy in the temporary folder, removed at the end; empty: a memory file
 bool writable;               // false: the file is never written this run
-bool changed;                // a key was added or changed since the last write
+bool changed;                // a key was added or changed here since the last write
+std::string handed_text;     // what the library's copy held when it was handed or last saved
+bool end_line_added;         // the library was given an empty last line the file did not have
 std::string written_text;    // what the library wrote, for the read-back
+bool proc_names_refused;     // test seam: as where /proc is not mounted
 // Every key set since the file was last written, with its text, by section
 // and key in lower case (the library finds both in any case).
 std::map<std::pair<std::string, std::string>, std::string> set_keys;
@@ -151,10 +157,10 @@ bool holds_the_settings(const std::string &path)
 bool library_text(std::string &text)
 {
     struct stat st;
-    if (fstat(memory_fd, &st) != 0)
+    if (fstat(copy_fd, &st) != 0)
         return false;
     text.assign(size_t(st.st_size), '\0');
-    return pread(memory_fd, text.data(), text.size(), 0) == ssize_t(text.size());
+    return pread(copy_fd, text.data(), text.size(), 0) == ssize_t(text.size());
 }
 
 void settings_not_saved(const char *why)
@@ -168,12 +174,21 @@ void settings_not_saved(const char *why)
 // Without a change nothing is written, and no file is opened for writing.
 void commit()
 {
-    if (!started || selected.empty() || !writable || !changed)
+    if (!started || copy_fd < 0)
+        return;
+    // The library writes what it holds into its copy only, whoever changed it.
+    flush_config_file();
+    if (selected.empty() || !writable)
+        return;
+    std::string text;
+    const bool read = library_text(text);
+    if (!changed && (!read || text == handed_text))
         return;
     changed = false;
-    flush_config_file();
-    std::string text;
-    if (!library_text(text) || !keeps_every_change(text)) {
+    if (!read || !keeps_every_change(text)) {
+        // Told once: the same text is no new change.
+        if (read)
+            handed_text = text;
         settings_not_saved("not read back whole");
         return;
     }
@@ -184,17 +199,33 @@ void commit()
         return;
     }
     written_text = text;
-    osd_fwrite(f, text.data(), int(text.size()));
+    if (end_line_added && text.size() >= 2 && text.compare(text.size() - 2, 2, "\n\n") == 0)
+        written_text.pop_back();
+    osd_fwrite(f, written_text.data(), int(written_text.size()));
     // A short write fails the close, which keeps the old file.
     if (osd_fclose_verified(f, holds_the_settings) != 0) {
         settings_not_saved("the write fell short");
         changed = true;
         return;
     }
+    handed_text = text;
     set_keys.clear();
 }
 
-void commit_at_exit() { commit(); }
+// A copy in the temporary folder goes at the end; the library, which has
+// just written what it held, writes nothing more.
+void remove_the_copy()
+{
+    if (!copy_path.empty())
+        unlink(copy_path.c_str());
+    copy_path.clear();
+}
+
+void commit_at_exit()
+{
+    commit();
+    remove_the_copy();
+}
 
 // The library decodes every line as UTF-8 in its old form (lead bytes of up
 // to eight leading ones, the payload kept in a 32-bit int) and then encodes
@@ -247,39 +278,99 @@ bool set_aside_if_hostile(const char *name, std::string &text)
     return true;
 }
 
-// The library's copy of a text: an anonymous memory file that it opens by
-// name. False when none can be had.
-bool give_the_library(const std::string &text)
+// The library adds a key at the end of its section: after every line that
+// follows the heading up to the first empty one, headings and comments
+// included. It adds a section after the last line, and sets it apart with an
+// empty line only when that line gives a key. A heading that does not follow
+// an empty line, or that ends the text (as when its last key is cleared),
+// would so have its section's new keys written under the next heading, where
+// the library reads them from next time. So the text it is given has an
+// empty line before every heading but a first one, and after the last line
+// when it has a heading (end_added tells; the file saved goes without it).
+std::string with_sections_apart(const std::string &text, bool &end_added)
 {
-    const int fd = memfd_create("kizo.cfg", MFD_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = true;
-    for (size_t at = 0; ok && at < text.size();) {
+    std::string out;
+    out.reserve(text.size() + 64);
+    bool after_empty = true, any_heading = false;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        end = end == std::string::npos ? text.size() : end + 1;
+        const std::string line = trimmed(text, at, end);
+        const bool heading = !line.empty() && line[0] == '[';
+        if (heading && !after_empty)
+            out += '\n';
+        out.append(text, at, end - at);
+        any_heading |= heading;
+        // A line of blanks may be none for the library.
+        after_empty = end - at == 1 || (end - at == 2 && text[at] == '\r');
+        at = end;
+    }
+    end_added = any_heading && !after_empty;
+    if (end_added)
+        out += out.back() == '\n' ? "\n" : "\n\n";
+    return out;
+}
+
+bool write_whole(int fd, const std::string &text)
+{
+    for (size_t at = 0; at < text.size();) {
         const ssize_t n = write(fd, text.data() + at, text.size() - at);
         if (n < 0 && errno == EINTR)
             continue;
-        ok = n > 0;
-        at += ok ? size_t(n) : 0;
+        if (n <= 0)
+            return false;
+        at += size_t(n);
     }
-    const std::string name = "/proc/self/fd/" + std::to_string(fd);
-    if (!ok || access(name.c_str(), R_OK | W_OK) != 0) {
-        close(fd);
-        return false;
+    return true;
+}
+
+// The library's copy of a text, a file it opens by name: an anonymous memory
+// file by its name under /proc, or, where /proc is not there (a chroot, some
+// containers), a private file in the temporary folder, never beside the
+// settings file, where a save's clean-up could take it for a killed run's
+// temporary file. False when neither can be had.
+bool give_the_library(const std::string &text)
+{
+    std::string name, path;
+    int fd = memfd_create("kizo.cfg", MFD_CLOEXEC);
+    if (fd >= 0) {
+        name = "/proc/self/fd/" + std::to_string(fd);
+        if (!write_whole(fd, text) || proc_names_refused || access(name.c_str(), R_OK | W_OK) != 0) {
+            close(fd);
+            fd = -1;
+        }
+    }
+    if (fd < 0) {
+        const char *folder = std::getenv("TMPDIR");
+        path = std::string(folder && folder[0] ? folder : "/tmp") + "/kizo.cfg-XXXXXX";
+        fd = mkostemp(path.data(), O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        if (!write_whole(fd, text)) {
+            close(fd);
+            unlink(path.c_str());
+            return false;
+        }
+        name = path;
     }
     set_config_file(name.c_str());
-    memory_fd = fd;
+    copy_fd = fd;
+    copy_path = path;
+    handed_text = text;
     return true;
 }
 
 void forget_the_file()
 {
-    if (memory_fd >= 0)
-        close(memory_fd);
-    memory_fd = -1;
+    if (copy_fd >= 0)
+        close(copy_fd);
+    copy_fd = -1;
+    remove_the_copy();
     selected.clear();
     writable = false;
     changed = false;
+    handed_text.clear();
+    end_line_added = false;
     set_keys.clear();
 }
 
@@ -341,10 +432,13 @@ void config_select_file(const char *name)
 {
     if (!started || !name)
         return;
-    // The changes to the file selected before go to it first.
+    // The changes to the file selected before go to it first; its copy
+    // stays until the library has let it go.
     commit();
-    const int previous = memory_fd;
-    memory_fd = -1;
+    const int previous = copy_fd;
+    const std::string previous_path = copy_path;
+    copy_fd = -1;
+    copy_path.clear();
     forget_the_file();
 
     const std::string target = osd_replacement_target(name);
@@ -364,6 +458,7 @@ void config_select_file(const char *name)
     const bool kept = read == 0 && set_aside_if_hostile(name, text);
     if (!kept)
         text.clear();
+    text = with_sections_apart(text, end_line_added);
     if (give_the_library(text)) {
         selected = target;
         writable = kept;
@@ -373,6 +468,8 @@ void config_select_file(const char *name)
     }
     if (previous >= 0)
         close(previous);
+    if (!previous_path.empty())
+        unlink(previous_path.c_str());
     // Registered after the library's own exit handler, so it runs first.
     if (!commit_at_exit_registered) {
         std::atexit(commit_at_exit);
@@ -381,6 +478,8 @@ void config_select_file(const char *name)
 }
 
 void config_flush() { commit(); }
+
+void config_refuse_proc_names(int refuse) { proc_names_refused = refuse != 0; }
 
 const char *config_get_string(const char *section, const char *key, const char *def)
 {

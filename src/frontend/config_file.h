@@ -18,9 +18,14 @@ int config_system_started();
 // Anything but a regular file (a device, a FIFO) reads as empty and is never
 // written, with a message.
 void config_select_file(const char *name);
-// Writes the file now when a key was added or changed; a key set to the
-// value it has is no change.
+// Writes the file now when a key was added, changed or cleared, through
+// these functions or by the library itself (a joystick calibration); a key
+// set to the value it has is no change.
 void config_flush();
+// Test seam: while refuse is not 0, the library's copy of the file cannot be
+// reached by a name under /proc, as where /proc is not mounted, and is made
+// in the temporary folder instead.
+void config_refuse_proc_names(int refuse);
 
 // The value of a key, or def when the section or key is absent. The text
 // belongs to the library: copy it before the next call.

@@ -7,6 +7,8 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
@@ -677,27 +679,116 @@ TEST_F(FileLayer, AFileWrittenInPlaceHoldsTheNewBytesOrIsLeftUntouched)
 }
 
 // A run as root replacing a user's file leaves it the user's, so that the
-// user's own runs can still save it.
+// user's own runs can still save it: its owner and its group, whichever of
+// them is not root's.
 TEST_F(FileLayer, AReplacedFileKeepsItsOwnerAndGroup)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "only root gives a file to another user";
+    const struct {
+        uid_t owner;
+        gid_t group;
+    } cases[] = {{ORDINARY_USER, ORDINARY_USER}, {ORDINARY_USER, getegid()}, {geteuid(), ORDINARY_USER}};
     fs::create_directory("MEMCARD");
-    put("MEMCARD/card", text("old"));
-    ASSERT_EQ(chown("MEMCARD/card", ORDINARY_USER, ORDINARY_USER), 0);
-    ASSERT_EQ(chmod("MEMCARD/card", 0640), 0);
-    const ino_t before = inode_of("MEMCARD/card");
-    ASSERT_EQ(write_card(), 0);
-    struct stat st{};
-    ASSERT_EQ(stat("MEMCARD/card", &st), 0);
-    EXPECT_NE(st.st_ino, before) << "replaced";
-    EXPECT_EQ(st.st_uid, ORDINARY_USER);
-    EXPECT_EQ(st.st_gid, ORDINARY_USER);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.owner) + ":" + std::to_string(c.group));
+        put("MEMCARD/card", text("old"));
+        ASSERT_EQ(chown("MEMCARD/card", c.owner, c.group), 0);
+        ASSERT_EQ(chmod("MEMCARD/card", 0640), 0);
+        const ino_t before = inode_of("MEMCARD/card");
+        ASSERT_EQ(write_card(), 0);
+        struct stat st{};
+        ASSERT_EQ(stat("MEMCARD/card", &st), 0);
+        EXPECT_NE(st.st_ino, before) << "replaced";
+        EXPECT_EQ(st.st_uid, c.owner);
+        EXPECT_EQ(st.st_gid, c.group);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+    }
 }
 
-// A killed run's temporary files beside a file go at its next save: only
-// regular files named as the runs name them, whose process has ended.
+// A FIFO that takes the file's place while it is being written stays: the
+// close fails, and the temporary file goes.
+TEST_F(FileLayer, AFifoPutInTheFilesPlaceDuringTheWriteStays)
+{
+    fs::create_directory("MEMCARD");
+    put("MEMCARD/card", text("old"));
+    FakeFileHandle *f = osd_fopen(nullptr, "card", OSD_FILETYPE_MEMCARD, 1);
+    ASSERT_NE(f, nullptr);
+    osd_fwrite(f, "new", 3);
+    ASSERT_EQ(unlink("MEMCARD/card"), 0);
+    ASSERT_EQ(mkfifo("MEMCARD/card", 0666), 0);
+    EXPECT_EQ(osd_fclose_checked(f), -1);
+    EXPECT_TRUE(fs::is_fifo("MEMCARD/card"));
+    std::vector<std::string> left;
+    for (const auto &e : fs::directory_iterator("MEMCARD"))
+        left.push_back(e.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"card"}) << "no temporary file left behind";
+    EXPECT_NE(log.text().find("Error: could not write MEMCARD/card (not a file); the old file is kept"),
+              std::string::npos) << log.text();
+}
+
+// A link in the file's place that names a file not made yet (a user's folder
+// of settings kept elsewhere): the file is made where the link points and the
+// link stays, only where a plain write would have made it under the kernel's
+// rule for links in shared folders: every link on the way the running user's
+// or its folder owner's, and the folder of the file there.
+struct DanglingLinkCase {
+    const char *label;
+    std::vector<std::pair<std::string, std::string>> links;   // link, what it names
+    bool others_link;       // MEMCARD is a shared folder (sticky, anyone writes) and the link another user's
+    const char *made;       // the file made through the links, or none: refused
+};
+
+class DanglingLink : public FileLayer, public ::testing::WithParamInterface<DanglingLinkCase> {};
+
+TEST_P(DanglingLink, IsFollowedOnlyWhereAPlainWriteWould)
+{
+    const DanglingLinkCase &c = GetParam();
+    fs::create_directory("MEMCARD");
+    fs::create_directory("elsewhere");
+    for (const auto &[link, named] : c.links)
+        fs::create_symlink(named, link);
+    if (c.others_link) {
+        if (geteuid() != 0)
+            GTEST_SKIP() << "only root gives a link to another user";
+        ASSERT_EQ(chmod("MEMCARD", 01777), 0);
+        ASSERT_EQ(lchown("MEMCARD/card", ORDINARY_USER, ORDINARY_USER), 0);
+    }
+    const int result = write_card();
+    for (const auto &[link, named] : c.links)
+        EXPECT_TRUE(fs::is_symlink(link)) << link << " stays a link";
+    std::vector<std::string> left;
+    for (const char *folder : {"MEMCARD", "elsewhere"})
+        for (const auto &e : fs::directory_iterator(folder))
+            if (!fs::is_symlink(e.symlink_status()))
+                left.push_back(e.path().string());
+    if (c.made) {
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ(file_text(c.made), "new");
+        EXPECT_EQ(left, std::vector<std::string>{c.made}) << "no temporary file left behind";
+    } else {
+        EXPECT_EQ(result, 1) << "refused, and the caller told so";
+        EXPECT_EQ(left, std::vector<std::string>{}) << "nothing made";
+        EXPECT_NE(log.text().find("Error: could not write MEMCARD/card"), std::string::npos) << log.text();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FileLayer, DanglingLink,
+    ::testing::Values(
+        DanglingLinkCase{"TheUsersOwnLink", {{"MEMCARD/card", "../elsewhere/card"}}, false, "elsewhere/card"},
+        DanglingLinkCase{"AChainOfTheUsersLinks",
+                         {{"MEMCARD/card", "../elsewhere/hop"}, {"elsewhere/hop", "card"}}, false, "elsewhere/card"},
+        DanglingLinkCase{"AnotherUsersLinkInASharedFolder", {{"MEMCARD/card", "../elsewhere/card"}}, true, nullptr},
+        DanglingLinkCase{"ALinkIntoAMissingFolder", {{"MEMCARD/card", "../nowhere/card"}}, false, nullptr},
+        DanglingLinkCase{"ALoopOfLinks", {{"MEMCARD/card", "card"}}, false, nullptr}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// A killed run's temporary files beside a file go at its next save, each
+// told in the error log: only regular files named as the runs name them,
+// with a process id the kernel could give, whose process has ended, and older
+// than a replacing write lasts (a young one may belong to a run that kill
+// cannot see).
 TEST_F(FileLayer, TheNextSaveRemovesTheTemporaryFilesOfEndedRuns)
 {
     const pid_t ended = fork();
@@ -709,24 +800,28 @@ TEST_F(FileLayer, TheNextSaveRemovesTheTemporaryFilesOfEndedRuns)
 
     fs::create_directory("MEMCARD");
     put("outside", text("outside"));
-    struct { std::string name; char kind; bool removed; } cases[] = {
-        {"card.tmp" + dead, 'f', true},
-        {"card.tmp" + dead + "-2", 'f', true},
-        {"card.tmp" + dead + "-15", 'f', true},
-        {"card.tmp" + alive, 'f', false},            // its process still runs
-        {"card.tmp" + alive + "-1", 'f', false},
-        {"card.tmp" + dead + "-3", 'l', false},      // a link, to a file elsewhere
-        {"card.tmp" + dead + "-4", 'd', false},      // a folder
-        {"card.tmp" + dead + "x", 'f', false},       // not the runs' naming
-        {"card.tmp" + dead + "-", 'f', false},
-        {"card.tmp" + dead + "-2x", 'f', false},
-        {"card.tmp", 'f', false},
-        {"card.tmp0", 'f', false},
-        {"card.tmp-1", 'f', false},
-        {"card.tm" + dead, 'f', false},
-        {"other.tmp" + dead, 'f', false},            // another file's
-        {"xcard.tmp" + dead, 'f', false},
+    struct { std::string name; char kind; bool old; bool removed; } cases[] = {
+        {"card.tmp" + dead, 'f', true, true},
+        {"card.tmp" + dead + "-2", 'f', true, true},
+        {"card.tmp" + dead + "-15", 'f', true, true},
+        {"card.tmp" + dead + "-5", 'f', false, false},      // written just now
+        {"card.tmp99999999", 'f', true, false},             // above any process id: a user's copy
+        {"card.tmp20241228", 'f', true, false},
+        {"card.tmp" + alive, 'f', true, false},             // its process still runs
+        {"card.tmp" + alive + "-1", 'f', true, false},
+        {"card.tmp" + dead + "-3", 'l', true, false},       // a link, to a file elsewhere
+        {"card.tmp" + dead + "-4", 'd', true, false},       // a folder
+        {"card.tmp" + dead + "x", 'f', true, false},        // not the runs' naming
+        {"card.tmp" + dead + "-", 'f', true, false},
+        {"card.tmp" + dead + "-2x", 'f', true, false},
+        {"card.tmp", 'f', true, false},
+        {"card.tmp0", 'f', true, false},
+        {"card.tmp-1", 'f', true, false},
+        {"card.tm" + dead, 'f', true, false},
+        {"other.tmp" + dead, 'f', true, false},             // another file's
+        {"xcard.tmp" + dead, 'f', true, false},
     };
+    const struct timespec an_hour_ago[2] = {{time(nullptr) - 3600, 0}, {time(nullptr) - 3600, 0}};
     for (const auto &c : cases) {
         const std::string path = "MEMCARD/" + c.name;
         if (c.kind == 'f')
@@ -735,12 +830,18 @@ TEST_F(FileLayer, TheNextSaveRemovesTheTemporaryFilesOfEndedRuns)
             fs::create_symlink("../outside", path);
         else
             fs::create_directory(path);
+        if (c.old) {
+            ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), an_hour_ago, AT_SYMLINK_NOFOLLOW), 0) << path;
+        }
     }
     put("MEMCARD/card", text("old"));
     ASSERT_EQ(write_card(), 0);
     EXPECT_EQ(file_text("MEMCARD/card"), "new");
-    for (const auto &c : cases)
+    for (const auto &c : cases) {
         EXPECT_EQ(!fs::exists(fs::symlink_status("MEMCARD/" + c.name)), c.removed) << c.name;
+        const std::string line = "Removed MEMCARD/" + c.name + ", the temporary file of a run that ended\n";
+        EXPECT_EQ(log.text().find(line) != std::string::npos, c.removed) << c.name << "\n" << log.text();
+    }
     EXPECT_EQ(file_text("outside"), "outside");
 }
 

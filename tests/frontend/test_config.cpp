@@ -344,6 +344,93 @@ TEST_F(Options, AFileThatHoldsEveryKeyIsNotWritten)
     EXPECT_EQ(stat_of(folder).st_mtim.tv_sec, 1000000000) << "no file made in the folder or removed from it";
 }
 
+// ---- every change is saved, each key under the heading it belongs to ------------------------
+
+struct SavedChangeCase {
+    const char *label;
+    const char *file;      // kizo.cfg before the run
+    const char *cleared;   // a key of section "config" the run clears, or none
+};
+
+class KizoCfgSavesEveryChange : public Options, public ::testing::WithParamInterface<SavedChangeCase> {
+protected:
+    // A run's readers over the file: the recording folder first, then every
+    // option, with the key cleared before them.
+    void run_readers(const char *cleared)
+    {
+        config_select_file(file.c_str());
+        if (cleared)
+            config_set_string("config", cleared, "");
+        char prog[] = "kizo";
+        char *argv[] = {prog, nullptr};
+        get_inp_dir();
+        read_options(1, argv, 0, "");
+    }
+};
+
+// The run saves without a word, and the next run reads every key back under
+// its own heading: it finds none missing, so it writes nothing.
+TEST_P(KizoCfgSavesEveryChange, EachKeyUnderItsOwnHeading)
+{
+    const SavedChangeCase &c = GetParam();
+    std::ofstream(file) << c.file;
+    testing::internal::CaptureStdout();
+    run_readers(c.cleared);
+    config_flush();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(log.text().find("not read back whole"), std::string::npos) << log.text();
+    const std::string saved = file_text(file);
+    EXPECT_NE(saved.find("[tweaked]\n"), std::string::npos) << saved;
+    if (c.cleared) {
+        EXPECT_EQ(saved.find(c.cleared), std::string::npos) << saved;
+    }
+
+    run_readers(nullptr);
+    config_flush();
+    EXPECT_EQ(file_text(file), saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, KizoCfgSavesEveryChange,
+    ::testing::Values(SavedChangeCase{"AnEmptyConfigHeading", "[config]\n", nullptr},
+                      SavedChangeCase{"AnEmptyDirectoryHeading", "[directory]\n", nullptr},
+                      SavedChangeCase{"AnEmptyTweakedHeading", "[tweaked]\n", nullptr},
+                      SavedChangeCase{"AHeadingTwice", "[config]\n[config]\n", nullptr},
+                      SavedChangeCase{"SectionsWithoutAnEmptyLineBetween",
+                                      "[config]\nsamplerate = 11025\n[directory]\nhi = SCORES\n", nullptr},
+                      SavedChangeCase{"AClearedKey", "[config]\nolder = 1\n", "older"}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// Where /proc is not mounted the library's copy is a private file in the
+// temporary folder, never beside kizo.cfg; the settings are saved all the
+// same, and the copy goes once the file is let go.
+TEST_F(Options, WithoutProcTheCopyIsAPrivateFileInTheTemporaryFolder)
+{
+    const fs::path temporary = folder / "temporary";
+    fs::create_directory(temporary);
+    const char *tmpdir = std::getenv("TMPDIR");
+    const std::string saved_tmpdir = tmpdir ? tmpdir : "";
+    setenv("TMPDIR", temporary.c_str(), 1);
+    config_refuse_proc_names(1);
+    read("[config]\nsamplerate = 11025\n", {});
+    const std::vector<std::string> copies = names_in(temporary);
+    const std::vector<std::string> beside = names_in(folder);
+    const std::string saved = written();
+    config_refuse_proc_names(0);
+    config_select_file((folder / "other.cfg").c_str());
+    if (tmpdir)
+        setenv("TMPDIR", saved_tmpdir.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_EQ(copies[0].rfind("kizo.cfg-", 0), 0u) << copies[0];
+    EXPECT_EQ(beside, (std::vector<std::string>{file.filename().string(), "temporary"}));
+    EXPECT_NE(saved.find("samplerate = 11025\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("scanlines = yes\n"), std::string::npos) << saved;
+    EXPECT_EQ(names_in(temporary), std::vector<std::string>{}) << "the copy is gone";
+}
+
 // A kizo.cfg that is no regular file (a device, a FIFO, a folder, or a link
 // to one) reads as empty and is never written over, with one line to say so.
 TEST_F(Options, AKizoCfgThatIsNoRegularFileIsNeitherReadNorWritten)

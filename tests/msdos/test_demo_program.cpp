@@ -189,6 +189,7 @@ struct DeviceFailure {
     const char *device;
     ProgramEnv env;
     const char *line;
+    const char *fifo = nullptr;   // a FIFO no one reads stands at this name
 };
 
 class DemoProgramAudioDevice : public ::testing::TestWithParam<DeviceFailure> {};
@@ -200,6 +201,9 @@ TEST_P(DemoProgramAudioDevice, ThatCannotBeOpenedIsNamedWithTheCause)
     std::filesystem::copy(KIZO_KIT_ROMS, folder / "ROMS", std::filesystem::copy_options::recursive);
     ProgramEnv env{{"KIZO_FRAMES", "5"}, {"KIZO_VIDEO", "headless"}};
     env.insert(env.end(), c.env.begin(), c.env.end());
+    if (c.fifo) {
+        ASSERT_EQ(mkfifo((folder / c.fifo).c_str(), 0666), 0);
+    }
     const ProgramResult r = folder.run(KIZO_DEMO_PC, {"cps1demo", "-soundcard", c.device}, env);
     EXPECT_EQ(r.exit_code, 1) << r.out << r.err;
     const std::string expected =
@@ -215,20 +219,135 @@ INSTANTIATE_TEST_SUITE_P(
         DeviceFailure{"WavWriterIntoAMissingFolder", "3", {{"KIZO_WAV", "nowhere/run.wav"}},
                       "The audio device 3 (WAV writer) could not be opened: cannot create nowhere/run.wav: No such "
                       "file or directory\n"},
+        // The start never waits for a reader (the test's timeout catches a wait).
+        DeviceFailure{"WavWriterIntoAFifoNoOneReads", "3", {{"KIZO_WAV", "run.wav"}},
+                      "The audio device 3 (WAV writer) could not be opened: cannot create run.wav: No such device or "
+                      "address\n", "run.wav"},
         DeviceFailure{"NoSuchDevice", "7", {}, "The audio device 7 could not be opened: there is no such device\n"}),
     [](const auto &info) { return std::string(info.param.label); });
 
-// The snapshot the user named, into a folder that does not exist: the run
-// ends normally and the console says why no picture was written.
-TEST(DemoProgramSnapshot, OneThatCannotBeWrittenIsToldOnTheConsole)
+// The snapshot the user named, into a folder that does not exist or into a
+// FIFO no one reads: the run ends normally (never waiting for a reader; the
+// test's timeout catches a wait) and the console says why no picture was
+// written.
+struct SnapshotFailure {
+    const char *label;
+    const char *snapshot;   // KIZO_SNAPSHOT
+    bool fifo;              // a FIFO no one reads stands there
+    const char *line;
+};
+
+class DemoProgramSnapshot : public ::testing::TestWithParam<SnapshotFailure> {};
+
+TEST_P(DemoProgramSnapshot, ThatCannotBeWrittenIsToldOnTheConsole)
+{
+    const SnapshotFailure &c = GetParam();
+    ProgramFolder folder(false);
+    std::filesystem::copy(KIZO_KIT_ROMS, folder / "ROMS", std::filesystem::copy_options::recursive);
+    if (c.fifo) {
+        ASSERT_EQ(mkfifo((folder / c.snapshot).c_str(), 0666), 0);
+    }
+    const ProgramResult r = folder.run(KIZO_DEMO_PC, {"cps1demo", "-soundcard", "0"},
+                                       {{"KIZO_FRAMES", "5"}, {"KIZO_SNAPSHOT", c.snapshot}, {"KIZO_VIDEO", "headless"}});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_NE(r.out.find(c.line), std::string::npos) << r.out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Snapshot, DemoProgramSnapshot,
+    ::testing::Values(SnapshotFailure{"IntoAMissingFolder", "nowhere/snap.png", false,
+                                      "Cannot write the snapshot nowhere/snap.png: No such file or directory\n"},
+                      SnapshotFailure{"IntoAFifoNoOneReads", "snap.png", true,
+                                      "Cannot write the snapshot snap.png: No such device or address\n"}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// The run's sound and its last frame go into a FIFO that someone reads, a
+// terminal or a device as into a file: the reader receives every byte a file
+// holds, the sound's header apart (a stream keeps the one it began with,
+// which gives no length).
+struct NamedOutput {
+    const char *label;
+    OutputKind kind;
+    bool sound;   // the WAV writer's file, else the snapshot
+};
+
+class DemoProgramOutput : public ::testing::TestWithParam<NamedOutput> {
+protected:
+    static ProgramResult run(const ProgramFolder &folder, const std::string &wav, const std::string &snapshot)
+    {
+        std::filesystem::copy(KIZO_KIT_ROMS, folder / "ROMS", std::filesystem::copy_options::recursive);
+        return folder.run(KIZO_DEMO_PC, {"cps1demo", "-soundcard", "3"},
+                          {{"KIZO_FRAMES", "30"}, {"KIZO_WAV", wav}, {"KIZO_SNAPSHOT", snapshot}, {"KIZO_VIDEO", "headless"}});
+    }
+    // The same run into files: what each output holds.
+    static void SetUpTestSuite()
+    {
+        const ProgramFolder folder(false);
+        const ProgramResult r = run(folder, "run.wav", "snap.png");
+        ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+        files[1] = folder.read("run.wav");
+        files[0] = folder.read("snap.png");
+    }
+    static std::string files[2];   // the snapshot, the sound
+};
+
+std::string DemoProgramOutput::files[2];
+
+TEST_P(DemoProgramOutput, ReceivesWhatAFileHolds)
+{
+    const NamedOutput &c = GetParam();
+    const std::string &file = files[c.sound];
+    ASSERT_GT(file.size(), 44u);
+    const ProgramFolder folder(false);
+    OutputReader output(folder / "out", c.kind);
+    if (!output.made())
+        GTEST_SKIP() << "cannot be made here: " << output.why();
+    const ProgramResult r = run(folder, c.sound ? "out" : "run.wav", c.sound ? "snap.png" : "out");
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(r.out.find("could not"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Cannot write"), std::string::npos) << r.out;
+    const std::string received = output.received();
+    if (c.kind == OutputKind::DEVICE)
+        return;
+    ASSERT_EQ(received.size(), file.size());
+    if (c.sound) {
+        EXPECT_EQ(received.substr(0, 4), "RIFF");
+        EXPECT_EQ(received.substr(8, 32), file.substr(8, 32)) << "the format";
+        EXPECT_TRUE(received.compare(44, std::string::npos, file, 44, std::string::npos) == 0) << "the samples";
+    } else {
+        EXPECT_TRUE(received == file) << "the picture";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outputs, DemoProgramOutput,
+    ::testing::Values(NamedOutput{"SoundIntoAFifo", OutputKind::FIFO, true},
+                      NamedOutput{"SoundIntoATerminal", OutputKind::TERMINAL, true},
+                      NamedOutput{"SoundIntoADevice", OutputKind::DEVICE, true},
+                      NamedOutput{"SnapshotIntoAFifo", OutputKind::FIFO, false},
+                      NamedOutput{"SnapshotIntoATerminal", OutputKind::TERMINAL, false},
+                      NamedOutput{"SnapshotIntoADevice", OutputKind::DEVICE, false}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// A KIZO_FRAMES that is not a whole number of frames from 1 up is told once,
+// though the platform reads its settings at the program's start and again at
+// the game's, and sets no count: the run goes on until the user ends it.
+TEST(DemoProgramFrames, ACountThatIsNoWholeNumberIsToldOnceAndIgnored)
 {
     ProgramFolder folder(false);
     std::filesystem::copy(KIZO_KIT_ROMS, folder / "ROMS", std::filesystem::copy_options::recursive);
-    const ProgramResult r = folder.run(KIZO_DEMO_PC, {"cps1demo", "-soundcard", "0"},
-                                       {{"KIZO_FRAMES", "5"}, {"KIZO_SNAPSHOT", "nowhere/snap.png"}, {"KIZO_VIDEO", "headless"}});
-    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-    EXPECT_NE(r.out.find("Cannot write the snapshot nowhere/snap.png: No such file or directory\n"), std::string::npos)
-        << r.out;
+    ProgramProcess run(folder, KIZO_DEMO_PC, {"cps1demo", "-soundcard", "0"},
+                       {{"KIZO_FRAMES", "40abc"}, {"KIZO_VIDEO", "headless"}});
+    // The ROMs load after both reads.
+    ASSERT_TRUE(run.wait_until([&] { return run.output().find("loading ") != std::string::npos; })) << run.output();
+    run.signal(SIGTERM);
+    const ProgramResult r = run.wait();
+    EXPECT_EQ(r.signal, SIGTERM) << "the run ended by itself, exit " << r.exit_code << "\n" << r.out;
+    const std::string line = "Warning: KIZO_FRAMES \"40abc\" is not a whole number of frames from 1 up; it is ignored\n";
+    size_t told = 0;
+    for (size_t at = r.out.find(line); at != std::string::npos; at = r.out.find(line, at + 1))
+        told++;
+    EXPECT_EQ(told, 1u) << r.out;
 }
 
 // A signal while the sound-device menu waits for its answer (standard input a

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/driver.h"
@@ -11,10 +14,12 @@
 #include "core/input/inptport.h"
 #include "core/input/inputtypes.h"
 #include "frontend/config.h"
+#include "frontend/config_file.h"
 #include "osd/msdos/input.h"
 #include "osd/msdos/msdos.h"
 #include "osd/osdepend.h"
 #include "support/capture.h"
+#include "support/temp_dir.h"
 
 // The program of this test has no games: its list is empty.
 const GameDriver *const drivers[] = {nullptr};
@@ -269,6 +274,28 @@ TEST_F(Input, CalibrationVisitsJoysticksThatAskForIt)
     EXPECT_EQ(osd_joystick_calibrate_next(), nullptr);
     osd_joystick_end_calibration();
     EXPECT_EQ(scripted_input.saved_joystick_type, 1);
+}
+
+// The end of a calibration on Allegro's joystick: the library writes it into
+// kizo.cfg with its own setters, and it is there for the next start.
+TEST_F(Input, AnEndedCalibrationIsInKizoCfgAtTheNextStart)
+{
+    TempWorkDir dir;
+    ASSERT_FALSE(dir.path().empty());
+    std::ofstream("kizo.cfg") << "[config]\njoystick = none\n";
+    ASSERT_EQ(config_system_start(0), 0);
+    config_select_file("kizo.cfg");
+    input_device = &allegro_input_device;
+    osd_joystick_end_calibration();
+    config_system_stop();
+    std::ifstream in("kizo.cfg");
+    const std::string saved{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_NE(saved.find("[joystick]\njoytype = "), std::string::npos) << saved;
+
+    ASSERT_EQ(config_system_start(0), 0);
+    config_select_file("kizo.cfg");
+    EXPECT_EQ(config_has_key("joystick", "joytype"), 1);
+    config_system_stop();
 }
 
 TEST_F(Input, AnalogStickAndTypedCharacters)

@@ -2,12 +2,18 @@
 // directory; the outputs go to files that are read back once it ended.
 #include "program_run.h"
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <fstream>
+#include <poll.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <thread>
 #include <unistd.h>
 
@@ -168,4 +174,101 @@ ProgramResult ProgramProcess::wait()
         waitpid(pid_, &status_, 0);
     ended_ = true;
     return result_of(folder_, status_);
+}
+
+namespace {
+
+// Written to the terminal by the test itself once the program has ended:
+// what the program wrote stands before it.
+constexpr char END_OF_OUTPUT[] = "\n--- the test's end of the output ---\n";
+
+}  // namespace
+
+OutputReader::OutputReader(const std::filesystem::path &path, OutputKind kind) : path_(path), kind_(kind)
+{
+    switch (kind) {
+    case OutputKind::FIFO:
+        // Opened at once without a writer; poll reports the end only once a
+        // writer has come and gone.
+        if (mkfifo(path.c_str(), 0666) != 0 || (read_fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK)) < 0) {
+            why_ = std::strerror(errno);
+            return;
+        }
+        break;
+    case OutputKind::TERMINAL: {
+        // A terminal of the test's own; the kernel opens one only by its
+        // name among the terminals, which a link in the folder gives.
+        read_fd_ = posix_openpt(O_RDWR | O_NOCTTY);
+        const char *name = read_fd_ >= 0 && grantpt(read_fd_) == 0 && unlockpt(read_fd_) == 0 ? ptsname(read_fd_) : nullptr;
+        if (!name || (held_fd_ = open(name, O_RDWR | O_NOCTTY)) < 0 || symlink(name, path.c_str()) != 0) {
+            why_ = std::strerror(errno);
+            return;
+        }
+        // Raw, so that the bytes reach the other end as they were written.
+        struct termios raw{};
+        tcgetattr(held_fd_, &raw);
+        cfmakeraw(&raw);
+        tcsetattr(held_fd_, TCSANOW, &raw);
+        break;
+    }
+    case OutputKind::DEVICE:
+        if (mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+            why_ = std::strerror(errno);
+            return;
+        }
+        break;
+    }
+    made_ = true;
+    if (kind != OutputKind::DEVICE)
+        reader_ = std::thread([this] { read_all(); });
+}
+
+void OutputReader::read_all()
+{
+    char block[65536];
+    for (;;) {
+        if (kind_ == OutputKind::FIFO) {
+            struct pollfd p{read_fd_, POLLIN, 0};
+            if (poll(&p, 1, -1) < 0 && errno != EINTR)
+                return;
+        }
+        const ssize_t n = read(read_fd_, block, sizeof block);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN))
+            continue;
+        if (n <= 0)
+            return;
+        bytes_.append(block, size_t(n));
+        const size_t end = sizeof END_OF_OUTPUT - 1;
+        if (kind_ == OutputKind::TERMINAL && bytes_.size() >= end
+            && bytes_.compare(bytes_.size() - end, end, END_OF_OUTPUT) == 0) {
+            bytes_.resize(bytes_.size() - end);
+            return;
+        }
+    }
+}
+
+std::string OutputReader::received()
+{
+    if (reader_.joinable()) {
+        // A writer that comes and goes ends the FIFO's reading even when the
+        // program never opened it; the terminal reads up to the test's mark.
+        if (kind_ == OutputKind::FIFO) {
+            const int w = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+            if (w >= 0)
+                close(w);
+        } else if (write(held_fd_, END_OF_OUTPUT, sizeof END_OF_OUTPUT - 1) < 0) {
+            return "<the test could not end the terminal's output>";
+        }
+        reader_.join();
+    }
+    return bytes_;
+}
+
+OutputReader::~OutputReader()
+{
+    received();
+    if (read_fd_ >= 0)
+        close(read_fd_);
+    if (held_fd_ >= 0)
+        close(held_fd_);
 }

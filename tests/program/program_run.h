@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -73,4 +74,36 @@ private:
     pid_t pid_ = -1;
     bool ended_ = false;
     int status_ = 0;
+};
+
+// What stands at the path of an output the program writes, in the test's
+// folder: a FIFO or a terminal of the test's own (a link to it) that the test
+// reads all along, so that the program may write more than either holds at
+// once, or a device node that takes every byte (the null device's numbers).
+enum class OutputKind { FIFO, TERMINAL, DEVICE };
+
+class OutputReader {
+public:
+    OutputReader(const std::filesystem::path &path, OutputKind kind);
+    ~OutputReader();
+    OutputReader(const OutputReader &) = delete;
+    OutputReader &operator=(const OutputReader &) = delete;
+
+    // False when the node cannot be made here (only root makes device
+    // nodes); why() then tells.
+    bool made() const { return made_; }
+    const std::string &why() const { return why_; }
+    // Every byte written to it, once the program has ended (nothing for a device).
+    std::string received();
+
+private:
+    void read_all();
+    std::filesystem::path path_;
+    OutputKind kind_;
+    bool made_ = false;
+    std::string why_;
+    int read_fd_ = -1;    // the FIFO's reading end, or the terminal's master
+    int held_fd_ = -1;    // the terminal itself, held open in raw mode
+    std::string bytes_;
+    std::thread reader_;
 };

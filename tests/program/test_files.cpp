@@ -1,12 +1,15 @@
 // The program run as a user runs it, on the files it reads and writes:
-// kizo.cfg written only when a key changed, the settings files of a user who
-// protects them or whose folder takes no new files, devices in the place of
-// files it writes, and FIFOs or endless devices in the place of every file it
-// reads (each run bounded by the test's timeout).
+// kizo.cfg written only when a key changed and through a link to a file not
+// made yet, the settings files of a user who protects them or whose folder
+// takes no new files, devices in the place of files it writes, the snapshot
+// into a FIFO someone reads, a terminal or a device, and FIFOs or endless
+// devices in the place of every file it reads (each run bounded by the
+// test's timeout).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -113,6 +116,20 @@ TEST(ProgramFiles, ASecondRunThatChangesNoSettingLeavesKizoCfgAsItWas)
     EXPECT_EQ(entries(f), names);
 }
 
+// A kizo.cfg that is the user's link to a file not made yet (a folder of
+// settings kept elsewhere): the first run makes that file, and the link stays.
+TEST(ProgramFiles, AKizoCfgLinkedToAFileNotMadeYetIsSavedThroughTheLink)
+{
+    ProgramFolder f;
+    fs::create_directory(f / "settings");
+    fs::create_symlink("settings/kizo.cfg", f / "kizo.cfg");
+    const ProgramResult r = f.run(KIZO_TESTGAMES, {"tparent"}, {{"KIZO_FRAMES", "3"}});
+    ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_FALSE(contains(r.out, "could not be saved")) << r.out;
+    EXPECT_TRUE(fs::is_symlink(f / "kizo.cfg"));
+    EXPECT_TRUE(contains(f.read("settings/kizo.cfg"), "[config]\n")) << f.read("settings/kizo.cfg");
+}
+
 // ---- the settings files of an ordinary user ---------------------------------------------------------
 
 // Runs the test games as an ordinary user, in a folder that user owns.
@@ -211,6 +228,57 @@ INSTANTIATE_TEST_SUITE_P(ProgramFiles, DeviceInPlace,
                                            DeviceCase{"GameSettings", "CFG/tparent.cfg", false},
                                            DeviceCase{"DefaultSettingsLinked", "CFG/default.cfg", true},
                                            DeviceCase{"Nvram", "NVRAM/tparent.nv", false}),
+                         [](const auto &info) { return std::string(info.param.label); });
+
+// ---- the outputs the user names: a FIFO someone reads, a terminal, a device ------------------------
+
+// A whole snapshot: a PPM file as long as its header says, or a PNG file
+// whose last chunk ends it.
+bool whole_picture(const std::string &bytes, bool png)
+{
+    if (png) {
+        static const std::string signature = "\x89PNG\r\n\x1a\n", end = std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+        return bytes.size() > 20 && bytes.compare(0, 8, signature) == 0
+            && bytes.compare(bytes.size() - end.size(), end.size(), end) == 0;
+    }
+    int width = 0, height = 0, header = 0;
+    return std::sscanf(bytes.c_str(), "P6\n%d %d\n255\n%n", &width, &height, &header) == 2 && header > 0
+        && bytes.size() == size_t(header) + size_t(width) * size_t(height) * 3;
+}
+
+struct OutputCase {
+    const char *label;
+    OutputKind kind;
+    const char *snapshot;   // KIZO_SNAPSHOT
+};
+
+class NamedOutput : public ::testing::TestWithParam<OutputCase> {};
+
+// The snapshot goes into a FIFO that someone reads, a terminal or a device
+// as into a file: the reader receives all of it.
+TEST_P(NamedOutput, TakesTheWholeSnapshot)
+{
+    const OutputCase &c = GetParam();
+    ProgramFolder f;
+    OutputReader output(f / c.snapshot, c.kind);
+    if (!output.made())
+        GTEST_SKIP() << "cannot be made here: " << output.why();
+    const ProgramResult r = f.run(KIZO_TESTGAMES, {"tparent"}, {{"KIZO_FRAMES", "3"}, {"KIZO_SNAPSHOT", c.snapshot}});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_FALSE(contains(r.out, "Cannot write the snapshot")) << r.out;
+    const std::string received = output.received();
+    if (c.kind != OutputKind::DEVICE) {
+        EXPECT_TRUE(whole_picture(received, contains(c.snapshot, ".png"))) << received.size() << " bytes";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramFiles, NamedOutput,
+                         ::testing::Values(OutputCase{"PpmIntoAFifo", OutputKind::FIFO, "shot.ppm"},
+                                           OutputCase{"PngIntoAFifo", OutputKind::FIFO, "shot.png"},
+                                           OutputCase{"PpmIntoATerminal", OutputKind::TERMINAL, "shot.ppm"},
+                                           OutputCase{"PngIntoATerminal", OutputKind::TERMINAL, "shot.png"},
+                                           OutputCase{"PpmIntoADevice", OutputKind::DEVICE, "shot.ppm"},
+                                           OutputCase{"PngIntoADevice", OutputKind::DEVICE, "shot.png"}),
                          [](const auto &info) { return std::string(info.param.label); });
 
 // ---- special files in the place of the files the program reads --------------------------------------

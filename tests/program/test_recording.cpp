@@ -7,6 +7,7 @@
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -70,7 +71,8 @@ struct FailedRequest {
     std::vector<std::string> args;
     ProgramEnv env;
     const char *line;
-    bool unwritable_folder;  // "shots" exists and refuses new files
+    bool unwritable_folder;        // "shots" exists and refuses new files
+    const char *fifo = nullptr;    // a FIFO no one reads stands at this name
 };
 
 class FailedRequests : public ::testing::TestWithParam<FailedRequest> {};
@@ -89,6 +91,9 @@ TEST_P(FailedRequests, AreToldOnTheConsoleAndTheRunGoesOn)
         if (!f.run_as_ordinary_user(KIZO_TESTGAMES, c.args, c.env, r))
             GTEST_SKIP() << "no ordinary user to whom a folder can refuse files";
     } else {
+        if (c.fifo) {
+            ASSERT_EQ(mkfifo((f / c.fifo).c_str(), 0666), 0);
+        }
         r = f.run(KIZO_TESTGAMES, c.args, c.env);
     }
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
@@ -109,7 +114,14 @@ INSTANTIATE_TEST_SUITE_P(
                       "Cannot write the snapshot nowhere/shot.png: No such file or directory\n", false},
         FailedRequest{"SnapshotIntoAFolderThatRefusesFiles", {"tparent"},
                       {{"KIZO_FRAMES", "3"}, {"KIZO_SNAPSHOT", "shots/shot.ppm"}},
-                      "Cannot write the snapshot shots/shot.ppm: Permission denied\n", true}),
+                      "Cannot write the snapshot shots/shot.ppm: Permission denied\n", true},
+        // The run's end never waits for a reader (the test's timeout catches a wait).
+        FailedRequest{"SnapshotIntoAFifoNoOneReads", {"tparent"},
+                      {{"KIZO_FRAMES", "3"}, {"KIZO_SNAPSHOT", "shot.ppm"}},
+                      "Cannot write the snapshot shot.ppm: No such device or address\n", false, "shot.ppm"},
+        FailedRequest{"PngSnapshotIntoAFifoNoOneReads", {"tparent"},
+                      {{"KIZO_FRAMES", "3"}, {"KIZO_SNAPSHOT", "shot.png"}},
+                      "Cannot write the snapshot shot.png: No such device or address\n", false, "shot.png"}),
     [](const auto &info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The program's signals as a user meets them: a file-size limit that a save
 // runs into, a signal while a start-up screen waits, the frame count reached
-// there.
+// there, a frame count that is no number.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -92,6 +92,24 @@ TEST(ProgramSignals, TheFrameCountReachedAtTheInformationScreenEndsTheRun)
                {"KIZO_TEST_GIVE_UP_AT", "100"}});
     EXPECT_EQ(r.exit_code, 0) << (r.exit_code == 99 ? "the game ran on after the count\n" : "") << r.out << r.err;
     EXPECT_GT(f.read("CFG/tsignal.cfg").size(), 8u);
+}
+
+// A KIZO_FRAMES that is not a whole number of frames from 1 up is told once
+// and sets no count: the game runs on until it gives up itself (exit 99).
+TEST(ProgramSignals, AFrameCountThatIsNoWholeNumberIsToldAndIgnored)
+{
+    ProgramFolder f;
+    for (const char *value : {"1e99", "40abc", "abc", "-1", "0", "99999999999"}) {
+        SCOPED_TRACE(value);
+        const ProgramResult r = f.run(KIZO_TESTGAMES, {"tsignal"},
+                                      {{"KIZO_TEST_SIGNAL", "none"}, {"KIZO_FRAMES", value}, {"KIZO_TEST_GIVE_UP_AT", "60"}});
+        EXPECT_EQ(r.exit_code, 99) << "the run took a count from it\n" << r.out << r.err;
+        const std::string line =
+            "Warning: KIZO_FRAMES \"" + std::string(value) + "\" is not a whole number of frames from 1 up; it is ignored\n";
+        const size_t first = r.out.find(line);
+        EXPECT_NE(first, std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find(line, first + 1), std::string::npos) << "told once\n" << r.out;
+    }
 }
 
 }  // namespace
