@@ -227,19 +227,25 @@ bool inside_span(int p, int start, int end)
 
 // Waits while voice 0 plays inside the span about to be written. The wait
 // ends after two frame periods whatever the device does, so a stalled device
-// slows the emulation but never holds it.
+// slows the emulation but never holds it. Only a position that has not moved
+// since the wait began is a device standing still: one that moved came round
+// into the span again while the program was held up (a loaded machine).
 void wait_clear_of_play_position(int start, int end)
 {
     const TICKER limit = TICKER(2.0 * double(ticks_per_sec) / double(board_fps()));
     const TICKER t0 = ticker();
+    int first = -1;
     for (;;) {
         int p = 0;
         if (seal_get_voice_position(so.stream_voice[0], &p) != 0 || !inside_span(p, start, end))
             return;
+        if (first < 0)
+            first = p;
         if (ticker() - t0 > limit) {
-            if (!so.stall_logged)
+            if (p == first && !so.stall_logged) {
                 errorlog_write("copy_audio_stream: the device's play position stands still, writing without waiting\n");
-            so.stall_logged = 1;
+                so.stall_logged = 1;
+            }
             return;
         }
         seal_update(update_count());

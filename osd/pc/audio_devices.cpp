@@ -4,6 +4,7 @@
 // KIZO_WAV names, its play positions on the clock) and Allegro's digital
 // audio stream, which takes sound when the card has room and wants unsigned
 // samples.
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -105,8 +106,10 @@ void wav_header(uint8_t h[44], int rate, int channels, uint32_t data_bytes)
 // clock, as a card's play position would, so the sound output's wait paces a
 // throttled run; a file has no rate of its own to measure, so the rate
 // measurement's silent voice (one that plays once) advances by the opened
-// rate at each whole second of the clock and the measured second counts
-// exactly the opened rate, with nothing written.
+// rate at each whole second of the clock, and by no more than that from one
+// look at its position to the next: the measured second counts exactly the
+// opened rate, with nothing written, even when the program was held up
+// during it.
 struct WavWriter {
     std::FILE *file;
     uint32_t bytes;
@@ -114,6 +117,9 @@ struct WavWriter {
     int epoch;          // the stream being taken
     int64_t taken;      // its samples mixed into the file
     std::vector<int16_t> chunk;
+    bool once_seen;         // a voice playing once has been looked at
+    TICKER once_started;    // when it started
+    int64_t once_seconds;   // the whole seconds the last look at it gave
 };
 WavWriter wav;
 
@@ -152,9 +158,15 @@ int64_t wav_played(TICKER started_at, bool looping)
     const TICKER elapsed = seal_clock() - started_at;
     if (elapsed <= 0)
         return 0;
-    if (!looping)
-        return int64_t(elapsed / rate) * wav.rate;
-    return int64_t((__int128(elapsed) * wav.rate) / rate);
+    if (looping)
+        return int64_t((__int128(elapsed) * wav.rate) / rate);
+    if (!wav.once_seen || wav.once_started != started_at) {
+        wav.once_seen = true;
+        wav.once_started = started_at;
+        wav.once_seconds = 0;
+    }
+    wav.once_seconds = std::min<int64_t>(elapsed / rate, wav.once_seconds + 1);
+    return wav.once_seconds * wav.rate;
 }
 
 int wav_open(seal_audio_info *info)

@@ -153,6 +153,7 @@ TEST_F(Options, NumbersAreLimitedAndTextsConverted)
         {{"-ym3812opl"}, &RunOptions::use_emulated_ym3812, 0},
         {{}, &RunOptions::use_emulated_ym3812, 1},
         {{"-samplerate"}, &RunOptions::samplerate, 44100},
+        {{"-samplerate", "22050", "-samplerate"}, &RunOptions::samplerate, 22050},
     };
     for (const Case &c : cases) {
         read("", c.args);

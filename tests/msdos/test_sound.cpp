@@ -2,12 +2,14 @@
 // its end and across it, the wait that keeps clear of the play position and
 // never holds a stalled device, the measured rate, the volume table, the
 // device menu, the OPL shutdown trace, and a tone recorded by the WAV writer.
+#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -143,6 +145,33 @@ TEST_F(RingCopy, StalledDeviceAndEmptyFrameNeverHoldTheProgram)
     sound_output.ring_write_pos = 0;
     copy_audio_stream();
     EXPECT_EQ(sound_output.ring_write_pos, 0);
+}
+
+// The program held up past the wait's bound at its second look, while the
+// device played on once round the ring and a little more, into the span
+// again: the wait ends at its bound, but the device moved and is not told
+// as standing still.
+TEST_F(RingCopy, ADeviceThatPlayedOnWhileTheProgramWasHeldUpIsNotToldAsStandingStill)
+{
+    const int n = start(60.0f, 44100, false);
+    ErrorLogCapture log;
+    static int looks;
+    static TICKER round;
+    looks = 0;
+    round = TICKER(int64_t(sound_output.ring_length + 100) * CLOCK_RATE / 44100);
+    seal_clock = [] {
+        if (++looks == 2) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(40));  // two frame periods and more
+            now += round;
+        }
+        return now += step;
+    };
+    std::vector<int16_t> frame(n, 3);
+    osd_update_audio_stream(frame.data());
+    msdos_update_audio();
+    ASSERT_GE(looks, 2) << "the wait ended before the hold-up";
+    EXPECT_EQ(sound_output.ring_write_pos, n);
+    EXPECT_EQ(log.text().find("stands still"), std::string::npos) << log.text();
 }
 
 TEST_F(RingCopy, ThrottleOffCopiesWithoutWaiting)

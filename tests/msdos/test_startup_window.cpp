@@ -3,7 +3,10 @@
 // window test build of the program, whose demo game writes the count of its
 // emulated frames to "frames.txt". The legal notice holds every frame back
 // until "O" and "K" are typed, a second run with settings skips it, and a
-// game flagged not working waits at its warning.
+// game flagged not working waits at its warning. The test waits on what the
+// program does (its window shown, its frames running, its end), never on the
+// clock: a key the program missed on a loaded machine is typed again, and
+// the test's time limit is the only bound.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -54,8 +57,9 @@ public:
         std::vector<std::string> words{KIZO_WINDOW_PC};
         words.insert(words.end(), args.begin(), args.end());
         std::vector<std::string> env{"KIZO_VIDEO=window", "KIZO_SCALE=1",
-                                     // Ends a run the test lost hold of, as the user's quitting does.
-                                     "KIZO_FRAMES=3600"};
+                                     // Ends a run the test lost hold of, as the user's quitting does,
+                                     // after five minutes of frames: never one the test still drives.
+                                     "KIZO_FRAMES=18000"};
         for (const char *name : {"DISPLAY", "XAUTHORITY", "HOME", "PATH"})
             if (const char *value = std::getenv(name))
                 env.push_back(std::string(name) + "=" + value);
@@ -90,13 +94,14 @@ public:
         }
     }
 
-    // The window is up and has the keyboard focus. The window exists a moment
-    // before it is mapped, and with no window manager focusing it then fails,
-    // so only a visible window is taken, and the attempt is made again for a
-    // while; each attempt is bounded, as "--sync" alone could wait for ever.
-    bool focus() const
+    // The window is up and has the keyboard focus; false when the program
+    // ended first. The window exists a moment before it is mapped, and with
+    // no window manager focusing it then fails, so only a visible window is
+    // taken, and the attempt is made again until it holds; each attempt is
+    // bounded, as "--sync" alone could wait for ever on a window that went.
+    bool focus()
     {
-        for (int i = 0; i < 20; i++) {
+        while (running()) {
             if (xdotool("search --sync --onlyvisible --limit 1 --name '^KIZO$' windowfocus --sync", 5))
                 return true;
             std::this_thread::sleep_for(std::chrono::milliseconds(250));
@@ -104,33 +109,44 @@ public:
         return false;
     }
 
-    // The exit code, once the program ended within the seconds; -1 otherwise.
-    int wait(int seconds)
+    // Whether the program still runs.
+    bool running()
     {
-        for (int i = 0; i < seconds * 20; i++) {
-            int status = 0;
-            if (waitpid(pid_, &status, WNOHANG) == pid_) {
-                exited_ = true;
-                return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        }
-        return -1;
+        if (exited_)
+            return false;
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_)
+            return true;
+        exited_ = true;
+        exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return false;
     }
 
     // The exit code once the program ended, however long that takes (the
     // test's time limit bounds it); -1 when a signal ended it.
     int wait_for_end()
     {
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        exited_ = true;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        if (!exited_) {
+            int status = 0;
+            waitpid(pid_, &status, 0);
+            exited_ = true;
+            exit_code_ = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        }
+        return exit_code_;
+    }
+
+    // Escape, the user's quit, typed until the program has ended: its exit code.
+    int quit()
+    {
+        while (running())
+            type_key("Escape");
+        return exit_code_;
     }
 
 private:
     pid_t pid_ = -1;
     bool exited_ = false;
+    int exit_code_ = -1;
 };
 
 class StartupWindow : public ::testing::Test {
@@ -149,16 +165,17 @@ protected:
     // The game's emulated frames so far; 0 before the first.
     int frames() const { return fs::exists(folder / "frames.txt") ? std::atoi(folder.read("frames.txt").c_str()) : 0; }
 
-    // Types the key (the information screen's "any key") until the game's
-    // frames run, for at most 20 seconds: true when they do.
-    bool type_until_frames_run(const char *key)
+    // Types the keys in turn, again and again, until the game's frames run:
+    // false when the program ended first.
+    bool type_until_frames_run(WindowRun &run, const std::vector<const char *> &keys)
     {
-        for (int i = 0; i < 40; i++) {
-            if (frames() > 0)
-                return true;
-            type_key(key);
+        while (frames() == 0) {
+            if (!run.running())
+                return frames() > 0;
+            for (const char *key : keys)
+                type_key(key);
         }
-        return frames() > 0;
+        return true;
     }
 
     ProgramFolder folder{false};
@@ -176,11 +193,11 @@ TEST_F(StartupWindow, NoFrameRunsUntilOkIsTypedAndASecondRunSkipsTheNotice)
         for (int i = 0; i < 5; i++)
             type_key("space");
         EXPECT_EQ(frames(), 0) << "a frame ran before \"OK\" was typed";
-        type_key("k");
-        // The information screen follows; any key starts the game.
-        ASSERT_TRUE(type_until_frames_run("space"));
-        type_key("Escape");
-        ASSERT_EQ(run.wait(20), 0) << folder.read(".stdout");
+        // "K" answers the notice; the information screen follows, and any key
+        // starts the game. Should the window have missed the "O" or the "K",
+        // the "O" after the "K" makes them a pair the next time round.
+        ASSERT_TRUE(type_until_frames_run(run, {"k", "o", "space"}));
+        ASSERT_EQ(run.quit(), 0) << folder.read(".stdout");
     }
     ASSERT_TRUE(fs::exists(folder / "CFG" / "cps1demo.cfg"));
 
@@ -188,9 +205,8 @@ TEST_F(StartupWindow, NoFrameRunsUntilOkIsTypedAndASecondRunSkipsTheNotice)
     fs::remove(folder / "frames.txt");
     WindowRun again(folder, {"cps1demo"});
     ASSERT_TRUE(again.focus());
-    EXPECT_TRUE(type_until_frames_run("space"));
-    type_key("Escape");
-    EXPECT_EQ(again.wait(20), 0) << folder.read(".stdout");
+    EXPECT_TRUE(type_until_frames_run(again, {"space"}));
+    EXPECT_EQ(again.quit(), 0) << folder.read(".stdout");
 }
 
 TEST_F(StartupWindow, AGameFlaggedNotWorkingWaitsAtItsWarning)
@@ -208,11 +224,8 @@ TEST_F(StartupWindow, AGameFlaggedNotWorkingWaitsAtItsWarning)
         for (int i = 0; i < 8; i++)
             type_key("space");
         EXPECT_EQ(frames(), 0) << "a frame ran before the warning was answered";
-        type_key("o");
-        type_key("k");
-        ASSERT_TRUE(type_until_frames_run("space"));
-        type_key("Escape");
-        ASSERT_EQ(run.wait(20), 0) << folder.read(".stdout");
+        ASSERT_TRUE(type_until_frames_run(run, {"o", "k", "space"}));
+        ASSERT_EQ(run.quit(), 0) << folder.read(".stdout");
     }
 
     // Quitting at the warning leaves it on the screen: the last frame shows
@@ -222,8 +235,7 @@ TEST_F(StartupWindow, AGameFlaggedNotWorkingWaitsAtItsWarning)
     ASSERT_TRUE(quit.focus());
     for (int i = 0; i < 3; i++)
         type_key("space");
-    type_key("Escape");
-    ASSERT_EQ(quit.wait(20), 0) << folder.read(".stdout");
+    ASSERT_EQ(quit.quit(), 0) << folder.read(".stdout");
     EXPECT_EQ(frames(), 0);
     const std::string file = folder.read("warning.png");
     const png_oracle::Decoded png = png_oracle::decode(png_oracle::Bytes(file.begin(), file.end()));

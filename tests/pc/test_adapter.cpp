@@ -31,6 +31,30 @@ TEST_F(Adapter, CrtcProtectKeepsTimingRegistersButLineCompareBit)
     EXPECT_EQ(vga_adapter.crtc[0x00], 0x12);
 }
 
+// An index-and-data register group reads back through its data port what
+// was written there, up to the last CRTC register, the line compare.
+TEST_F(Adapter, RegistersReadBackThroughTheirDataPorts)
+{
+    struct Row {
+        const char *what;
+        uint16_t index_port;
+        uint8_t index, value;
+    };
+    static constexpr Row rows[] = {
+        {"sequencer map mask", 0x3c4, 0x02, 0x0a},
+        {"graphics read map", 0x3ce, 0x04, 0x03},
+        {"CRTC offset", 0x3d4, 0x13, 0x28},
+        {"CRTC line compare", 0x3d4, 0x18, 0x5a},
+    };
+    outportw(0x3d4, 0x0e11);    // protect off
+    for (const Row &r : rows) {
+        outportb(r.index_port, r.index);
+        outportb(r.index_port + 1, r.value);
+        outportb(r.index_port, r.index);
+        EXPECT_EQ(inportb(r.index_port + 1), r.value) << r.what;
+    }
+}
+
 TEST_F(Adapter, AttributeFlipFlopAlternatesAndStatusReadResetsIt)
 {
     outportb(0x3c0, 0x30);    // index 0x10 with the palette-address bit
@@ -77,18 +101,20 @@ TEST_F(Adapter, Mode13ShowsWindowBytesThroughTheDac)
 }
 
 // The standard 640 x 480 timing: 525 lines, whose bit 9 is bit 5 of the
-// overflow register; and the same with 400 displayed lines double scanned
-// by CRTC 0x09 bit 7, which shows 200 rows.
+// overflow register; the same with 400 displayed lines double scanned by
+// CRTC 0x09 bit 7, which shows 200 rows; and a retrace whose end nibble
+// (CRTC 0x11) lies below its start's low nibble, so the counter wraps past 16.
 TEST_F(Adapter, StandardAndDoubleScannedTimingsDecodeFromTheCrtc)
 {
     struct Case {
         const char *what;
-        uint8_t cr09, cr12, overflow;
-        int vertical_display, height;
+        uint8_t cr09, cr12, overflow, cr10, cr11;
+        int vertical_display, height, retrace_start, retrace_lines;
     };
     static constexpr Case cases[] = {
-        {"640 x 480", 0x40, 0xdf, 0x3e, 480, 480},
-        {"200 lines double scanned", 0xc0, 0x8f, 0x3e, 400, 200},
+        {"640 x 480", 0x40, 0xdf, 0x3e, 0xea, 0x8c, 480, 480, 490, 2},
+        {"200 lines double scanned", 0xc0, 0x8f, 0x3e, 0xea, 0x8c, 400, 200, 490, 2},
+        {"retrace end below its start", 0x40, 0xdf, 0x3e, 0x0e, 0x02, 480, 480, 270, 4},
     };
     for (const Case &c : cases) {
         uint8_t *cr = vga_adapter.crtc;
@@ -97,8 +123,8 @@ TEST_F(Adapter, StandardAndDoubleScannedTimingsDecodeFromTheCrtc)
         cr[0x06] = 0x0b;  // 523 with the overflow's bit 9: 525 lines
         cr[0x07] = c.overflow;
         cr[0x09] = c.cr09;
-        cr[0x10] = 0xea;
-        cr[0x11] = 0x8c;
+        cr[0x10] = c.cr10;
+        cr[0x11] = c.cr11;
         cr[0x12] = c.cr12;
         vga_adapter.misc = 0xe3;      // 25.175 MHz
         vga_adapter.seq[1] = 0x01;    // 8 dots a character
@@ -106,7 +132,8 @@ TEST_F(Adapter, StandardAndDoubleScannedTimingsDecodeFromTheCrtc)
         const ScanoutTiming t = scanout_timing(vga_adapter);
         EXPECT_EQ(t.vertical_total, 525) << c.what;
         EXPECT_EQ(t.vertical_display, c.vertical_display) << c.what;
-        EXPECT_EQ(t.vertical_retrace_start, 490) << c.what;
+        EXPECT_EQ(t.vertical_retrace_start, c.retrace_start) << c.what;
+        EXPECT_EQ(t.vertical_retrace_lines, c.retrace_lines) << c.what;
         EXPECT_EQ(t.width, 640) << c.what;
         EXPECT_EQ(t.height, c.height) << c.what;
         EXPECT_NEAR(t.vertical_hz, 59.94, 0.01) << c.what;

@@ -192,33 +192,48 @@ TEST_F(AudioLibrary, WavWriterRecordsExactlyWhatIsPublished)
 }
 
 // Without a stream the writer's voices advance by the opened rate for each
-// whole second of the clock: a second measured from a tenth of a second on
-// counts the opened rate exactly.
+// whole second of the clock, and by no more than that from one look at the
+// position to the next: a second measured from a tenth of a second on counts
+// the opened rate exactly, also when the program was held up past the
+// second's end, or before the second so long that it began close to a whole
+// second of the clock.
 TEST_F(AudioLibrary, WavWriterMeasuresAsTheOpenedRate)
 {
-    TempWorkDir dir;
-    setenv("KIZO_WAV", "out.wav", 1);
-    open(SEAL_DEVICE_WAV, 44100, false);
-    seal_wave once{nullptr, 3 * 44100, 0, 3 * 44100, 44100, 0};
-    ASSERT_EQ(seal_create_sample(&once), 0);
-    seal_voice v = 0;
-    ASSERT_EQ(seal_create_voice(&v), 0);
-    ASSERT_EQ(seal_prime_voice(v, &once), 0);
-    ASSERT_EQ(seal_start_voice(v), 0);
-    int p0 = 0, p1 = 0;
-    for (fake_now = 0; fake_now <= 100'003; fake_now += 7)
-        seal_update(735);
-    seal_get_voice_position(v, &p0);
-    for (; fake_now <= 1'100'011; fake_now += 7)
-        seal_update(735);
-    seal_get_voice_position(v, &p1);
-    EXPECT_EQ(p1 - p0, 44100);
-    seal_destroy_voice(v);
-    seal_destroy_sample(&once);
-    seal_close_voices();
-    seal_close_audio();
-    unsetenv("KIZO_WAV");
-    EXPECT_EQ(std::filesystem::file_size("out.wav"), 44u);
+    struct Looks {
+        const char *what;
+        TICKER first, second;   // the clock at the two looks
+    };
+    static constexpr Looks cases[] = {
+        {"a second from a tenth of a second on", 100'003, 1'100'011},
+        {"held up at the second's end", 100'003, 2'050'001},
+        {"held up before the second", 950'003, 2'000'011},
+    };
+    for (const Looks &c : cases) {
+        TempWorkDir dir;
+        setenv("KIZO_WAV", "out.wav", 1);
+        fake_now = 0;
+        open(SEAL_DEVICE_WAV, 44100, false);
+        seal_wave once{nullptr, 3 * 44100, 0, 3 * 44100, 44100, 0};
+        ASSERT_EQ(seal_create_sample(&once), 0);
+        seal_voice v = 0;
+        ASSERT_EQ(seal_create_voice(&v), 0);
+        ASSERT_EQ(seal_prime_voice(v, &once), 0);
+        ASSERT_EQ(seal_start_voice(v), 0);
+        int p0 = 0, p1 = 0;
+        for (; fake_now <= c.first; fake_now += 7)
+            seal_update(735);
+        seal_get_voice_position(v, &p0);
+        for (; fake_now <= c.second; fake_now += 7)
+            seal_update(735);
+        seal_get_voice_position(v, &p1);
+        EXPECT_EQ(p1 - p0, 44100) << c.what;
+        seal_destroy_voice(v);
+        seal_destroy_sample(&once);
+        seal_close_voices();
+        seal_close_audio();
+        unsetenv("KIZO_WAV");
+        EXPECT_EQ(std::filesystem::file_size("out.wav"), 44u) << c.what;
+    }
 }
 
 // A voice that plays once, on the WAV writer's clock: its position moves by

@@ -2,6 +2,7 @@
 // directory; the outputs go to files that are read back once it ended.
 #include "program_run.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -29,9 +30,18 @@ pid_t start(const fs::path &dir, const std::string &program, const std::vector<s
     const fs::path out = dir / ".stdout", err = dir / ".stderr";
     std::vector<std::string> words{program};
     words.insert(words.end(), args.begin(), args.end());
+    // A variable the caller gives takes the place of a default of the same
+    // name: of two, a program reads only the first.
     std::vector<std::string> environment{"KIZO_VIDEO=headless", "KIZO_THROTTLE=0"};
-    for (const auto &[name, value] : env)
-        environment.push_back(name + "=" + value);
+    for (const auto &[name, value] : env) {
+        const std::string prefix = name + "=";
+        const auto same = std::find_if(environment.begin(), environment.end(),
+                                       [&](const std::string &e) { return e.compare(0, prefix.size(), prefix) == 0; });
+        if (same != environment.end())
+            *same = prefix + value;
+        else
+            environment.push_back(prefix + value);
+    }
 
     const pid_t pid = fork();
     if (pid == 0) {

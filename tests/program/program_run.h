@@ -31,7 +31,8 @@ public:
     std::filesystem::path operator/(const std::string &name) const { return dir_ / name; }
 
     // Runs program with the arguments and the environment variables (name,
-    // value) added to a clean headless environment.
+    // value) added to a clean headless environment, in place of its
+    // defaults (KIZO_VIDEO, KIZO_THROTTLE) where they name one.
     ProgramResult run(const std::string &program, const std::vector<std::string> &args,
                       const ProgramEnv &env = {}) const;
 

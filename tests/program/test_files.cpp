@@ -291,13 +291,15 @@ struct ReaderCase {
     std::vector<std::string> args;   // the run's arguments
     bool set_folder_removed;         // the set is then only its archive
     int exit_code;
+    const char *line = nullptr;      // what the console then says, when it says something
 };
 
 class SpecialFileInPlace : public ::testing::TestWithParam<std::tuple<ReaderCase, Special>> {};
 
 // A FIFO or a device of endless zeros in a file's place is no file: the run
 // neither waits on it nor reads it (the test's timeout catches a wait, or a
-// read that would fill the memory).
+// read that would fill the memory); one named like an archive is told as an
+// archive that cannot be opened.
 TEST_P(SpecialFileInPlace, IsNoFileAndTheRunEnds)
 {
     const auto &[c, special] = GetParam();
@@ -312,6 +314,9 @@ TEST_P(SpecialFileInPlace, IsNoFileAndTheRunEnds)
     }
     const ProgramResult r = f.run(KIZO_TESTGAMES, c.args, {{"KIZO_FRAMES", "3"}});
     EXPECT_EQ(r.exit_code, c.exit_code) << r.out << r.err;
+    if (c.line) {
+        EXPECT_TRUE(contains(r.out, c.line)) << r.out;
+    }
     EXPECT_EQ(stat_of(path).st_mode & S_IFMT, special == Special::FIFO ? S_IFIFO : S_IFCHR) << "still there";
 }
 
@@ -326,7 +331,9 @@ INSTANTIATE_TEST_SUITE_P(
                           ReaderCase{"Playback", "INP/take.inp", {"tparent", "-playback", "take"}, false, 0},
                           ReaderCase{"HighScoreDatabase", "hiscore.dat", {"tparent"}, false, 0},
                           ReaderCase{"Cheats", "CHEAT.DAT", {"tparent", "-cheat"}, false, 0},
-                          ReaderCase{"Language", "english.lng", {"tparent"}, false, 0}),
+                          ReaderCase{"Language", "english.lng", {"tparent"}, false, 0},
+                          ReaderCase{"RomidentArchive", "x.zip", {"-romident", "x.zip"}, false, 0,
+                                     "Error in zipfile x.zip\nYour filesystem seems to be corrupt, please check it\n"}),
         ::testing::Values(Special::FIFO, Special::ENDLESS_DEVICE)),
     [](const auto &info) {
         return std::string(std::get<0>(info.param).label)

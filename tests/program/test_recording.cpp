@@ -1,13 +1,15 @@
 // Recording and playback as a user runs them: a recording killed in the
-// middle of the run, a recording asked for where none can be made, a
-// playback of a file that is not there, and a playback on the command line
-// that recorded.
+// middle of the run, a recording asked for where none can be made or where a
+// folder or a device stands in its place, a playback of a file that is not
+// there, and a playback on the command line that recorded.
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 #include <vector>
 
@@ -122,6 +124,39 @@ INSTANTIATE_TEST_SUITE_P(
         FailedRequest{"PngSnapshotIntoAFifoNoOneReads", {"tparent"},
                       {{"KIZO_FRAMES", "3"}, {"KIZO_SNAPSHOT", "shot.png"}},
                       "Cannot write the snapshot shot.png: No such device or address\n", false, "shot.png"}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// A folder or a device in the recording's place is not written: the console
+// line names the cause (a folder; no such device, as a device is no file a
+// recording goes to), the run goes on, and what stands there stays.
+struct InPlace {
+    const char *label;
+    fs::file_type type;   // what stands at INP/take.inp
+    const char *line;
+};
+
+class RecordingInPlace : public ::testing::TestWithParam<InPlace> {};
+
+TEST_P(RecordingInPlace, IsRefusedWithItsCause)
+{
+    const InPlace &c = GetParam();
+    ProgramFolder f;
+    const fs::path take = f / "INP/take.inp";
+    if (c.type == fs::file_type::directory)
+        fs::create_directory(take);
+    else if (mknod(take.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0)
+        GTEST_SKIP() << "mknod refused here: " << std::strerror(errno);
+    const ProgramResult r = f.run(KIZO_TESTGAMES, {"tparent", "-record", "take"}, {{"KIZO_FRAMES", "3"}});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, c.line)) << r.out;
+    EXPECT_EQ(f.read("drawn.txt"), "3\n") << "the game ran its frames";
+    EXPECT_EQ(fs::symlink_status(take).type(), c.type) << "still there";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ProgramRecording, RecordingInPlace,
+    ::testing::Values(InPlace{"Folder", fs::file_type::directory, "Cannot record to INP/take.inp: Is a directory\n"},
+                      InPlace{"Device", fs::file_type::character, "Cannot record to INP/take.inp: No such device\n"}),
     [](const auto &info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -46,26 +46,28 @@ TEST(ProgramSignals, AFileSizeLimitFailsTheSaveItStopsAndTheRunEndsNormally)
         EXPECT_EQ(e.path().filename().string().find(".tmp"), std::string::npos) << "left behind: " << e.path();
 }
 
-// The game information screen waits for a key before the game starts (the
-// signal record shows it headless); a signal comes in while it waits. The run
-// ends there without the saves of a run, and by the signal: the break signal
-// leaves the CPU dump, taken while the machine still exists.
+// A start-up screen waits before the game starts (the signal record shows it
+// headless): the game information for a key, or on a first run the legal
+// notice for "OK"; a signal comes in while it waits. The run ends there
+// without the saves of a run, and by the signal: the break signal leaves the
+// CPU dump, taken while the machine still exists, as during the game.
 struct ScreenSignal {
     const char *label;
     const char *name;
+    const char *screens;   // KIZO_TEST_SCREEN: 1 the information, 2 the legal notice before it
     int ends_by;
     bool dump;
 };
 
-class SignalAtTheInformationScreen : public ::testing::TestWithParam<ScreenSignal> {};
+class SignalAtAStartUpScreen : public ::testing::TestWithParam<ScreenSignal> {};
 
-TEST_P(SignalAtTheInformationScreen, EndsTheRunThereWithoutItsSaves)
+TEST_P(SignalAtAStartUpScreen, EndsTheRunThereWithoutItsSaves)
 {
     const ScreenSignal &c = GetParam();
     ProgramFolder f;
     const ProgramResult r =
         f.run(KIZO_TESTGAMES, {"tsignal"},
-              {{"KIZO_TEST_SCREEN", "1"}, {"KIZO_TEST_SIGNAL", c.name}, {"KIZO_TEST_SIGNAL_AT", "3"},
+              {{"KIZO_TEST_SCREEN", c.screens}, {"KIZO_TEST_SIGNAL", c.name}, {"KIZO_TEST_SIGNAL_AT", "3"},
                {"KIZO_TEST_GIVE_UP_AT", "200"}});
     EXPECT_EQ(r.signal, c.ends_by) << "exit " << r.exit_code << "\n" << r.out << r.err;
     EXPECT_EQ(contains(r.out, "CPU #0 [68000]\nPC:"), c.dump) << r.out;
@@ -75,10 +77,12 @@ TEST_P(SignalAtTheInformationScreen, EndsTheRunThereWithoutItsSaves)
     EXPECT_FALSE(fs::exists(f / "NVRAM/tsignal.nv"));
 }
 
-INSTANTIATE_TEST_SUITE_P(ProgramSignals, SignalAtTheInformationScreen,
-                         ::testing::Values(ScreenSignal{"Interrupt", "INT", SIGINT, true},
-                                           ScreenSignal{"Termination", "TERM", SIGTERM, false}),
-                         [](const auto &info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    ProgramSignals, SignalAtAStartUpScreen,
+    ::testing::Values(ScreenSignal{"InterruptAtTheInformation", "INT", "1", SIGINT, true},
+                      ScreenSignal{"TerminationAtTheInformation", "TERM", "1", SIGTERM, false},
+                      ScreenSignal{"InterruptAtTheLegalNotice", "INT", "2", SIGINT, true}),
+    [](const auto &info) { return std::string(info.param.label); });
 
 // The frame count of KIZO_FRAMES reached while the information screen waits
 // ends the run as the user's quit does: the screen is left, the game quits

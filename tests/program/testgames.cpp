@@ -162,8 +162,9 @@ void board_eof()
 // pause key goes down after that many frame outputs, so that the signal finds
 // the game paused; with KIZO_TEST_SIGNAL_AGAIN the signal comes a second time
 // while the NVRAM is being saved. With KIZO_TEST_SCREEN the game information
-// screen waits for a key before the game starts, as in a window, and
-// KIZO_TEST_SIGNAL "none" sends no signal; with KIZO_TEST_GIVE_UP_AT the
+// screen waits for a key before the game starts, as in a window (with
+// KIZO_TEST_SCREEN=2 the legal notice waits for "OK" before it, on a game's
+// first run), and KIZO_TEST_SIGNAL "none" sends no signal; with KIZO_TEST_GIVE_UP_AT the
 // game ends itself with exit code 99 after that many frames, so that a run
 // nothing else ended is told from one that ended as asked.
 int test_signal;
@@ -196,8 +197,11 @@ void signal_init()
     signal_again = env_number("KIZO_TEST_SIGNAL_AGAIN", 0) != 0;
     give_up_at = env_number("KIZO_TEST_GIVE_UP_AT", 0);
     null_platform.frame_output_hook = signal_on_output;
-    if (env_number("KIZO_TEST_SCREEN", 0))
+    const int screens = env_number("KIZO_TEST_SCREEN", 0);
+    if (screens)
         lifecycle_services.ui_show_game_warnings = ui_show_game_warnings;
+    if (screens == 2)
+        lifecycle_services.ui_show_copyright = ui_show_copyright;
 }
 
 void signal_eof()
