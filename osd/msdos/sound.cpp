@@ -178,16 +178,16 @@ int measure_sample_rate()
     seal_set_voice_volume(voice, 0);
     seal_start_voice(voice);
 
-    TICKER t0 = ticker();
+    TICKER t0 = sound_ticker();
     do
         seal_update(per_update);
-    while (ticker() - t0 < ticks_per_sec / 10);
-    t0 = ticker();
+    while (sound_ticker() - t0 < ticks_per_sec / 10);
+    t0 = sound_ticker();
     int p0 = 0, p1 = 0;
     seal_get_voice_position(voice, &p0);
     do
         seal_update(per_update);
-    while (ticker() - t0 < ticks_per_sec);
+    while (sound_ticker() - t0 < ticks_per_sec);
     seal_get_voice_position(voice, &p1);
 
     so.voice_rate = rate;
@@ -233,7 +233,7 @@ bool inside_span(int p, int start, int end)
 void wait_clear_of_play_position(int start, int end)
 {
     const TICKER limit = TICKER(2.0 * double(ticks_per_sec) / double(board_fps()));
-    const TICKER t0 = ticker();
+    const TICKER t0 = sound_ticker();
     int first = -1;
     for (;;) {
         int p = 0;
@@ -241,7 +241,7 @@ void wait_clear_of_play_position(int start, int end)
             return;
         if (first < 0)
             first = p;
-        if (ticker() - t0 > limit) {
+        if (sound_ticker() - t0 > limit) {
             if (p == first && !so.stall_logged) {
                 errorlog_write("copy_audio_stream: the device's play position stands still, writing without waiting\n");
                 so.stall_logged = 1;
@@ -255,6 +255,7 @@ void wait_clear_of_play_position(int start, int end)
 }  // namespace
 
 int (*sound_menu_read)(int number) = console_menu_read;
+TICKER (*sound_ticker)() = ticker;
 
 int msdos_init_seal() { return seal_initialize() != 0 ? 1 : 0; }
 

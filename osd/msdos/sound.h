@@ -3,6 +3,7 @@
 #pragma once
 #include <cstdint>
 
+#include "base/ticker.h"
 #include "osd/pc/audio_seal.h"
 
 struct SoundOutput {
@@ -32,3 +33,7 @@ void copy_audio_stream();
 // typed with Enter (number 1); -1 when the console has nothing to give.
 // The console by default; tests answer for it.
 extern int (*sound_menu_read)(int number);
+
+// The real time the rate measurement and the wait for the play position go
+// by: the platform's clock by default; tests give one of their own.
+extern TICKER (*sound_ticker)();

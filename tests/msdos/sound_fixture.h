@@ -44,6 +44,7 @@ protected:
         msdos_shutdown_sound();
         seal_clock = ticker;
         seal_clock_rate = 0;
+        sound_ticker = ticker;
         Machine->drv = nullptr;
         Machine->sample_rate = 0;
     }

@@ -2,14 +2,12 @@
 // its end and across it, the wait that keeps clear of the play position and
 // never holds a stalled device, the measured rate, the volume table, the
 // device menu, the OPL shutdown trace, and a tone recorded by the WAV writer.
-#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -160,12 +158,13 @@ TEST_F(RingCopy, ADeviceThatPlayedOnWhileTheProgramWasHeldUpIsNotToldAsStandingS
     looks = 0;
     round = TICKER(int64_t(sound_output.ring_length + 100) * CLOCK_RATE / 44100);
     seal_clock = [] {
-        if (++looks == 2) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(40));  // two frame periods and more
+        if (++looks == 2)
             now += round;
-        }
         return now += step;
     };
+    // The program's own clock stands until the hold-up, then has gone on by
+    // a second: far past the wait's bound of two frame periods.
+    sound_ticker = [] { return looks >= 2 ? ticks_per_sec : TICKER(0); };
     std::vector<int16_t> frame(n, 3);
     osd_update_audio_stream(frame.data());
     msdos_update_audio();
@@ -189,63 +188,72 @@ TEST_F(RingCopy, ThrottleOffCopiesWithoutWaiting)
     EXPECT_EQ(ring(0)[0], 5);
 }
 
-using Measurement = SoundOutputTest;
-
-// The measurement takes a second of real time; the device's clock runs at
-// a multiple of it. Only a count near the opened rate is taken.
-TEST_F(Measurement, MeasuredRateIsTakenOnlyNearTheNominalRate)
-{
-    struct Case {
-        int speed;       // device clock ticks per real tick
-        bool taken;
-    };
-    static int speed;
-    seal_clock = [] { return ticker() * speed; };
-    seal_clock_rate = 0;  // ticks_per_sec
-    for (const Case c : {Case{1, true}, Case{2, false}, Case{0, false}}) {
-        speed = c.speed;
-        seal_initialize();
-        cfg_sampleratedetect = 1;
-        Machine->sample_rate = 44100;
-        ErrorLogCapture log;
-        ASSERT_EQ(msdos_init_sound(), 0);
-        EXPECT_EQ(sound_output.voice_rate, 44100);
-        if (c.taken) {
-            EXPECT_NEAR(Machine->sample_rate, 44100, 4410);
-            EXPECT_NE(log.text().find("actual sample rate: "), std::string::npos);
-        } else {
-            EXPECT_EQ(Machine->sample_rate, 44100) << c.speed;
-            EXPECT_NE(log.text().find("keeping 44100"), std::string::npos) << log.text();
-        }
-        msdos_shutdown_sound();
+// The measurement's second goes by a clock the test holds, which moves on by
+// a millisecond at every read, so a loaded machine cannot stretch it; the
+// device's clock runs at a multiple of it.
+class Measurement : public SoundOutputTest {
+protected:
+    static inline TICKER real = 0;
+    static inline int per_hundred = 100;   // device clock ticks per hundred real ones
+    void SetUp() override
+    {
+        SoundOutputTest::SetUp();
+        real = 0;
+        sound_ticker = [] { return real += ticks_per_sec / 1000; };
+        seal_clock = [] { return real * per_hundred / 100; };
+        seal_clock_rate = 0;  // ticks_per_sec
     }
-}
-
-// Devices just inside and just outside the window of 10% on either side.
-// The real second of the measurement can only run long, which raises the
-// count a little: so the decision is checked against the count the log
-// gives, which must itself lie near the device's own rate.
-TEST_F(Measurement, TheWindowTakesCountsWithinTenPercentOnEitherSide)
-{
-    static int per_hundred;
-    seal_clock = [] { return ticker() * per_hundred / 100; };
-    seal_clock_rate = 0;  // ticks_per_sec
-    for (int speed : {109, 91, 111, 89}) {
+    // The log of one measurement on a device running at `speed` per hundred.
+    std::string measure(int speed)
+    {
         per_hundred = speed;
         seal_initialize();
         cfg_sampleratedetect = 1;
         Machine->sample_rate = 44100;
         ErrorLogCapture log;
-        ASSERT_EQ(msdos_init_sound(), 0);
-        const std::string text = log.text();
+        EXPECT_EQ(msdos_init_sound(), 0);
+        EXPECT_EQ(sound_output.voice_rate, 44100);
+        msdos_shutdown_sound();
+        return log.text();
+    }
+};
+
+// Only a count near the opened rate is taken: not a device running at twice
+// the rate, nor one standing still.
+TEST_F(Measurement, MeasuredRateIsTakenOnlyNearTheNominalRate)
+{
+    struct Case {
+        int speed;
+        bool taken;
+    };
+    for (const Case c : {Case{100, true}, Case{200, false}, Case{0, false}}) {
+        const std::string text = measure(c.speed);
+        if (c.taken) {
+            EXPECT_NEAR(Machine->sample_rate, 44100, 44100 / 200) << text;
+            EXPECT_NE(text.find("actual sample rate: "), std::string::npos) << text;
+        } else {
+            EXPECT_EQ(Machine->sample_rate, 44100) << c.speed;
+            EXPECT_NE(text.find("keeping 44100"), std::string::npos) << text;
+        }
+    }
+}
+
+// Devices just inside and just outside the window of 10% on either side: the
+// count is the device's own rate, and only one inside the window is taken.
+TEST_F(Measurement, TheWindowTakesCountsWithinTenPercentOnEitherSide)
+{
+    struct Case {
+        int speed;
+        bool taken;
+    };
+    for (const Case c : {Case{109, true}, Case{91, true}, Case{111, false}, Case{89, false}}) {
+        const std::string text = measure(c.speed);
         const size_t at = text.find("actual sample rate: ");
         ASSERT_NE(at, std::string::npos) << text;
         const int measured = std::atoi(text.c_str() + at + 20);
-        EXPECT_NEAR(measured, 441 * speed, 441 * speed / 50) << "speed " << speed;
-        const bool within = measured >= 44100 - 4410 && measured <= 44100 + 4410;
-        EXPECT_EQ(Machine->sample_rate, within ? measured : 44100) << "speed " << speed << ", counted " << measured;
-        EXPECT_EQ(text.find("keeping 44100") != std::string::npos, !within) << text;
-        msdos_shutdown_sound();
+        EXPECT_NEAR(measured, 441 * c.speed, 441 * c.speed / 200) << "speed " << c.speed;
+        EXPECT_EQ(Machine->sample_rate, c.taken ? measured : 44100) << "speed " << c.speed << ", counted " << measured;
+        EXPECT_EQ(text.find("keeping 44100") == std::string::npos, c.taken) << text;
     }
 }
 
