@@ -4,6 +4,7 @@
 // and generates the vblank and raster (IRQ2) interrupts.
 #include "drivers/neogeo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -204,9 +205,11 @@ namespace {
 void advance_animation()
 {
     NeoGeoBoardState &b = neogeo_board;
-    if (b.animation_frames > b.animation_speed) {
+    // The speed is the control word's high byte whatever a state file says,
+    // and the counter steps its low three bits at any size.
+    if (b.animation_frames > std::min(b.animation_speed, 255)) {
         b.animation_frames = 0;
-        b.animation_counter++;
+        b.animation_counter = int32_t(uint32_t(b.animation_counter) + 1);
     }
     b.animation_frames++;
 }
@@ -235,7 +238,9 @@ void raster_interrupt_common(bool busy)
     if (b.current_rasterline == 262) {
         b.current_rasterline = 0;
         if (code_pressed_memory(KEYCODE_F1)) {
-            b.raster_enable = (b.raster_enable + 1) % 3;
+            // Off, on, on with band lines, and round again; a loaded mode
+            // that is none of them goes off.
+            b.raster_enable = b.raster_enable == 0 || b.raster_enable == 1 ? b.raster_enable + 1 : 0;
             ui_show_message("raster effects %sabled", b.raster_enable ? "en" : "dis");
         }
         b.irq2start = (b.irq2control & 0x40) ? int32_t((b.irq2pos + 3) / 0x180) : NEOGEO_NO_IRQ2;

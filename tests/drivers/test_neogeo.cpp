@@ -277,17 +277,10 @@ TEST_P(NeoGeoLoadedBank, OutsideTheBoardsOffsetsIsRefused)
     NeoGeoMachine m(machine_driver_neogeo, 44100);
     ASSERT_NO_FATAL_FAILURE(run_to_idle(m, 10));
     ASSERT_EQ(NeoGeoMachine::z80_ram(0x8000), neogeo_test::bank_marker(3));
-    MemStateFile state;
-    state_save_handle_loadsave(1, 'a');
-    const std::vector<StateRegistryEntry> entries = state_registry_entries();
-    const StateRegistryEntry *e =
-        state_registry_find(entries, "neogeo", 0, row.window < 0 ? "program bank" : "z80 banks");
-    ASSERT_NE(e, nullptr);
-    e->put(state.data, std::max(row.window, 0), row.value);
     const int32_t before = row.window < 0 ? neogeo_board.program_bank : neogeo_board.z80_bank[row.window];
-
     ErrorLogCapture log;
-    state_save_handle_loadsave(2, 'a');
+    ASSERT_TRUE(state_load_with_value("neogeo", 0, row.window < 0 ? "program bank" : "z80 banks",
+                                      std::max(row.window, 0), row.value));
     if (row.window < 0) {
         EXPECT_EQ(uint32_t(neogeo_board.program_bank), row.refused ? uint32_t(before) : row.value);
         cpuintrf_push_context(0);

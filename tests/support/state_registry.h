@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/state.h"
+#include "support/state_memfile.h"
 
 struct StateRegistryEntry {
     std::string module;
@@ -121,4 +122,20 @@ inline const StateRegistryEntry *state_registry_find(const std::vector<StateRegi
         if (e.module == module && e.instance == instance && e.name == name)
             return &e;
     return nullptr;
+}
+
+// The running machine's state saved, one element of one entry changed in the
+// file as a user's editor would change it, and the file loaded again, each
+// through the scheduler's save and load steps. False when no such entry exists.
+inline bool state_load_with_value(const char *module, int instance, const char *entry, int element, uint32_t value)
+{
+    MemStateFile state;
+    state_save_handle_loadsave(1, 'a');
+    const std::vector<StateRegistryEntry> entries = state_registry_entries();
+    const StateRegistryEntry *e = state_registry_find(entries, module, instance, entry);
+    if (!e || element < 0 || element >= e->count)
+        return false;
+    e->put(state.data, element, value);
+    state_save_handle_loadsave(2, 'a');
+    return true;
 }
