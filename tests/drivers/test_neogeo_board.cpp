@@ -82,6 +82,15 @@ ROM_START( bank3mb )
     ROM_LOAD( "nam_v11.rom", 0x000000, 0x080000, 0 )
 ROM_END
 
+// The 3 MB program's list and its bank file, whose megabytes hold their number.
+void write_bank3mb(NeoGeoMachine &m)
+{
+    m.game.rom = rom_bank3mb;
+    std::vector<uint8_t> banks(0x200000, 1);
+    std::fill(banks.begin() + 0x100000, banks.end(), 2);
+    m.roms.write(m.game.name, "bank_p2.rom", banks);
+}
+
 struct BankCase {
     uint16_t data;
     uint8_t megabyte;  // what 0x200000 shows afterwards
@@ -92,10 +101,7 @@ class NeoGeoProgramBank : public NeoGeoBoard, public ::testing::WithParamInterfa
 
 TEST_P(NeoGeoProgramBank, WindowStaysInsideTheProgram)
 {
-    m.game.rom = rom_bank3mb;
-    std::vector<uint8_t> banks(0x200000, 1);
-    std::fill(banks.begin() + 0x100000, banks.end(), 2);
-    m.roms.write(m.game.name, "bank_p2.rom", banks);
+    write_bank3mb(m);
     start();
     EXPECT_EQ(read16(0x200000), 0x0101);  // the start shows the first bank
     write16(0x2ffff0, 0x0001);
@@ -122,10 +128,7 @@ class NeoGeoLoadedProgramBank : public NeoGeoBoard, public ::testing::WithParamI
 
 TEST_P(NeoGeoLoadedProgramBank, IsOneTheBankSwitchCanGive)
 {
-    m.game.rom = rom_bank3mb;
-    std::vector<uint8_t> banks(0x200000, 1);
-    std::fill(banks.begin() + 0x100000, banks.end(), 2);
-    m.roms.write(m.game.name, "bank_p2.rom", banks);
+    write_bank3mb(m);
     start();
     write16(0x2ffff0, 0x0001);
     ASSERT_TRUE(state_load_with_value("neogeo", 0, "program bank", 0, GetParam().offset));

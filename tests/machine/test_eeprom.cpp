@@ -272,16 +272,9 @@ TEST_P(EepromLoadedCount, StaysInsideTheDevice)
 
     MemStateFile f;
     f.save();
-    const std::vector<StateRegistryEntry> entries = state_registry_entries();
-    const StateRegistryEntry *e = state_registry_find(entries, "eeprom", 0, row.entry);
-    ASSERT_NE(e, nullptr);
-    e->put(f.data, 0, row.value);
-    if (row.fill_buffer) {
-        const StateRegistryEntry *buffer = state_registry_find(entries, "eeprom", 0, "serial buffer");
-        ASSERT_NE(buffer, nullptr);
-        for (int i = 0; i < buffer->count; i++)
-            buffer->put(f.data, i, '1');
-    }
+    ASSERT_TRUE(state_put_value(f.data, "eeprom", 0, row.entry, 0, row.value));
+    for (int i = 0; row.fill_buffer && i < EEPROM_SERIAL_BUFFER_LENGTH; i++)
+        ASSERT_TRUE(state_put_value(f.data, "eeprom", 0, "serial buffer", i, '1'));
     ASSERT_EQ(f.load(), 0);
     EXPECT_EQ(eeprom.serial_count, row.serial_count);
     EXPECT_EQ(eeprom.clock_count, row.clock_count);

@@ -543,10 +543,7 @@ TEST_P(OkiLoadedValue, PlaysOnInsideTheDecoder)
     oki.write({0x81});  // latched for the voice byte after the load
     MemStateFile f;
     save_sound_state(f);
-    const std::vector<StateRegistryEntry> entries = state_registry_entries();
-    const StateRegistryEntry *e = state_registry_find(entries, row.module, 0, row.entry);
-    ASSERT_NE(e, nullptr);
-    e->put(f.data, 0, row.value);
+    ASSERT_TRUE(state_put_value(f.data, row.module, 0, row.entry, 0, row.value));
     ASSERT_EQ(load_sound_state(f), 0);
     OkiMachine::run(0, 2000);
     oki.write({0x20});

@@ -637,10 +637,7 @@ TEST_P(Ym2610LoadedValue, IsKeptToTheChipsRange)
     run_all(2000);
     MemStateFile f;
     f.save();
-    const std::vector<StateRegistryEntry> entries = state_registry_entries();
-    const StateRegistryEntry *e = state_registry_find(entries, row.module, 0, row.entry);
-    ASSERT_NE(e, nullptr);
-    e->put(f.data, row.element, row.value);
+    ASSERT_TRUE(state_put_value(f.data, row.module, 0, row.entry, row.element, row.value));
     ASSERT_EQ(f.load(), 0);
     EXPECT_EQ(row.field(), row.kept);
     run_all(4000);

@@ -124,18 +124,29 @@ inline const StateRegistryEntry *state_registry_find(const std::vector<StateRegi
     return nullptr;
 }
 
+// Stores value as element i of the entry of that module, instance and name
+// in a state file of the running registry, as a user's editor would change
+// it; false when there is no such element.
+inline bool state_put_value(std::vector<uint8_t> &file, const std::string &module, int instance,
+                            const std::string &entry, int element, uint32_t value)
+{
+    const std::vector<StateRegistryEntry> entries = state_registry_entries();
+    const StateRegistryEntry *e = state_registry_find(entries, module, instance, entry);
+    if (!e || element < 0 || element >= e->count || e->offset + e->bytes() > file.size())
+        return false;
+    e->put(file, element, value);
+    return true;
+}
+
 // The running machine's state saved, one element of one entry changed in the
-// file as a user's editor would change it, and the file loaded again, each
-// through the scheduler's save and load steps. False when no such entry exists.
+// file, and the file loaded again, each through the scheduler's save and
+// load steps. False when no such element exists.
 inline bool state_load_with_value(const char *module, int instance, const char *entry, int element, uint32_t value)
 {
     MemStateFile state;
     state_save_handle_loadsave(1, 'a');
-    const std::vector<StateRegistryEntry> entries = state_registry_entries();
-    const StateRegistryEntry *e = state_registry_find(entries, module, instance, entry);
-    if (!e || element < 0 || element >= e->count)
+    if (!state_put_value(state.data, module, instance, entry, element, value))
         return false;
-    e->put(state.data, element, value);
     state_save_handle_loadsave(2, 'a');
     return true;
 }

@@ -107,10 +107,7 @@ TEST_P(NeoGeoLoadedSelect, PicksABankAndASetThatExist)
     neo_palettebank0_16_w(0, 0, 0);
     MemStateFile state;
     state.save();
-    const std::vector<StateRegistryEntry> entries = state_registry_entries();
-    const StateRegistryEntry *e = state_registry_find(entries, "neogeo video", 0, row.entry);
-    ASSERT_NE(e, nullptr);
-    e->put(state.data, 0, row.value);
+    ASSERT_TRUE(state_put_value(state.data, "neogeo video", 0, row.entry, 0, row.value));
     ASSERT_EQ(state.load(), 0);
 
     const bool fix = std::string(row.entry) == "fix source";

@@ -224,15 +224,21 @@ TEST(M68020Engine, ThePrefetchRefillsOnlyForAnotherLong)
 }
 
 // ---- save state and contexts ---------------------------------------------------------
-TEST(M68020SaveState, RoundTripRestoresTheSplitStateAndBothStopBits)
+// The core's entries in a fresh registry, as the CPU interface registers CPU 0's.
+void register_core_state()
 {
-    m68020test::Machine m(M68K_CPU_TYPE_68020, "exceptions");
     ::Machine->gamedrv = nullptr;
     ::Machine->sample_rate = 0;
     state_save_reset();
     activecpu = 0;
     m68k_state_register("m68020");
     activecpu = -1;
+}
+
+TEST(M68020SaveState, RoundTripRestoresTheSplitStateAndBothStopBits)
+{
+    m68020test::Machine m(M68K_CPU_TYPE_68020, "exceptions");
+    register_core_state();
 
     m68k_set_reg(M68K_REG_SR, 0x3215);  // master state
     for (int r = 0; r < 15; r++)
@@ -282,12 +288,7 @@ TEST_P(M68020LoadedValue, IsKeptToWhatTheEngineCanHold)
 {
     const LoadedEngine &row = GetParam();
     m68020test::Machine m(M68K_CPU_TYPE_68020, "exceptions");
-    ::Machine->gamedrv = nullptr;
-    ::Machine->sample_rate = 0;
-    state_save_reset();
-    activecpu = 0;
-    m68k_state_register("m68020");
-    activecpu = -1;
+    register_core_state();
     m68k_set_int_ack_callback(holding_ack);
     ack_result = M68K_INT_ACK_AUTOVECTOR;
     ack_level = -1;
@@ -296,10 +297,7 @@ TEST_P(M68020LoadedValue, IsKeptToWhatTheEngineCanHold)
     m68k_cpu.int_cycles = 44;
     MemStateFile f;
     f.save();
-    const std::vector<StateRegistryEntry> entries = state_registry_entries();
-    const StateRegistryEntry *e = state_registry_find(entries, "m68020", 0, row.entry);
-    ASSERT_NE(e, nullptr);
-    e->put(f.data, 0, row.value);
+    ASSERT_TRUE(state_put_value(f.data, "m68020", 0, row.entry, 0, row.value));
     ASSERT_EQ(f.load(), 0);
     EXPECT_EQ(m68k_cpu.int_level, row.int_level);
     EXPECT_EQ(m68k_cpu.int_cycles, row.int_cycles);
