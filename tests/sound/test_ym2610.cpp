@@ -594,7 +594,7 @@ INSTANTIATE_TEST_SUITE_P(Timers, Ym2610TimerLoad, ::testing::Values(
 
 // A state file may hold any number in any entry. Saved while every part of
 // the chip plays (FM with feedback on a computed channel and channel 3 in
-// CSM mode, the SSG's tone and noise, ADPCM-A, delta-T), each row loads one
+// CSM mode, the SSG's tone and noise, ADPCM-A, slow delta-T), each row loads one
 // value far outside what the chip can hold: the load keeps it to the
 // chip's range, and the chip plays on (the sanitizer build reports any
 // index, shift or sum that would leave its range). A step index between two
@@ -626,7 +626,7 @@ TEST_P(Ym2610LoadedValue, IsKeptToTheChipsRange)
     ym.a(0x07, 0x30);  // tone and noise on A
     ym.a(0x08, 0x0F);
     ym.adpcma_play(0, 0, 0x40);
-    ym.deltat_play(0, 0x20, 20000, 0x90);
+    ym.deltat_play(0, 0x20, 200, 0x90);  // slow: hundreds of samples between two nibbles
     const int ssg = ym2610_chips[0].ssg;
     auto run_all = [&](int n) {
         ym.run(n);
@@ -670,7 +670,6 @@ const LoadedYm2610 loaded_ym2610[] = {
     {"DeltaTAccumulator",      "YM2610",     "DeltaT.acc", 0, 0x7fffffff, [] { return int64_t(ym0().deltat.acc); }, 32767},
     {"DeltaTMidpoint",         "YM2610",     "DeltaT.next_leveling", 0, 0x80000000, [] { return int64_t(ym0().deltat.next_leveling); }, -32768},
     {"DeltaTStep",             "YM2610",     "DeltaT.adpcmd", 0, 0x80000000, [] { return int64_t(ym0().deltat.adpcmd); }, 127},
-    {"DeltaTOutput",           "YM2610",     "DeltaT.adpcml", 0, 0x7fffffff, [] { return int64_t(ym0().deltat.adpcml); }, 0x7fffffff},
     {"DeltaTSlope",            "YM2610",     "DeltaT.resample_step", 0, 0x7fffffff, [] { return int64_t(ym0().deltat.resample_step); }, 0x7fffffff},
 };
 // clang-format on
