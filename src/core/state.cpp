@@ -337,6 +337,12 @@ void state_save_register_int(const char *module, int instance, const char *name,
 void state_save_register_func_presave(void (*func)()) { register_func(ss.presave, func); }
 void state_save_register_func_postload(void (*func)()) { register_func(ss.postload, func); }
 
+bool state_save_postload_registered(void (*func)())
+{
+    return std::any_of(ss.postload.begin(), ss.postload.end(),
+                       [&](const StateFunc &f) { return f.func == func && f.tag == ss.current_tag; });
+}
+
 void state_save_set_current_tag(int tag) { ss.current_tag = tag; }
 
 std::vector<uint8_t> state_save_registry_description()

@@ -55,6 +55,9 @@ void state_save_register_int(const char *module, int instance, const char *name,
 // step of the tag that was current when it was registered.
 void state_save_register_func_presave(void (*func)());
 void state_save_register_func_postload(void (*func)());
+// True when the function already runs after a load in the current tag's step:
+// a part set up twice for one machine registers it once.
+bool state_save_postload_registered(void (*func)());
 
 // Tag of later registrations and of the next continue step: 0 the machine,
 // n + 1 processor n.

@@ -4,6 +4,7 @@
 // and generates the vblank and raster (IRQ2) interrupts.
 #include "drivers/neogeo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -82,15 +83,15 @@ void neo_sound_command_16_w(offs_t, data16_t data, data16_t mem_mask)
 void neo_bankswitch_16_w(offs_t, data16_t data, data16_t)
 {
     const uint32_t length = memory_region_length(REGION_CPU1);
-    if (length <= 0x100000) {
+    if (length <= NEOGEO_PROGRAM_BANK_BYTES) {
         errorlog_write("warning: bankswitch to %02x but no banks available\n", data);
         return;
     }
-    uint32_t offset = ((data & 7) + 1) * 0x100000u;
+    uint32_t offset = ((data & 7) + 1) * NEOGEO_PROGRAM_BANK_BYTES;
     // The 1 MB window must lie inside the program region, not just begin there.
-    if (offset + 0x100000u > length) {
+    if (offset + NEOGEO_PROGRAM_BANK_BYTES > length) {
         errorlog_write("PC %06x: warning: bankswitch to empty bank %02x\n", pc(), data & 7);
-        offset = 0x100000;
+        offset = NEOGEO_PROGRAM_BANK_BYTES;
     }
     neogeo_board.program_bank = int32_t(offset);
     cpu_setbank(4, memory_region(REGION_CPU1) + offset);
@@ -100,24 +101,9 @@ void neo_bankswitch_16_w(offs_t, data16_t data, data16_t)
 
 namespace {
 
-// The four Z80 windows: bank number, shift of the port address, mask of the
-// offset into REGION_CPU2, window size.
-struct Z80Window {
-    int bank;
-    int shift;
-    uint32_t mask;
-    uint32_t size;
-};
-constexpr Z80Window z80_windows[4] = {
-    {8, 3, 0x3f800, 0x0800},  // port 8: 0xf000-0xf7ff
-    {7, 4, 0x3f000, 0x1000},  // port 9: 0xe000-0xefff
-    {6, 5, 0x3e000, 0x2000},  // port 10: 0xc000-0xdfff
-    {5, 6, 0x3c000, 0x4000},  // port 11: 0x8000-0xbfff
-};
-
 void z80_bankswitch(int window, offs_t port)
 {
-    const Z80Window &w = z80_windows[window];
+    const NeoGeoZ80Window &w = neogeo_z80_windows[window];
     const uint32_t offset = (uint32_t(port) << w.shift) & w.mask;
     if (offset + w.size > memory_region_length(REGION_CPU2)) {
         errorlog_write("CPU #1 PC %04x: bank %d offset %05x outside the sound program\n", pc(), w.bank, offset);
@@ -219,9 +205,11 @@ namespace {
 void advance_animation()
 {
     NeoGeoBoardState &b = neogeo_board;
-    if (b.animation_frames > b.animation_speed) {
+    // The speed is the control word's high byte whatever a state file says,
+    // and the counter steps its low three bits at any size.
+    if (b.animation_frames > std::min(b.animation_speed, 255)) {
         b.animation_frames = 0;
-        b.animation_counter++;
+        b.animation_counter = int32_t(uint32_t(b.animation_counter) + 1);
     }
     b.animation_frames++;
 }
@@ -250,7 +238,9 @@ void raster_interrupt_common(bool busy)
     if (b.current_rasterline == 262) {
         b.current_rasterline = 0;
         if (code_pressed_memory(KEYCODE_F1)) {
-            b.raster_enable = (b.raster_enable + 1) % 3;
+            // Off, on, on with band lines, and round again; a loaded mode
+            // that is none of them goes off.
+            b.raster_enable = b.raster_enable == 0 || b.raster_enable == 1 ? b.raster_enable + 1 : 0;
             ui_show_message("raster effects %sabled", b.raster_enable ? "en" : "dis");
         }
         b.irq2start = (b.irq2control & 0x40) ? int32_t((b.irq2pos + 3) / 0x180) : NEOGEO_NO_IRQ2;

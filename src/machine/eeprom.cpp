@@ -3,6 +3,7 @@
 // leading dummy 0. The cells persist in the board's NVRAM file.
 #include "machine/eeprom.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/scheduling/cpuintrf.h"
@@ -149,6 +150,21 @@ void shift_in(int bit)
     }
 }
 
+// A state file may hold any count or address: each is kept to what the
+// device can hold, so that no clocked bit is stored outside the serial
+// buffer, which then reads as text up to its count, and no read leaves the
+// cells. Past a cell's last bit every clock count behaves alike.
+void eeprom_postload()
+{
+    const EEPROMInterface *intf = eeprom.intf;
+    if (!intf)
+        return;
+    eeprom.serial_count = std::clamp(eeprom.serial_count, 0, EEPROM_SERIAL_BUFFER_LENGTH - 1);
+    eeprom.serial_buffer[eeprom.serial_count] = 0;
+    eeprom.clock_count = std::clamp(eeprom.clock_count, 0, intf->data_bits + 1);
+    eeprom.read_address &= (1 << intf->address_bits) - 1;
+}
+
 }  // namespace
 
 void EEPROM_init(const EEPROMInterface *interface)
@@ -181,6 +197,8 @@ void EEPROM_init(const EEPROMInterface *interface)
     state_save_register_int("eeprom", 0, "clock count", &eeprom.clock_count);
     state_save_register_int("eeprom", 0, "data bits", &eeprom.data_bits);
     state_save_register_int("eeprom", 0, "address", &eeprom.read_address);
+    if (!state_save_postload_registered(eeprom_postload))
+        state_save_register_func_postload(eeprom_postload);
 }
 
 void EEPROM_write_bit(int bit) { eeprom.latch = bit ? 1 : 0; }

@@ -108,14 +108,56 @@ void game_specific_init()
 
 constexpr int to_bcd(int v) { return ((v / 10) << 4) | (v % 10); }
 
+// The offsets a bank can show are its start value and every value its
+// bank-switch handler can write: for the program bank 0 when the program has
+// no more than its fixed megabyte, else the second megabyte and every later
+// one that lies wholly inside the program.
+bool legal_program_bank(int32_t offset, uint32_t length)
+{
+    constexpr int64_t bank = NEOGEO_PROGRAM_BANK_BYTES;
+    if (length <= bank)
+        return offset == 0;
+    return offset == bank || (offset > bank && offset <= 8 * bank && offset % bank == 0 && offset + bank <= length);
+}
+
+// For a sound CPU window: its start offset, or a whole window inside the
+// sound program on its own alignment.
+bool legal_z80_bank(const NeoGeoZ80Window &w, int32_t offset, uint32_t length)
+{
+    return offset == w.start ||
+           (offset >= 0 && (uint32_t(offset) & ~w.mask) == 0 && int64_t(offset) + w.size <= length);
+}
+
+// A loaded offset outside the bank's legal set is refused: the entry keeps
+// the offset the bank showed before the load.
+int32_t loaded_bank_offset(const char *entry, int32_t loaded, bool legal, int bank, const uint8_t *region)
+{
+    if (legal)
+        return loaded;
+    const int32_t kept = int32_t(cpu_bankbase[bank] - region);
+    errorlog_write("Error: save state refused its %s offset %08x for bank %d, the bank stays at %08x\n", entry,
+                   unsigned(loaded), bank, unsigned(kept));
+    return kept;
+}
+
 void postload_banks()
 {
-    uint8_t *prog = memory_region(REGION_CPU1);
-    if (prog)
-        cpu_setbank(4, prog + neogeo_board.program_bank);
-    if (uint8_t *z80 = memory_region(REGION_CPU2))
-        for (int i = 0; i < 4; i++)
-            cpu_setbank(8 - i, z80 + neogeo_board.z80_bank[i]);
+    NeoGeoBoardState &b = neogeo_board;
+    if (uint8_t *prog = memory_region(REGION_CPU1)) {
+        const uint32_t length = memory_region_length(REGION_CPU1);
+        b.program_bank =
+            loaded_bank_offset("program bank", b.program_bank, legal_program_bank(b.program_bank, length), 4, prog);
+        cpu_setbank(4, prog + b.program_bank);
+    }
+    if (uint8_t *z80 = memory_region(REGION_CPU2)) {
+        const uint32_t length = memory_region_length(REGION_CPU2);
+        for (int i = 0; i < 4; i++) {
+            const NeoGeoZ80Window &w = neogeo_z80_windows[i];
+            b.z80_bank[i] =
+                loaded_bank_offset("z80 bank", b.z80_bank[i], legal_z80_bank(w, b.z80_bank[i], length), w.bank, z80);
+            cpu_setbank(w.bank, z80 + b.z80_bank[i]);
+        }
+    }
 }
 
 FakeFileHandle *open_card(int number, int write)

@@ -19,6 +19,26 @@ inline constexpr uint32_t NEOGEO_Z80_RAM_BYTES = 0x800;
 inline constexpr int NEOGEO_Z80_RAM_BANK = 9;              // the bank the Z80 reaches it through
 inline constexpr int NEOGEO_NO_IRQ2 = 1000;                 // irq2start when none is due
 
+// The 68000's program bank: 1 MB windows of REGION_CPU1 past its first megabyte.
+inline constexpr uint32_t NEOGEO_PROGRAM_BANK_BYTES = 0x100000;
+
+// The sound CPU's four bank windows, in the order of NeoGeoBoardState.z80_bank:
+// bank number, shift of the port address, mask of the offset into
+// REGION_CPU2, window size, and the offset it shows from the start.
+struct NeoGeoZ80Window {
+    int bank;
+    int shift;
+    uint32_t mask;
+    uint32_t size;
+    int32_t start;
+};
+inline constexpr NeoGeoZ80Window neogeo_z80_windows[4] = {
+    {8, 3, 0x3f800, 0x0800, 0xf000},  // port 8: 0xf000-0xf7ff
+    {7, 4, 0x3f000, 0x1000, 0xe000},  // port 9: 0xe000-0xefff
+    {6, 5, 0x3e000, 0x2000, 0xc000},  // port 10: 0xc000-0xdfff
+    {5, 6, 0x3c000, 0x4000, 0x8000},  // port 11: 0x8000-0xbfff
+};
+
 // The board's own registers and counters; one record so that a save state
 // registers every field in one place.
 struct NeoGeoBoardState {

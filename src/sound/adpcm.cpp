@@ -61,18 +61,21 @@ int16_t interpolate(const ADPCMVoice &v)
 // Decodes up to n samples into the scratch list, zeros after the sample's end.
 void decode(ADPCMVoice &v, int n)
 {
-    // A loaded state file may hold any value; the tables have 49 rows.
+    // A loaded state file may hold any value; the tables have 49 rows, and a
+    // playing voice is never past its last sample.
     v.step = std::clamp(v.step, 0, ADPCM_STEPS - 1);
     v.signal = std::clamp(v.signal, -2048, 2047);
     int i = 0;
     if (v.playing) {
+        v.sample = std::clamp(v.sample, 0, std::max(v.count, 0));
         int signal = v.signal, step = v.step, sample = v.sample;
         for (; i < n; i++) {
             const uint8_t byte = rom_byte(v, uint64_t(v.data) + uint32_t(sample) / 2);
             const int nibble = (sample & 1) ? byte & 0x0f : byte >> 4;
             signal = std::clamp(signal + tables.nibble_deltas[step][nibble], -2048, 2047);
             step = std::clamp(step + step_adjust[nibble & 7], 0, ADPCM_STEPS - 1);
-            scratch[i] = int16_t((signal * v.volume) >> 4);
+            // 64 bits: a volume beyond the attenuation table's (a state file's) cannot overflow.
+            scratch[i] = int16_t((int64_t(signal) * v.volume) >> 4);
             if (++sample > v.count) {
                 v.playing = 0;
                 i++;
@@ -151,7 +154,7 @@ void play_phrase(int chip, int voice_index, int number, int attenuation)
         v.playing = 0;
         return;
     }
-    const int64_t entry = int64_t(chips[chip].voice_base[voice_index]) + 8 * number;
+    const int64_t entry = int64_t(chips[chip].voice_base[voice_index]) + 8 * int64_t(number);
     auto address = [&](int64_t at) {
         return uint32_t(rom_byte(v, uint64_t(at)) << 16 | rom_byte(v, uint64_t(at + 1)) << 8 |
                         rom_byte(v, uint64_t(at + 2)));

@@ -2,6 +2,7 @@
 // sample clock. Its decoder uses the 49 step sizes of the Dialogic standard
 // with its own rounding and a 12-bit accumulator that wraps, which is why it
 // is not shared with the OKIM6295's.
+#include <algorithm>
 #include <cstdio>
 
 #include "core/state.h"
@@ -22,6 +23,9 @@ constexpr int index_adjust[8] = {-16, -16, -16, -16, 32, 80, 112, 144};
 constexpr int MAX_INDEX = 48 * 16;
 
 int32_t decode_table[49 * 16];
+
+// The accumulator is 12 bits wide and wraps.
+int32_t wrap12(int32_t acc) { return (acc & 0x800) ? (acc | ~0xFFF) : (acc & 0xFFF); }
 
 void set_level(Ym2610Chip *chip, AdpcmAChannel &ch)
 {
@@ -160,10 +164,9 @@ void adpcma_calc_channel(Ym2610Chip *chip, AdpcmAChannel &ch)
                 nibble = ch.cur_byte >> 4;
             }
             ch.cur_addr++;
-            ch.acc += decode_table[ch.step_index + nibble];
-            ch.acc = (ch.acc & 0x800) ? (ch.acc | ~0xFFF) : (ch.acc & 0xFFF);
-            ch.step_index += index_adjust[nibble & 7];
-            ch.step_index = ch.step_index < 0 ? 0 : ch.step_index > MAX_INDEX ? MAX_INDEX : ch.step_index;
+            ch.step_index = std::clamp(ch.step_index, 0, MAX_INDEX);
+            ch.acc = wrap12(ch.acc + decode_table[ch.step_index + nibble]);
+            ch.step_index = std::clamp(ch.step_index + index_adjust[nibble & 7], 0, MAX_INDEX);
         } while (--n);
         ch.out = ((ch.level_mul * ch.acc) >> ch.level_shift) & ~3;
     }
@@ -188,6 +191,14 @@ void adpcma_state_save_register(Ym2610Chip *chip, int instance)
 
 void adpcma_postload(Ym2610Chip *chip)
 {
+    // A state file may hold any step index or accumulator: the index is kept
+    // inside the decoding table (one between two rows' starts stays as it
+    // is, and the table is read from there) and the accumulator to its 12
+    // bits, before the level writes below work out each output from it.
+    for (AdpcmAChannel &ch : chip->adpcma) {
+        ch.step_index = std::clamp(ch.step_index, 0, MAX_INDEX);
+        ch.acc = wrap12(ch.acc);
+    }
     YM2610_adpcma_write(chip, 0x01, chip->regs[0x101]);
     // Level and pan of all six channels and their addresses.
     for (int r = 0x08; r < 0x30; r++)

@@ -446,7 +446,8 @@ void AY8910_restore_registers(int chip, const uint8_t *regs)
     const Ay8910Chip loaded = p;
     for (int r = 0; r < 16; r++)
         AY8910_write_reg(chip, r, regs[r]);
-    p.selected_reg = loaded.selected_reg;
+    // The address latch holds four bits; the noise register seventeen.
+    p.selected_reg = loaded.selected_reg & 0x0F;
     // A state file can hold any count. None at or below zero is ever saved,
     // and counting down from far below it would overflow: such a count means
     // its event is due at once. The envelope's count never passes its period.
@@ -464,7 +465,7 @@ void AY8910_restore_registers(int chip, const uint8_t *regs)
     p.alternate = loaded.alternate;
     p.attack = loaded.attack & 0x1F;
     p.holding = loaded.holding;
-    p.rng = loaded.rng;
+    p.rng = loaded.rng & 0x1FFFF;
     set_envelope_volume(p);
 }
 

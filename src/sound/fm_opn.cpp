@@ -2,6 +2,7 @@
 // the per-sample steps the chip's sample loop calls for each computed channel.
 #include "sound/fm_opn.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <initializer_list>
@@ -541,6 +542,32 @@ void opn_timer_over(OpnCore *core, int timer)
     }
     if (st.mode & 0x80)
         opn_csm_key_on(core);
+}
+
+// ---- save states --------------------------------------------------------------------------
+
+void opn_bound_loaded(OpnCore *core)
+{
+    // A key code picks a detune entry and a key-scaling offset (block 7 and
+    // the top note give 31); a latch holds a block and three fnum bits.
+    constexpr uint8_t top_key_code = 31;
+    OpnState &st = core->state;
+    st.timer_a &= 0x3FF;
+    st.freq_latch &= 0x3F;
+    core->ch3_latch &= 0x3F;
+    for (uint8_t &code : core->ch3_code)
+        code = std::min(code, top_key_code);
+    const int32_t loudest = opn_level_table[0];
+    for (int c = 0; c < 6; c++) {
+        OpnChannel &ch = core->channels[c];
+        ch.key_code = std::min(ch.key_code, top_key_code);
+        for (int32_t &output : ch.op1_history)
+            output = std::clamp(output, -loudest, loudest);
+        for (OpnSlot &op : ch.operators) {
+            op.env_counter = std::clamp(op.env_counter, 0, OPN_ENV_SILENT);
+            op.tl_latch = std::clamp(op.tl_latch, 0, 0x7F << 3);
+        }
+    }
 }
 
 // ---- reset --------------------------------------------------------------------------------

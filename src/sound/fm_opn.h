@@ -162,6 +162,12 @@ void opn_csm_key_on(OpnCore *core);
 // the CSM key-on. The caller brings its stream up to date first for timer A.
 void opn_timer_over(OpnCore *core, int timer);
 
+// ---- save states --------------------------------------------------------------------------
+// After a load: every loaded value the engine indexes, shifts or counts with
+// kept to what its registers and steps can give (key codes, latches, timer A,
+// envelope counters, total levels, operator 1's outputs).
+void opn_bound_loaded(OpnCore *core);
+
 // ---- reset --------------------------------------------------------------------------------
 // The FM part of a chip reset, after opn_set_clock_tables: timers and status
 // cleared, every operator silent and keyed off, pan on both sides, every

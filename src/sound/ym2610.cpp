@@ -3,8 +3,10 @@
 // the save states with what a load must rebuild.
 #include "sound/ym2610.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <new>
 
 #include "core/state.h"
@@ -70,8 +72,10 @@ void update(int index, int16_t **buffers, int length, const int (&computed)[N])
     int16_t *right_out = buffers[1];
     for (int i = 0; i < length; i++) {
         opn_lfo_step(core);
-        adpcma_mix[1] = adpcma_mix[2] = adpcma_mix[3] = 0;
-        deltat_mix[1] = deltat_mix[2] = deltat_mix[3] = 0;
+        // Slot 0, a source panned to neither side, is heard nowhere; it is
+        // cleared with the others so that its sum cannot run past the int.
+        std::fill(std::begin(adpcma_mix), std::end(adpcma_mix), 0);
+        std::fill(std::begin(deltat_mix), std::end(deltat_mix), 0);
         for (int ch : computed) {
             opn_work.fm_mix[ch] = 0;
             opn_channel_sample(core, ch);
@@ -331,8 +335,11 @@ void YM2610_postload()
             fm_write_channel_reg(&chip->core, 0x100 | r, chip->regs[0x100 | r]);
         }
         fm_write_mode_reg(&chip->core, 0x22, chip->regs[0x22]);
+        opn_bound_loaded(&chip->core);
 
         rearm_loaded_timers(chip->core.state);
+        // The port-2 address is the byte written there.
+        chip->address1 &= 0xFF;
 
         adpcma_postload(chip);
         chip->deltat.end_mask = uint8_t(~chip->regs[0x1C] & 0x80);

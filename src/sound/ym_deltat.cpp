@@ -2,6 +2,8 @@
 // interpolation, reset, and its save states.
 #include "sound/ym_deltat.h"
 
+#include <algorithm>
+
 #include "core/state.h"
 #include "base/errorlog.h"
 
@@ -103,6 +105,11 @@ void YM_DELTAT_ADPCM_reset(DeltaTUnit *u, int pan)
 
 void YM_DELTAT_postload(DeltaTUnit *u, const uint8_t *regs)
 {
+    // A state file may hold any number: the decoder's accumulator, its
+    // midpoint and its step are kept to the ranges the decoder holds them in.
+    u->acc = std::clamp(u->acc, -32768, 32767);
+    u->next_leveling = std::clamp(u->next_leveling, -32768, 32767);
+    u->adpcmd = std::clamp(u->adpcmd, ADPCMD_MIN, ADPCMD_MAX);
     // With the volume at 0 the level write does not rescale the loaded output.
     u->volume = 0;
     for (int r = 1; r < 16; r++)
@@ -172,6 +179,9 @@ void YM_DELTAT_ADPCM_calc(DeltaTUnit *u)
         u->resample_step = (u->next_leveling - old) * u->volume_step;
         u->adpcml = old * u->volume + int32_t(double(u->cur_frac) / u->step * u->resample_step);
     }
-    u->adpcml += u->resample_step;
+    // The output follows its line in wrapping arithmetic: a slope kept for
+    // far more samples than it was worked out for (after a new delta-N, or
+    // from a state file) runs on without overflowing.
+    u->adpcml = int32_t(uint32_t(u->adpcml) + uint32_t(u->resample_step));
     *u->pan += u->adpcml;
 }

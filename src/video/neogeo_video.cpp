@@ -26,7 +26,14 @@ inline uint16_t combine(uint16_t old, uint16_t data, uint16_t mem_mask)
     return uint16_t((old & mem_mask) | (data & ~mem_mask));
 }
 
-void postload_palette() { neogeo_video.palette_dirty = 1; }
+// The palette bank and the fix-layer source are one bit of the chip each,
+// and each picks an array: a state file may hold any number there.
+void postload_video()
+{
+    neogeo_video.palette_bank = std::clamp(neogeo_video.palette_bank, 0, 1);
+    neogeo_video.fix_source = std::clamp(neogeo_video.fix_source, 0, 1);
+    neogeo_video.palette_dirty = 1;
+}
 
 }  // namespace
 
@@ -116,7 +123,7 @@ int32_t neogeo_vh_start()
     state_save_register_uint16("neogeo video", 0, "vram modulo", &neogeo_video.vram_modulo, 1);
     state_save_register_int32("neogeo video", 0, "palette bank", &neogeo_video.palette_bank, 1);
     state_save_register_int32("neogeo video", 0, "fix source", &neogeo_video.fix_source, 1);
-    state_save_register_func_postload(postload_palette);
+    state_save_register_func_postload(postload_video);
     return 0;
 }
 

@@ -247,6 +247,20 @@ TEST_F(StateTest, DuplicateFunctionUnderOneTagEndsTheProcess)
         ::testing::ExitedWithCode(1), "Duplicate save state function \\(0, 0x[0-9a-f]+\\)");
 }
 
+// A part set up twice for one machine asks before it registers its function again.
+TEST_F(StateTest, AFunctionIsKnownRegisteredUnderItsOwnTagOnly)
+{
+    EXPECT_FALSE(state_save_postload_registered(postload_a));
+    state_save_register_func_presave(postload_a);
+    EXPECT_FALSE(state_save_postload_registered(postload_a)) << "a pre-save function is another list";
+    state_save_register_func_postload(postload_a);
+    EXPECT_TRUE(state_save_postload_registered(postload_a));
+    EXPECT_FALSE(state_save_postload_registered(postload_b));
+    state_save_set_current_tag(1);
+    EXPECT_FALSE(state_save_postload_registered(postload_a));
+    state_save_set_current_tag(0);
+}
+
 // ---- saving and loading ------------------------------------------------------------
 
 // A machine whose registered memory holds every type.

@@ -61,3 +61,20 @@ foreach(fault misspelt_config_row telling_row_differs choice_of_no_game short_na
             -P ${CMAKE_CURRENT_LIST_DIR}/gamelist/refuses.cmake)
   set_tests_properties(GameListGenerator.Refuses.${fault} PROPERTIES LABELS drivers)
 endforeach()
+
+# The save-state sweep over the boards' demo and test sets: one CTest entry
+# per board, so that they run side by side. The run keeps the sanitizer's
+# own SIGSEGV handler, so that no handler of the program's can hide a wild
+# access from its report.
+add_executable(drivers_state_sweep ${CMAKE_CURRENT_LIST_DIR}/state_sweep.cpp)
+target_link_libraries(drivers_state_sweep PRIVATE kizo_drivers kizo_video kizo_cpus kizo_sound kizo_cps1kit
+                      kizo_neogeokit kizo_testsupport kizo_osd_headless kizo_testsupport_headless
+                      GTest::gtest GTest::gtest_main)
+target_include_directories(drivers_state_sweep PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_LIST_DIR})
+target_compile_definitions(drivers_state_sweep PRIVATE NEOGEO_FIXTURES="${neogeo_fixture_dir}")
+add_dependencies(drivers_state_sweep neogeo_fixtures)
+foreach(board Cps1Demo Cps1QSoundDemo Cps2Demo NeoGeoBusiestScene)
+  add_test(NAME StateSweep.${board} COMMAND drivers_state_sweep --gtest_filter=StateSweep.${board})
+  set_tests_properties(StateSweep.${board} PROPERTIES LABELS drivers TIMEOUT 300
+                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:allow_user_segv_handler=0")
+endforeach()

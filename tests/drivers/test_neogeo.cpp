@@ -14,6 +14,7 @@
 
 #include "core/scheduling/cpuintrf.h"
 #include "support/state_memfile.h"
+#include "support/state_registry.h"
 #include "drivers/neogeo/neogeo_machine.h"
 #include "machine/calendar.h"
 #include "support/capture.h"
@@ -258,5 +259,65 @@ TEST(NeoGeoGame, AStateFileOfAnEarlierBuildLoads)
     EXPECT_GE(NeoGeoMachine::ram_long(RAM_FRAMES), frames + 2);
     EXPECT_EQ(NeoGeoMachine::z80_ram(0xf800), 1);
 }
+
+// A state file whose bank offset is none the board can show: a load keeps
+// the offset the bank showed before, and the error log says so; every offset
+// the board's bank switching can give loads as it is. The sound program has
+// switched its 0x8000 window to bank 3 for the test game's command; the
+// markers tell the banks apart as the Z80 reads them through its windows
+// (each at the address of its start offset). The test set's program has
+// only its fixed megabyte, so 0 is its one program bank.
+struct LoadedBank {
+    const char *label;
+    int window;  // element of "z80 banks", or -1 for "program bank"
+    uint32_t value;
+    bool refused;
+    uint8_t seen;  // what the Z80 reads through the window after the load
+};
+
+class NeoGeoLoadedBank : public ::testing::TestWithParam<LoadedBank> {};
+
+TEST_P(NeoGeoLoadedBank, OutsideTheBoardsOffsetsIsRefused)
+{
+    const LoadedBank &row = GetParam();
+    NeoGeoMachine m(machine_driver_neogeo, 44100);
+    ASSERT_NO_FATAL_FAILURE(run_to_idle(m, 10));
+    ASSERT_EQ(NeoGeoMachine::z80_ram(0x8000), neogeo_test::bank_marker(3));
+    const int32_t before = row.window < 0 ? neogeo_board.program_bank : neogeo_board.z80_bank[row.window];
+    ErrorLogCapture log;
+    ASSERT_TRUE(state_load_with_value("neogeo", 0, row.window < 0 ? "program bank" : "z80 banks",
+                                      std::max(row.window, 0), row.value));
+    if (row.window < 0) {
+        EXPECT_EQ(uint32_t(neogeo_board.program_bank), row.refused ? uint32_t(before) : row.value);
+        cpuintrf_push_context(0);
+        EXPECT_EQ(cpu_readmem24bew_word(0x200000), cpu_readmem24bew_word(0)) << "the first megabyte";
+        cpuintrf_pop_context();
+    } else {
+        EXPECT_EQ(uint32_t(neogeo_board.z80_bank[row.window]), row.refused ? uint32_t(before) : row.value);
+        EXPECT_EQ(NeoGeoMachine::z80_ram(uint32_t(neogeo_z80_windows[row.window].start)), row.seen);
+    }
+    const bool logged = log.text().find("Error: save state refused its") != std::string::npos;
+    EXPECT_EQ(logged, row.refused) << log.text();
+}
+
+using neogeo_test::bank_marker;
+// clang-format off
+constexpr LoadedBank loaded_banks[] = {
+    {"StartOffset",                    3, 0x8000,     false, bank_marker(2)},
+    {"LastWholeWindow",                3, 0x3c000,    false, bank_marker(15)},
+    {"OffTheWindowsAlignment",         3, 0xc001,     true,  bank_marker(3)},
+    {"PastTheSoundProgram",            3, 0x40000,    true,  bank_marker(3)},
+    {"FarOutside",                     3, 0xffff0000, true,  bank_marker(3)},
+    {"Negative",                       3, 0x80000000, true,  bank_marker(3)},
+    {"SmallWindowOnItsStep",           0, 0x3c000,    false, bank_marker(15)},
+    {"SmallWindowPastTheEnd",          0, 0x3f801,    true,  0},
+    {"FixedProgramOnly",              -1, 0,          false, 0},
+    {"SecondMegabyteOfAShortProgram", -1, 0x100000,   true,  0},
+    {"ProgramBankFarOutside",         -1, 0x7fffffff, true,  0},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(Offsets, NeoGeoLoadedBank, ::testing::ValuesIn(loaded_banks),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 }  // namespace

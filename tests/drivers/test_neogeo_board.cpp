@@ -13,6 +13,7 @@
 #include "core/scheduling/cpuintrf.h"
 #include "drivers/neogeo/neogeo_machine.h"
 #include "support/capture.h"
+#include "support/state_registry.h"
 
 namespace {
 
@@ -81,6 +82,15 @@ ROM_START( bank3mb )
     ROM_LOAD( "nam_v11.rom", 0x000000, 0x080000, 0 )
 ROM_END
 
+// The 3 MB program's list and its bank file, whose megabytes hold their number.
+void write_bank3mb(NeoGeoMachine &m)
+{
+    m.game.rom = rom_bank3mb;
+    std::vector<uint8_t> banks(0x200000, 1);
+    std::fill(banks.begin() + 0x100000, banks.end(), 2);
+    m.roms.write(m.game.name, "bank_p2.rom", banks);
+}
+
 struct BankCase {
     uint16_t data;
     uint8_t megabyte;  // what 0x200000 shows afterwards
@@ -91,10 +101,7 @@ class NeoGeoProgramBank : public NeoGeoBoard, public ::testing::WithParamInterfa
 
 TEST_P(NeoGeoProgramBank, WindowStaysInsideTheProgram)
 {
-    m.game.rom = rom_bank3mb;
-    std::vector<uint8_t> banks(0x200000, 1);
-    std::fill(banks.begin() + 0x100000, banks.end(), 2);
-    m.roms.write(m.game.name, "bank_p2.rom", banks);
+    write_bank3mb(m);
     start();
     EXPECT_EQ(read16(0x200000), 0x0101);  // the start shows the first bank
     write16(0x2ffff0, 0x0001);
@@ -108,6 +115,31 @@ INSTANTIATE_TEST_SUITE_P(Banks, NeoGeoProgramBank,
                          ::testing::Values(BankCase{0, 1, false}, BankCase{1, 2, false},
                                            BankCase{2, 1, true},   // starts at the region's end
                                            BankCase{7, 1, true}, BankCase{8, 1, false}));
+
+// A state of the 3 MB program loads any program bank its bank switch can
+// give; one that starts elsewhere, or whose megabyte lies past the program,
+// is refused and the bank stays where it was (the third megabyte).
+struct LoadedProgramBank {
+    uint32_t offset;
+    uint8_t megabyte;  // what 0x200000 shows after the load
+};
+
+class NeoGeoLoadedProgramBank : public NeoGeoBoard, public ::testing::WithParamInterface<LoadedProgramBank> {};
+
+TEST_P(NeoGeoLoadedProgramBank, IsOneTheBankSwitchCanGive)
+{
+    write_bank3mb(m);
+    start();
+    write16(0x2ffff0, 0x0001);
+    ASSERT_TRUE(state_load_with_value("neogeo", 0, "program bank", 0, GetParam().offset));
+    EXPECT_EQ(read16(0x200000), GetParam().megabyte * 0x0101);
+}
+
+INSTANTIATE_TEST_SUITE_P(Offsets, NeoGeoLoadedProgramBank,
+                         ::testing::Values(LoadedProgramBank{0x100000, 1}, LoadedProgramBank{0x200000, 2},
+                                           LoadedProgramBank{0x180000, 2},   // inside, off a megabyte
+                                           LoadedProgramBank{0x300000, 2},   // past the program
+                                           LoadedProgramBank{0, 2}));        // the fixed megabyte
 
 TEST_F(NeoGeoBoard, OneMegabyteProgramHasNoBanks)
 {
@@ -226,6 +258,22 @@ TEST_F(NeoGeoBoard, F1CyclesTheRasterEffects)
               (std::vector<std::string>{"raster effects enabled", "raster effects disabled", "raster effects enabled"}));
 }
 
+// A state file whose raster mode is none of the three: F1 turns the effects
+// off, as after the last of the three.
+TEST_F(NeoGeoBoard, F1TurnsALoadedModeOutsideTheThreeOff)
+{
+    m.game.drv = &machine_driver_raster;
+    Machine->drv = &machine_driver_raster;
+    start();
+    ASSERT_TRUE(state_load_with_value("neogeo", 0, "raster enable", 0, 0x7fffffff));
+    UiMessageRecorder shown;
+    null_platform_press("F1", true);
+    NeoGeoMachine::run_frames(1);
+    null_platform_press("F1", false);
+    EXPECT_EQ(neogeo_board.raster_enable, 0);
+    EXPECT_EQ(shown.messages(), (std::vector<std::string>{"raster effects disabled"}));
+}
+
 // With sound on, bit 15 at 0x320000 (the reply's top bit) reads clear from
 // the 68000's sound command until the Z80 reads the command; then the high
 // byte follows the reply again.
@@ -298,6 +346,35 @@ TEST_P(NeoGeoAnimation, StepsEverySpeedPlusOneFrames)
 }
 
 INSTANTIATE_TEST_SUITE_P(Speeds, NeoGeoAnimation, ::testing::Values(0, 1, 4, 7));
+
+// A state file's animation counts may be any numbers: a speed past the
+// control word's byte steps as speed 255, a frame count past it restarts at
+// once, and a counter at the top of its range steps on to 0.
+struct LoadedAnimation {
+    const char *entry;
+    uint32_t value;
+    int frames_to_step;  // the next step of bits 0-2 comes after this many frames
+};
+
+class NeoGeoLoadedAnimation : public NeoGeoBoard, public ::testing::WithParamInterface<LoadedAnimation> {};
+
+TEST_P(NeoGeoLoadedAnimation, StepsWithinTheControlWordsPeriod)
+{
+    start();
+    NeoGeoMachine::run_frames(3);
+    write16(0x3c0006, 0);  // speed 0: a step every frame
+    NeoGeoMachine::run_frames(1);
+    ASSERT_TRUE(state_load_with_value("neogeo", 0, "animation frames", 0, 0x7fffffff));
+    ASSERT_TRUE(state_load_with_value("neogeo", 0, GetParam().entry, 0, GetParam().value));
+    const int counter = read16(0x3c0006) & 7;
+    NeoGeoMachine::run_frames(GetParam().frames_to_step);
+    EXPECT_EQ(read16(0x3c0006) & 7, (counter + 1) & 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, NeoGeoLoadedAnimation,
+                         ::testing::Values(LoadedAnimation{"animation speed", 0x7fffffff, 1},
+                                           LoadedAnimation{"animation counter", 0x7fffffff, 1}),
+                         [](const auto &info) { return std::string(info.param.entry).substr(10); });
 
 // ---- BIOS and reset -----------------------------------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include "machine/eeprom.h"
 #include "support/capture.h"
 #include "support/state_memfile.h"
+#include "support/state_registry.h"
 
 namespace {
 
@@ -238,5 +239,76 @@ TEST(Eeprom, FileHoldsTheCellsAndLoadsBack)
         fclose(file.file);
     }
 }
+
+// A state file with a count or address the device cannot hold: the load
+// keeps each inside the device, so the next clocked bit lands in the serial
+// buffer (or is refused as an overflow), the buffer reads as text that ends
+// by its count (as the reset's log line shows it) and no cell changes;
+// values the device can hold load as they are.
+struct LoadedCount {
+    const char *label;
+    const char *entry;
+    uint32_t value;
+    bool fill_buffer;  // every byte of the saved serial buffer a '1', no terminating zero
+    int serial_count, clock_count, address;  // after the load
+};
+
+class EepromLoadedCount : public ::testing::TestWithParam<LoadedCount> {};
+
+TEST_P(EepromLoadedCount, StaysInsideTheDevice)
+{
+    static const GameDriver game = {"src/drivers/cps1", &empty_driver, "pang3", "Game", "1995",
+                                    "Capcom", nullptr, nullptr, nullptr, nullptr, 0};
+    const LoadedCount &row = GetParam();
+    const GameDriver *saved_game = Machine->gamedrv;
+    Machine->gamedrv = &game;
+    state_save_reset();
+    EEPROM_init(&cps1_eeprom_interface);
+    preset_cells();
+    run("R S 0110 00", 1);  // a half-shifted read command
+    eeprom.clock_count = 5;
+    eeprom.read_address = 3;
+    const std::vector<uint8_t> cells(eeprom.data, eeprom.data + EEPROM_MEMORY_SIZE);
+
+    MemStateFile f;
+    f.save();
+    ASSERT_TRUE(state_put_value(f.data, "eeprom", 0, row.entry, 0, row.value));
+    for (int i = 0; row.fill_buffer && i < EEPROM_SERIAL_BUFFER_LENGTH; i++)
+        ASSERT_TRUE(state_put_value(f.data, "eeprom", 0, "serial buffer", i, '1'));
+    ASSERT_EQ(f.load(), 0);
+    EXPECT_EQ(eeprom.serial_count, row.serial_count);
+    EXPECT_EQ(eeprom.clock_count, row.clock_count);
+    EXPECT_EQ(eeprom.read_address, row.address);
+
+    ErrorLogCapture log;
+    run("1", 1);
+    const std::string text(reinterpret_cast<const char *>(eeprom.serial_buffer));
+    EXPECT_LE(int(text.size()), eeprom.serial_count) << "the buffer reads as text, ending by its count";
+    EXPECT_TRUE(std::equal(cells.begin(), cells.end(), eeprom.data)) << "no cell changed";
+    run("R", 1);
+    EXPECT_NE(log.text().find("EEPROM reset, buffer = " + text + "\n"), std::string::npos) << log.text();
+
+    state_save_reset();
+    Machine->gamedrv = saved_game;
+}
+
+// clang-format off
+const LoadedCount loaded_counts[] = {
+    {"SerialCountAsSaved",          "serial count", 6,          false, 6,  5,  3},
+    {"SerialCountBelowZero",        "serial count", uint32_t(-40), false, 0, 5, 3},
+    {"SerialCountFarBelowZero",     "serial count", 0x80000000, false, 0,  5,  3},
+    {"SerialCountPastTheBuffer",    "serial count", 1000,       false, 39, 5,  3},
+    {"FullBufferEndsAtItsCount",    "serial count", 39,         true,  39, 5,  3},
+    {"ClockCountAsSaved",           "clock count",  17,         false, 6,  17, 3},
+    {"ClockCountFarPastTheCell",    "clock count",  0x7fffffff, false, 6,  17, 3},
+    {"ClockCountBelowZero",         "clock count",  0xffffffff, false, 6,  0,  3},
+    {"AddressAsSaved",              "address",      63,         false, 6,  5,  63},
+    {"AddressPastTheCells",         "address",      0x7fffffff, false, 6,  5,  63},
+    {"AddressBelowZero",            "address",      0xfffffffe, false, 6,  5,  62},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(State, EepromLoadedCount, ::testing::ValuesIn(loaded_counts),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 }  // namespace

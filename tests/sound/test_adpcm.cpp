@@ -15,6 +15,7 @@
 #include "sound/adpcm.h"
 #include "sound_machine.h"
 #include "sound_state.h"
+#include "support/state_registry.h"
 
 namespace {
 
@@ -516,6 +517,45 @@ TEST(OkiState, ADamagedStateKeepsTheDecoderInsideItsTables)
     EXPECT_GE(adpcm_voice(0)->signal, -2048);
     EXPECT_LE(adpcm_voice(0)->signal, 2047);
 }
+
+// A damaged file may hold any volume, sample position or latched sample
+// number: a voice plays on at any volume (64-bit products), one past its last
+// sample stops there, and a sample number beyond the phrase table starts
+// nothing (the sanitizer build sees any sum that would overflow).
+struct LoadedVoice {
+    const char *label;
+    const char *module;
+    const char *entry;
+    uint32_t value;
+    int status;  // after 2000 samples and a voice byte for voice 1
+};
+
+class OkiLoadedValue : public ::testing::TestWithParam<LoadedVoice> {};
+
+TEST_P(OkiLoadedValue, PlaysOnInsideTheDecoder)
+{
+    const LoadedVoice &row = GetParam();
+    PhraseRom rom;
+    rom.add(1, encode(sine(1000, 7576, 4000)));
+    OkiMachine oki(rom.bytes, 7576);
+    oki.write({0x81, 0x10});
+    OkiMachine::run(0, 10);
+    oki.write({0x81});  // latched for the voice byte after the load
+    MemStateFile f;
+    save_sound_state(f);
+    ASSERT_TRUE(state_put_value(f.data, row.module, 0, row.entry, 0, row.value));
+    ASSERT_EQ(load_sound_state(f), 0);
+    OkiMachine::run(0, 2000);
+    oki.write({0x20});
+    EXPECT_EQ(OKIM6295_status_r(0), row.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(State, OkiLoadedValue,
+                         ::testing::Values(LoadedVoice{"AsSaved", "OKIM6295", "command", 1, 0xf3},
+                                           LoadedVoice{"VolumePastTheTable", "ADPCM", "volume", 0x7fffffff, 0xf3},
+                                           LoadedVoice{"SamplePastItsCount", "ADPCM", "sample", 0x7fffffff, 0xf2},
+                                           LoadedVoice{"NumberPastTheTable", "OKIM6295", "command", 0x7fffffff, 0xf1}),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 // ---- plain voices ------------------------------------------------------------------------------------------
 

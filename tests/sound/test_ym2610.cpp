@@ -17,6 +17,7 @@
 #include "sound/ym2610intf.h"
 #include "sound_machine.h"
 #include "support/state_memfile.h"
+#include "support/state_registry.h"
 
 namespace {
 
@@ -256,6 +257,20 @@ TEST(Ym2610, ADeltaTToneOfOneKilohertzPlaysAtOneKilohertz)
     EXPECT_TRUE(ym2610_chips[0].deltat.portstate);
     EXPECT_NEAR(measured_frequency(out.left, RATE), 1000, 10);
     EXPECT_GT(peak(out.left), 3000);
+}
+
+// A source panned to neither side is heard nowhere, however long it plays:
+// a loud delta-T sample there leaves both outputs silent, and its unheard sum
+// never runs past the int (which the sanitizer build would report).
+TEST(Ym2610, ADeltaTSamplePannedToNeitherSidePlaysOnUnheard)
+{
+    const auto rom = padded(encode_deltat(std::vector<int>(30000, 30000)), 0x10000);
+    Ym ym({}, rom);
+    ym.deltat_play(0, 0x39, 26012);
+    ym.a(0x11, 0x00);
+    const auto out = ym.run(RATE / 4);
+    EXPECT_TRUE(ym2610_chips[0].deltat.portstate);
+    EXPECT_EQ(peak(out.left) + peak(out.right), 0);
 }
 
 TEST(Ym2610, OneBlockOfAdpcmAPlays510NibblesThenRaisesItsEndFlag)
@@ -576,5 +591,90 @@ INSTANTIATE_TEST_SUITE_P(Timers, Ym2610TimerLoad, ::testing::Values(
     [](const auto &info) {
         return std::string(info.param.timer ? "B" : "A") + (info.param.saved_running ? "_saved_running" : "_saved_stopped");
     });
+
+// A state file may hold any number in any entry. Saved while every part of
+// the chip plays (FM with feedback on a computed channel and channel 3 in
+// CSM mode, the SSG's tone and noise, ADPCM-A, slow delta-T), each row loads one
+// value far outside what the chip can hold: the load keeps it to the
+// chip's range, and the chip plays on (the sanitizer build reports any
+// index, shift or sum that would leave its range). A step index between two
+// rows' starts loads as it is. (8168 is the loudest output of the level table.)
+struct LoadedYm2610 {
+    const char *label;
+    const char *module;
+    const char *entry;
+    int element;
+    uint32_t value;
+    int64_t (*field)();
+    int64_t kept;
+};
+
+class Ym2610LoadedValue : public ::testing::TestWithParam<LoadedYm2610> {};
+
+TEST_P(Ym2610LoadedValue, IsKeptToTheChipsRange)
+{
+    const LoadedYm2610 &row = GetParam();
+    const auto arom = padded(encode_adpcma(sine_samples(700, CLOCK / 432.0, 20000, 1200)), 0x10000);
+    const auto drom = padded(encode_deltat(sine_samples(300, 20000, 20000, 15000)), 0x10000);
+    Ym ym(arom, drom);
+    ym.fm_note(1);
+    ym.a(0xB1, 0x3F);  // feedback 7, algorithm 7
+    ym.fm_note(2);
+    ym.a(0x27, 0x80);  // CSM: channel 3 keeps its levels until timer A overflows
+    ym.a(0x00, 0x50);
+    ym.a(0x06, 0x07);
+    ym.a(0x07, 0x30);  // tone and noise on A
+    ym.a(0x08, 0x0F);
+    ym.adpcma_play(0, 0, 0x40);
+    ym.deltat_play(0, 0x20, 200, 0x90);  // slow: hundreds of samples between two nibbles
+    const int ssg = ym2610_chips[0].ssg;
+    auto run_all = [&](int n) {
+        ym.run(n);
+        std::vector<int16_t> tones(3 * size_t(n));
+        int16_t *bufs[3] = {tones.data(), tones.data() + n, tones.data() + 2 * n};
+        AY8910_update(ssg, bufs, n);
+    };
+    run_all(2000);
+    MemStateFile f;
+    f.save();
+    ASSERT_TRUE(state_put_value(f.data, row.module, 0, row.entry, row.element, row.value));
+    ASSERT_EQ(f.load(), 0);
+    EXPECT_EQ(row.field(), row.kept);
+    run_all(4000);
+    ym.b(0x01, 0x3F);  // a port-2/3 write at the loaded address
+    ym.a(0x0D, 0x08);  // and one at the SSG's loaded register
+}
+
+Ym2610Chip &ym0() { return ym2610_chips[0]; }
+Ay8910Chip &ssg0() { return ay8910_chips[ym2610_chips[0].ssg]; }
+
+// clang-format off
+const LoadedYm2610 loaded_ym2610[] = {
+    {"StepIndexPastTheTable",  "YM2610.CH0", "a_step",   0, 0x7fffffff, [] { return int64_t(ym0().adpcma[0].step_index); }, 48 * 16},
+    {"StepIndexBelowZero",     "YM2610.CH0", "a_step",   0, 0xffff0000, [] { return int64_t(ym0().adpcma[0].step_index); }, 0},
+    {"StepIndexBetweenRows",   "YM2610.CH0", "a_step",   0, 17,         [] { return int64_t(ym0().adpcma[0].step_index); }, 17},
+    {"AccumulatorPast12Bits",  "YM2610.CH0", "a_acc",    0, 0x7fffffff, [] { return int64_t(ym0().adpcma[0].acc); }, -1},
+    {"AccumulatorFarBelow",    "YM2610.CH0", "a_acc",    0, 0x80000000, [] { return int64_t(ym0().adpcma[0].acc); }, 0},
+    {"PortTwoAddress",         "YM2610",     "address1", 0, 0xffffff00, [] { return int64_t(ym0().address1); }, 0},
+    {"SsgRegisterBelowZero",   "YM2610",     "SSG.selected", 0, 0xffffffff, [] { return int64_t(ssg0().selected_reg); }, 15},
+    {"SsgNoisePast17Bits",     "YM2610",     "SSG.rng",  0, 0x7fffffff, [] { return int64_t(ssg0().rng); }, 0x1ffff},
+    {"FeedbackPastTheLoudest", "YM2610.CH1", "feedback", 1, 0x80000000, [] { return int64_t(ym0().channels[1].op1_history[1]); }, -8168},
+    {"EnvelopeBelowZero",      "YM2610.CH1.SLOT1", "volume", 0, 0x80000000, [] { return int64_t(ym0().channels[1].operators[OP1].env_counter); }, 0},
+    {"EnvelopePastSilence",    "YM2610.CH1.SLOT4", "volume", 0, 0x7fffffff, [] { return int64_t(ym0().channels[1].operators[OP4].env_counter); }, OPN_ENV_SILENT},
+    {"HeldTotalLevel",         "YM2610.CH2.SLOT1", "totallevel", 0, 0x7fffffff, [] { return int64_t(ym0().channels[2].operators[OP1].tl_latch); }, 0x7f << 3},
+    {"KeyCodePastTheTable",    "YM2610.CH1", "keycode",  0, 0xff,       [] { return int64_t(ym0().channels[1].key_code); }, 31},
+    {"ChannelThreeKeyCode",    "YM2610",     "slot3kc",  2, 0xff,       [] { return int64_t(ym0().core.ch3_code[2]); }, 31},
+    {"ChannelThreeLatch",      "YM2610",     "slot3fh",  0, 0xff,       [] { return int64_t(ym0().core.ch3_latch); }, 0x3f},
+    {"FrequencyLatch",         "YM2610",     "freq latch", 0, 0xff,     [] { return int64_t(ym0().core.state.freq_latch); }, 0x3f},
+    {"TimerAPastTenBits",      "YM2610",     "TIMER A",  0, 0x80000400, [] { return int64_t(ym0().core.state.timer_a); }, 0},
+    {"DeltaTAccumulator",      "YM2610",     "DeltaT.acc", 0, 0x7fffffff, [] { return int64_t(ym0().deltat.acc); }, 32767},
+    {"DeltaTMidpoint",         "YM2610",     "DeltaT.next_leveling", 0, 0x80000000, [] { return int64_t(ym0().deltat.next_leveling); }, -32768},
+    {"DeltaTStep",             "YM2610",     "DeltaT.adpcmd", 0, 0x80000000, [] { return int64_t(ym0().deltat.adpcmd); }, 127},
+    {"DeltaTSlope",            "YM2610",     "DeltaT.resample_step", 0, 0x7fffffff, [] { return int64_t(ym0().deltat.resample_step); }, 0x7fffffff},
+};
+// clang-format on
+
+INSTANTIATE_TEST_SUITE_P(State, Ym2610LoadedValue, ::testing::ValuesIn(loaded_ym2610),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 }  // namespace

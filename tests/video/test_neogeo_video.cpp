@@ -14,6 +14,7 @@
 #include "neogeo_fixture.h"
 #include "support/png_picture.h"
 #include "support/state_memfile.h"
+#include "support/state_registry.h"
 
 namespace {
 
@@ -81,6 +82,56 @@ TEST(NeoGeoPaletteBanks, SwitchingRepaintsTheWholePalette)
     palette_get_color(6, &r, &g, &b);
     EXPECT_EQ(r, 0);
 }
+
+// The palette bank and the fix layer's source are one bit of the chip each,
+// but a state file may hold any number there: the load keeps each at 0 or 1,
+// so the render converts a bank and draws a set that exist.
+struct LoadedSelect {
+    const char *label;
+    const char *entry;
+    uint32_t value;
+    int32_t kept;
+};
+
+class NeoGeoLoadedSelect : public ::testing::TestWithParam<LoadedSelect> {};
+
+TEST_P(NeoGeoLoadedSelect, PicksABankAndASetThatExist)
+{
+    const LoadedSelect &row = GetParam();
+    NeoGeoVideo v;
+    ASSERT_TRUE(v.start());
+    neogeo_vidram[0x7000 + 32 * 2 + 3] = 0x1005;  // solid in the game's set, empty in the board's
+    NeoGeoVideo::color(16 + 15, 0x7fff);          // white in the first bank
+    neo_palettebank1_16_w(0, 0, 0);
+    NeoGeoVideo::color(16 + 15, 0x0f00);          // red in the second
+    neo_palettebank0_16_w(0, 0, 0);
+    MemStateFile state;
+    state.save();
+    ASSERT_TRUE(state_put_value(state.data, "neogeo video", 0, row.entry, 0, row.value));
+    ASSERT_EQ(state.load(), 0);
+
+    const bool fix = std::string(row.entry) == "fix source";
+    EXPECT_EQ(fix ? neogeo_video.fix_source : neogeo_video.palette_bank, row.kept);
+    neogeo_render(Machine->scrbitmap, Machine->visible_area);
+    if (fix) {
+        EXPECT_EQ(NeoGeoVideo::pixel(16, 24) != NeoGeoVideo::pen(4095), row.kept == 0) << "the game's set drawn";
+    } else {
+        uint8_t r, g, b;
+        palette_get_color(16 + 15, &r, &g, &b);
+        EXPECT_EQ(g, row.kept ? 0 : 255) << "the colour of the bank kept";
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(State, NeoGeoLoadedSelect,
+                         ::testing::Values(LoadedSelect{"FixSourceAsSaved",   "fix source",   1,          1},
+                                           LoadedSelect{"FixSourcePastOne",   "fix source",   2,          1},
+                                           LoadedSelect{"FixSourceBelowZero", "fix source",   0x80000000, 0},
+                                           LoadedSelect{"BankAsSaved",        "palette bank", 1,          1},
+                                           LoadedSelect{"BankPastOne",        "palette bank", 0x7fffffff, 1},
+                                           LoadedSelect{"BankBelowZero",      "palette bank", 0xffffffff, 0}),
+                         [](const auto &info) { return std::string(info.param.label); });
+// clang-format on
 
 TEST(NeoGeoTiles, HandMadeTileDecodesInPlaceWithItsPenUsage)
 {

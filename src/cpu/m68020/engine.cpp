@@ -2,6 +2,7 @@
 // prefetch, interrupts with their acknowledge protocol and per-model frames,
 // the exception entry of the handlers, reset and halt, the time slice,
 // context copies, the callbacks and the save-state entries.
+#include <algorithm>
 #include <cstring>
 
 #include "core/state.h"
@@ -334,5 +335,11 @@ void m68k_postload()
     M68kContext &c = m68k_cpu;
     m68k_set_sr_flags(substate.sr);  // A7 and the slots came back as saved
     c.stopped = (substate.stopped ? 1 : 0) | (substate.halted ? 2 : 0);
+    // A state file may hold any number: the pending level is one of the
+    // eight the acknowledge can name, and the cycles of the interrupts taken
+    // since the last charge are what a run of them between two slices can
+    // add up to, so that the next slice's count cannot overflow.
+    c.int_level &= 0x700;
+    c.int_cycles = std::clamp(c.int_cycles, 0, 0xffff);
     m68k_memory.changepc(c.pc & c.address_mask);
 }

@@ -8,6 +8,7 @@
 #include "core/state.h"
 #include "cpu/m68020/harness.h"
 #include "support/state_memfile.h"
+#include "support/state_registry.h"
 
 using namespace m68020test;
 
@@ -223,15 +224,21 @@ TEST(M68020Engine, ThePrefetchRefillsOnlyForAnotherLong)
 }
 
 // ---- save state and contexts ---------------------------------------------------------
-TEST(M68020SaveState, RoundTripRestoresTheSplitStateAndBothStopBits)
+// The core's entries in a fresh registry, as the CPU interface registers CPU 0's.
+void register_core_state()
 {
-    m68020test::Machine m(M68K_CPU_TYPE_68020, "exceptions");
     ::Machine->gamedrv = nullptr;
     ::Machine->sample_rate = 0;
     state_save_reset();
     activecpu = 0;
     m68k_state_register("m68020");
     activecpu = -1;
+}
+
+TEST(M68020SaveState, RoundTripRestoresTheSplitStateAndBothStopBits)
+{
+    m68020test::Machine m(M68K_CPU_TYPE_68020, "exceptions");
+    register_core_state();
 
     m68k_set_reg(M68K_REG_SR, 0x3215);  // master state
     for (int r = 0; r < 15; r++)
@@ -262,6 +269,51 @@ TEST(M68020SaveState, RoundTripRestoresTheSplitStateAndBothStopBits)
     EXPECT_EQ(m68k_cpu.pref_data, before.pref_data);
     state_save_reset();
 }
+
+// A state file may hold any pending level or interrupt cycles: the load
+// keeps the level to the eight the acknowledge can name and the cycles to
+// what interrupts between two slices add up to, so the next interrupt and
+// slice run inside their ranges (the sanitizer build sees any overflow).
+struct LoadedEngine {
+    const char *label;
+    const char *entry;
+    uint32_t value;
+    uint32_t int_level;
+    int32_t int_cycles;
+};
+
+class M68020LoadedValue : public ::testing::TestWithParam<LoadedEngine> {};
+
+TEST_P(M68020LoadedValue, IsKeptToWhatTheEngineCanHold)
+{
+    const LoadedEngine &row = GetParam();
+    m68020test::Machine m(M68K_CPU_TYPE_68020, "exceptions");
+    register_core_state();
+    m68k_set_int_ack_callback(holding_ack);
+    ack_result = M68K_INT_ACK_AUTOVECTOR;
+    ack_level = -1;
+    m.at("illegal_at");
+    m68k_cpu.int_level = 0x300;
+    m68k_cpu.int_cycles = 44;
+    MemStateFile f;
+    f.save();
+    ASSERT_TRUE(state_put_value(f.data, "m68020", 0, row.entry, 0, row.value));
+    ASSERT_EQ(f.load(), 0);
+    EXPECT_EQ(m68k_cpu.int_level, row.int_level);
+    EXPECT_EQ(m68k_cpu.int_cycles, row.int_cycles);
+    m68k_set_reg(M68K_REG_SR, 0x2000);
+    EXPECT_EQ(ack_level, int(row.int_level >> 8)) << "the level acknowledged";
+    m68k_execute(200);
+    state_save_reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(State, M68020LoadedValue,
+                         ::testing::Values(LoadedEngine{"LevelAsSaved", "INT_LEVEL", 0x600, 0x600, 44},
+                                           LoadedEngine{"LevelPastSeven", "INT_LEVEL", 0xffffff00, 0x700, 44},
+                                           LoadedEngine{"CyclesAsSaved", "INT_CYCLES", 300, 0x300, 300},
+                                           LoadedEngine{"CyclesFarAbove", "INT_CYCLES", 0x7fffffff, 0x300, 0xffff},
+                                           LoadedEngine{"CyclesBelowZero", "INT_CYCLES", 0x80000000, 0x300, 0}),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 TEST(M68020Contexts, TwoCpusTakeTurnsWithTheLiveRecord)
 {

@@ -73,7 +73,7 @@ inline std::vector<uint8_t> placeholder_bios(bool variant_a)
 }
 
 // Byte of bank b of the sound program's 0x8000 window that the Z80 sends back.
-inline uint8_t bank_marker(int b) { return uint8_t(0xa1 + 2 * b); }
+constexpr uint8_t bank_marker(int b) { return uint8_t(0xa1 + 2 * b); }
 
 }  // namespace neogeo_test
 
