@@ -390,6 +390,24 @@ TEST(Cps1Programs, SoundProgramRunsOnPastTheEndOfItsBankIntoTheRamBehindIt)
     EXPECT_EQ(rig.z80_byte(0xc100), 0x5a) << "the routine in the shared RAM ran";
 }
 
+// The QSound Z80 selects another bank for the code it runs, and jumps into
+// it several slices later: the new bank's bytes run, up to its end and on
+// through the bus into the shared RAM behind it, after the old bank's code
+// ran from a window that lay wholly inside the region.
+TEST(Cps1Programs, SoundProgramJumpsIntoTheBankItSwitchedToSlicesBefore)
+{
+    Cps1Rig rig(machine_driver_qsound, 0x18000, 0);
+    rig.load_68000({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00});  // stack 0x1000000, start 0x400
+    memory_region(REGION_CPU1)[0x400] = 0xfe;  // bra.s to itself, in host-order words
+    memory_region(REGION_CPU1)[0x401] = 0x60;
+    rig.load_z80(board_program("qsound_bank_slices.z80"));
+    ASSERT_NO_FATAL_FAILURE(rig.build());
+    ASSERT_NO_FATAL_FAILURE(rig.run_frames(10));
+    EXPECT_EQ(rig.z80_byte(0xc101), 0x33) << "bank 0's routine ran";
+    EXPECT_EQ(rig.z80_byte(0xc100), 0x5a) << "bank 1's last bytes led on to the routine in the shared RAM";
+    EXPECT_EQ(cpunum_get_reg(1, REG_PC) & 0xf000, 0xc000u) << "the Z80 waits in the shared RAM";
+}
+
 // A listing of a processor's word (the CPU dump's) reads only memory behind
 // the opcode base, never past it nor through the bus: the 68000 at an
 // address its map serves by a handler, the Z80 past the end of a short
