@@ -343,7 +343,7 @@ void take_interrupt();
 void ei();
 void halt();
 void jr_jp_speedup(uint8_t opcode);
-template <int P> void dec_loop_speedup();
+template <int P, bool Whole = false> void dec_loop_speedup();
 void retn();
 void reti();
 template <bool Whole = false> void prefix_cb();

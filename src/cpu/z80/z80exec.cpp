@@ -110,7 +110,7 @@ void jr_jp_speedup(uint8_t opcode)
 
 // DEC rr; LD A,hi; OR lo; JR NZ / JP NZ back to the DEC: count the pair down
 // in one go, charging each pass of the three instructions after the DEC.
-template <int P> void dec_loop_speedup()
+template <int P, bool Whole> void dec_loop_speedup()
 {
     uint32_t &pair = rp<P>();
     if (pair <= 1 || Z.pc > 0xfffb)
@@ -119,16 +119,16 @@ template <int P> void dec_loop_speedup()
     const uint8_t *ce = cycle_tables[Z80_CYCLES_EXTRA];
     const uint8_t ld_hi = uint8_t(0x78 + 2 * P), ld_lo = uint8_t(0x79 + 2 * P);
     const uint8_t or_lo = uint8_t(0xb1 + 2 * P), or_hi = uint8_t(0xb0 + 2 * P);
-    uint8_t b0 = op_byte(Z.pc);
-    uint8_t b1 = op_byte(Z.pc + 1);
+    uint8_t b0 = op_byte<Whole>(Z.pc);
+    uint8_t b1 = op_byte<Whole>(Z.pc + 1);
     if (!((b0 == ld_hi && b1 == or_lo) || (b0 == ld_lo && b1 == or_hi)))
         return;
-    uint8_t b2 = op_byte(Z.pc + 2);
+    uint8_t b2 = op_byte<Whole>(Z.pc + 2);
     int pass = cm[ld_hi] + cm[or_lo];
-    if (b2 == 0x20 && arg_byte(Z.pc + 3) == 0xfb) {
+    if (b2 == 0x20 && arg_byte<Whole>(Z.pc + 3) == 0xfb) {
         pass += cm[0x20] + ce[0x20];
     } else if (b2 == 0xc2) {
-        uint32_t target = arg_byte(Z.pc + 3) | (uint32_t(arg_byte(Z.pc + 4)) << 8);
+        uint32_t target = arg_byte<Whole>(Z.pc + 3) | (uint32_t(arg_byte<Whole>(Z.pc + 4)) << 8);
         if (target != Z.pc - 1)
             return;
         pass += cm[0xc2] + ce[0xc2];
@@ -145,9 +145,12 @@ template <int P> void dec_loop_speedup()
     }
 }
 
-template void dec_loop_speedup<0>();
-template void dec_loop_speedup<1>();
-template void dec_loop_speedup<2>();
+template void dec_loop_speedup<0, false>();
+template void dec_loop_speedup<1, false>();
+template void dec_loop_speedup<2, false>();
+template void dec_loop_speedup<0, true>();
+template void dec_loop_speedup<1, true>();
+template void dec_loop_speedup<2, true>();
 
 }  // namespace z80core
 

@@ -72,7 +72,7 @@ template <int Op, bool Whole = false> inline void op()
             if constexpr (q == 0) rp<p>() = (rp<p>() + 1) & 0xffff;  // INC rr
             else {                                                   // DEC rr
                 rp<p>() = (rp<p>() - 1) & 0xffff;
-                if constexpr (p < 3) dec_loop_speedup<p>();
+                if constexpr (p < 3) dec_loop_speedup<p, Whole>();
             }
         } else if constexpr (z == 4) {
             if constexpr (y == 6) wm(Z.hl, inc8(rm(Z.hl)));
