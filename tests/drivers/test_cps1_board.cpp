@@ -376,17 +376,24 @@ TEST(Cps1Programs, MainProgramRunsTheLastWordOfEachMemoryAndWrapsPastTheTop)
     EXPECT_EQ(rig.m68k_word(0xff0006), 4) << "the jump took its address from 0 and 2";
 }
 
+// Runs a QSound Z80 program on a 0x18000 region for some frames, the 68000
+// waiting in a loop.
+void run_qsound_program(Cps1Rig &rig, const char *program, int frames)
+{
+    rig.load_68000({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00});  // stack 0x1000000, start 0x400
+    memory_region(REGION_CPU1)[0x400] = 0xfe;  // bra.s to itself, in host-order words
+    memory_region(REGION_CPU1)[0x401] = 0x60;
+    rig.load_z80(board_program(program));
+    ASSERT_NO_FATAL_FAILURE(rig.build());
+    ASSERT_NO_FATAL_FAILURE(rig.run_frames(frames));
+}
+
 // The QSound Z80 runs on past the end of a bank whose memory ends its region:
 // the bytes beyond the window are those at their addresses, the shared RAM.
 TEST(Cps1Programs, SoundProgramRunsOnPastTheEndOfItsBankIntoTheRamBehindIt)
 {
     Cps1Rig rig(machine_driver_qsound, 0x18000, 0);
-    rig.load_68000({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00});  // stack 0x1000000, start 0x400
-    memory_region(REGION_CPU1)[0x400] = 0xfe;  // bra.s to itself, in host-order words
-    memory_region(REGION_CPU1)[0x401] = 0x60;
-    rig.load_z80(board_program("qsound_bank_runoff.z80"));
-    ASSERT_NO_FATAL_FAILURE(rig.build());
-    ASSERT_NO_FATAL_FAILURE(rig.run_frames(2));
+    ASSERT_NO_FATAL_FAILURE(run_qsound_program(rig, "qsound_bank_runoff.z80", 2));
     EXPECT_EQ(rig.z80_byte(0xc100), 0x5a) << "the routine in the shared RAM ran";
 }
 
@@ -397,12 +404,7 @@ TEST(Cps1Programs, SoundProgramRunsOnPastTheEndOfItsBankIntoTheRamBehindIt)
 TEST(Cps1Programs, SoundProgramJumpsIntoTheBankItSwitchedToSlicesBefore)
 {
     Cps1Rig rig(machine_driver_qsound, 0x18000, 0);
-    rig.load_68000({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00});  // stack 0x1000000, start 0x400
-    memory_region(REGION_CPU1)[0x400] = 0xfe;  // bra.s to itself, in host-order words
-    memory_region(REGION_CPU1)[0x401] = 0x60;
-    rig.load_z80(board_program("qsound_bank_slices.z80"));
-    ASSERT_NO_FATAL_FAILURE(rig.build());
-    ASSERT_NO_FATAL_FAILURE(rig.run_frames(10));
+    ASSERT_NO_FATAL_FAILURE(run_qsound_program(rig, "qsound_bank_slices.z80", 10));
     EXPECT_EQ(rig.z80_byte(0xc101), 0x33) << "bank 0's routine ran";
     EXPECT_EQ(rig.z80_byte(0xc100), 0x5a) << "bank 1's last bytes led on to the routine in the shared RAM";
     EXPECT_EQ(cpunum_get_reg(1, REG_PC) & 0xf000, 0xc000u) << "the Z80 waits in the shared RAM";

@@ -5,11 +5,7 @@
 ; which lead on to 0xc000, the shared RAM, where the program has put a
 ; routine that stores its mark. Bank 0's last bytes loop in place instead.
         org 0
-        ld sp,0xcff0
-        ld hl,routine
-        ld de,0xc000
-        ld bc,routine_end-routine
-        ldir
+        include "qsound_copy_routine.inc"
         xor a
         ld (0xd003),a           ; bank 0: region 0x10000-0x13fff
         call bank0
