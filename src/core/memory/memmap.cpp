@@ -53,7 +53,7 @@ namespace {
 // The stamp is this count of changes and, in its low bits, the active
 // processor (its number + 1, 0 for none).
 uint64_t backing_changes;
-void publish_fetch_stamp() { memory_fetch_stamp = backing_changes << 4 | uint64_t(mem_context.cpu + 1); }
+void publish_fetch_stamp() { memory_fetch_stamp = backing_changes << 4 | (uint64_t(mem_context.cpu + 1) & 0xf); }
 
 using AnyFn = void (*)();
 
