@@ -410,6 +410,18 @@ TEST(Cps1Programs, SoundProgramJumpsIntoTheBankItSwitchedToSlicesBefore)
     EXPECT_EQ(cpunum_get_reg(1, REG_PC) & 0xf000, 0xc000u) << "the Z80 waits in the shared RAM";
 }
 
+// The QSound Z80 switches the bank it runs from under itself: the next
+// instruction comes from the new bank, whether that bank's window lies
+// wholly inside the region or runs past its end.
+TEST(Cps1Programs, SoundProgramGoesOnInTheBankItSwitchesInUnderItself)
+{
+    for (const uint32_t length : {0x18000u, 0x1c000u}) {
+        Cps1Rig rig(machine_driver_qsound, length, 0);
+        ASSERT_NO_FATAL_FAILURE(run_qsound_program(rig, "qsound_bank_under.z80", 2));
+        EXPECT_EQ(rig.z80_byte(0xc102), 0xb1) << std::hex << "region of " << length;
+    }
+}
+
 // A listing of a processor's word (the CPU dump's) reads only memory behind
 // the opcode base, never past it nor through the bus: the 68000 at an
 // address its map serves by a handler, the Z80 past the end of a short

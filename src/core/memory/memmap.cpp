@@ -43,6 +43,7 @@ const uint8_t *cur_mwhard = nop_table.bytes;
 const uint8_t *cur_prhard = nop_table.bytes;
 const uint8_t *cur_pwhard = nop_table.bytes;
 opbase_handler opbasefunc;
+void (*opcode_bases_moved)();
 offs_t encrypted_opcode_start[8];
 offs_t encrypted_opcode_end[8];
 MemContextInfo mem_context = {-1, 0, 0, 0, false};
@@ -930,6 +931,8 @@ void memory_set_context(int cpunum)
     opbasefunc = cd.opbase;
     mem_context = MemContextInfo{cpunum, cd.mem.abits, cd.mem.dbits, cd.ramlength, true};
     publish_fetch_stamp();
+    if (opcode_bases_moved)
+        opcode_bases_moved();
 }
 
 void cpu_setbank(int bank, void *base)
@@ -951,6 +954,8 @@ void cpu_setbank(int bank, void *base)
         const uintptr_t arg = uintptr_t(base) - start;
         opcode_base = reinterpret_cast<uint8_t *>(uintptr_t(opcode_base) - uintptr_t(opcode_arg_base) + arg);
         opcode_arg_base = reinterpret_cast<uint8_t *>(arg);
+        if (opcode_bases_moved)
+            opcode_bases_moved();
     }
 }
 

@@ -193,6 +193,11 @@ extern const uint8_t *cur_mwhard;
 extern const uint8_t *cur_prhard;
 extern const uint8_t *cur_pwhard;
 extern opbase_handler opbasefunc;
+// Called, when set, after the memory system has moved opcode_base and
+// opcode_arg_base: in a set-opcode-base function, in cpu_setbank for the bank
+// the active processor runs from, in memory_set_context. A core that keeps
+// what it found about the bases sets it while its slice runs.
+extern void (*opcode_bases_moved)();
 
 // Per CPU: a window of program addresses whose pc-relative operands the
 // 68020-type core reads from opcode_base.

@@ -108,22 +108,24 @@ template <int P, int X = 0> inline uint32_t &rp2()
 // Opcode and operand bytes come straight from their bases. Where one block of
 // memory backs the whole 64 KB window of the opcode base (then the operand
 // base too: a program region of 64 KB or more from its start, a test's flat
-// memory), the run loop reads them with no bound at all while that base
-// stays: the loop's Whole mode. Elsewhere a byte is read straight only inside
-// the host block found for its base (a region, a block outside the regions, a
-// board's own block); a byte outside it finds its block anew, and where the
-// base points at no memory at all (code run on past the end of a bank's
-// memory, the bases kept while code runs through I/O) it is read through the
-// bus. The blocks are found when a base is set and kept across slices for as
-// long as the bases and the memory system's stamp stay those they were found
-// for.
+// memory), the run loop reads them from whole_base, that base, with no bound
+// at all: the loop's Whole mode. Elsewhere a byte is read straight only
+// inside the host block found for its base (a region, a block outside the
+// regions, a board's own block); a byte outside it finds its block anew, and
+// where the base points at no memory at all (code run on past the end of a
+// bank's memory, the bases kept while code runs through I/O) it is read
+// through the bus. The blocks are found whenever a base is set (the memory
+// system says so while a slice runs) and kept across slices for as long as
+// the bases and the memory system's stamp stay those they were found for.
 struct FetchBlock {
     uintptr_t lo = 0, size = 0;
 };
 inline FetchBlock op_block, arg_block;
 // What whole_base holds while no block backs the opcode base's window: a
-// window of its own, so that the run loop's one compare of the opcode base
-// with whole_base never lets unbounded reads leave memory.
+// window of zeros of its own. A base moved in the middle of an instruction
+// leaves Whole mode at the next opcode fetch, a NOP read from here, which the
+// loop takes back (no instruction fetches a byte of its own after a bus
+// access or a jump).
 inline uint8_t unbacked_window[0x10000];
 inline const uint8_t *whole_base = unbacked_window;  // the base whose 64 KB window one block backs
 inline const uint8_t *found_op_base, *found_arg_base;
@@ -137,9 +139,9 @@ inline bool fetch_blocks_current()
 {
     return opcode_base == found_op_base && opcode_arg_base == found_arg_base && memory_fetch_stamp == found_stamp;
 }
-// The run loop's mode. Only the opcode base is compared: Whole asks for the
-// two bases to be one, and the memory system moves them together.
-inline bool fetch_whole() { return opcode_base == whole_base; }
+// The run loop's mode: whole_base is the opcode base itself, and the operand
+// base, while one block backs their window.
+inline bool fetch_whole() { return whole_base != unbacked_window; }
 
 // Inlined everywhere, as the plain base-and-offset read was: a call per byte
 // would slow the run loop markedly. The address is a 16-bit one; a narrower
@@ -149,7 +151,7 @@ template <bool Whole = false>
 [[gnu::always_inline]] inline uint8_t op_byte(uint32_t address)
 {
     if constexpr (Whole)
-        return opcode_base[address & 0xffff];
+        return whole_base[address & 0xffff];
     const uintptr_t p = uintptr_t(opcode_base) + (address & 0xffff);
     if (p - op_block.lo < op_block.size) [[likely]]
         return *reinterpret_cast<const uint8_t *>(p);
@@ -159,7 +161,7 @@ template <bool Whole = false>
 [[gnu::always_inline]] inline uint8_t arg_byte(uint32_t address)
 {
     if constexpr (Whole)
-        return opcode_base[address & 0xffff];  // the operand base too
+        return whole_base[address & 0xffff];
     const uintptr_t p = uintptr_t(opcode_arg_base) + (address & 0xffff);
     if (p - arg_block.lo < arg_block.size) [[likely]]
         return *reinterpret_cast<const uint8_t *>(p);

@@ -160,9 +160,14 @@ int z80_icount;
 
 #define Z80_CASE(n)                                                  \
     case (n):                                                        \
+        if constexpr (Whole && (n) == 0)                             \
+            if (!fetch_whole()) [[unlikely]] {                       \
+                take_back_fetch();                                   \
+                return;                                              \
+            }                                                        \
         op<(n), Whole>();                                            \
-        if constexpr (may_move_opcode_base(n))                       \
-            if (fetch_whole() != Whole) [[unlikely]]                 \
+        if constexpr (!Whole && may_move_opcode_base(n))             \
+            if (fetch_whole()) [[unlikely]]                          \
                 return;                                              \
         break;
 #define Z80_CASE4(n) Z80_CASE(n) Z80_CASE(n + 1) Z80_CASE(n + 2) Z80_CASE(n + 3)
@@ -197,9 +202,19 @@ constexpr bool may_move_opcode_base(int op)
     }
 }
 
-// The loop in one fetch mode: it ends with the slice, or after an instruction
-// that set the opcode base for memory of the other mode (a jump, a bank
-// switched under the code).
+// The opcode fetch from the unbacked window of a base moved under Whole mode,
+// undone so that the bounded loop fetches it again.
+void take_back_fetch()
+{
+    Z.pc = (Z.pc - 1) & 0xffff;
+    Z.r--;
+    z80_icount += cycle_tables[Z80_CYCLES_MAIN][0x00];
+}
+
+// The loop in one fetch mode: it ends with the slice, or when the opcode
+// base was set for memory of the other mode (a jump, a bank switched under
+// the code): Whole mode at the next opcode fetch, the bounded loop after an
+// instruction that can move the base.
 template <bool Whole> void run()
 {
     do {
@@ -220,6 +235,7 @@ int z80_execute(int cycles)
 {
     if (!fetch_blocks_current())
         find_fetch_blocks();
+    opcode_bases_moved = find_fetch_blocks;
     z80_icount = cycles - Z.extra_cycles;
     Z.extra_cycles = 0;
     do {
@@ -228,6 +244,7 @@ int z80_execute(int cycles)
         else
             run<false>();
     } while (z80_icount > 0);
+    opcode_bases_moved = nullptr;
     z80_icount -= Z.extra_cycles;
     Z.extra_cycles = 0;
     return cycles - z80_icount;
