@@ -178,7 +178,8 @@ namespace {
 
 // Whether an unprefixed instruction can move the opcode base: it loads PC, or
 // touches the bus (a handler may switch the bank the code runs from), or runs
-// more than itself (EI, a prefix). The rest only step PC.
+// more than itself (EI, a prefix). The rest only step PC. After those the
+// bounded loop looks whether it may go on in Whole mode.
 constexpr bool may_move_opcode_base(int op)
 {
     const int x = op >> 6, y = (op >> 3) & 7, z = op & 7, p = y >> 1;
