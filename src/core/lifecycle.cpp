@@ -182,6 +182,7 @@ void dispose_regions()
             r.base[i] = uint8_t(std::rand());
         std::free(r.base);
         r.base = nullptr;
+        memory_backing_changed();
     }
 }
 

@@ -39,12 +39,10 @@ YM2610Interface neogeo_ym2610_interface = {
 
 namespace {
 
-// The work RAMs and the card buffer live for the whole process: a run's
-// driver initialisation clears them again. The 68000's work RAM lies behind a
-// bank of its map, so it carries the memory system's guard bytes; the Z80
-// makes no access wider than a byte.
+// The 68000's work RAM and the card buffer live for the whole process: a
+// run's driver initialisation clears them again. The work RAM lies behind a
+// bank of the 68000's map, so it carries the memory system's guard bytes.
 std::vector<uint16_t> work_ram((NEOGEO_RAM_BYTES + MEMORY_GUARD_BYTES) / 2);
-std::vector<uint8_t> z80_work_ram(NEOGEO_Z80_RAM_BYTES);
 std::vector<uint8_t> card(NEOGEO_MEMCARD_BYTES);
 
 uint16_t &region_word(int region, uint32_t byte_offset)
@@ -239,9 +237,15 @@ void init_neogeo()
             cpu_setbank(8 - i, z80 + z80_start[i]);
     // The Z80's work RAM is a chip of its own, not the sound program's bytes
     // under 0xf800-0xffff, which the bank windows show. Its bank lets the Z80
-    // read, write and run code there as in the rest of its memory.
-    std::fill(z80_work_ram.begin(), z80_work_ram.end(), 0);
-    neogeo_z80_ram = z80_work_ram.data();
+    // read, write and run code there as in the rest of its memory; a block of
+    // the memory system's, made zeroed for each run, it is known to the
+    // Z80's fetches, which run code copied there straight from it.
+    neogeo_z80_ram = memory_alloc_board_block(NEOGEO_Z80_RAM_BYTES);
+    if (!neogeo_z80_ram) {
+        std::printf("init_neogeo: no memory for the sound CPU's RAM\n");
+        std::fflush(stdout);
+        std::exit(1);
+    }
     constexpr uint32_t z80_ram_end = NEOGEO_Z80_RAM_START + NEOGEO_Z80_RAM_BYTES - 1;
     install_mem_read_handler(1, NEOGEO_Z80_RAM_START, z80_ram_end, NEOGEO_Z80_RAM_BANK);
     install_mem_write_handler(1, NEOGEO_Z80_RAM_START, z80_ram_end, NEOGEO_Z80_RAM_BANK);

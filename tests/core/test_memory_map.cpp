@@ -1,8 +1,10 @@
 // Building the memory system: geometry, lookup tables and subtables, handler
 // numbers, memory outside the regions, sparse banks, ports, the checks of
-// memory_init and run-time installation.
+// memory_init, run-time installation, boards' own blocks and the stamp of
+// what backs the addresses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -646,6 +648,84 @@ TEST(MemoryBuild, MissingAccessorInTheBitsTableEndsTheProcess)
             memory_address_bits_of_cpu(CPU_M68020);
         },
         testing::ExitedWithCode(1), "^CPU #3 memory handlers don't have a table entry in readmem_to_bits!\n$");
+}
+
+// ---- what backs the addresses ---------------------------------------------------------------
+
+// A Z80 with a bank at 0x8000 and a 68000 beside it, the Z80's context active.
+class FetchStamp : public testing::Test {
+protected:
+    MemoryMachine m;
+    MapBuilder<MemReadRow> zr{mem_read_flags(8)}, mr{mem_read_flags(16)};
+    MapBuilder<MemWriteRow> zw{mem_write_flags(8)}, mw{mem_write_flags(16)};
+    void SetUp() override
+    {
+        zr.add({0x8000, 0xbfff, MAP_BANK1});
+        m.add_cpu(CPU_Z80, 0x10000, zr.done(), zw.done());
+        m.add_cpu(CPU_M68000, 0x1000, mr.done(), mw.done());
+        ASSERT_EQ(m.build(), 1);
+        m.activate(0);
+    }
+};
+
+offs_t opbase_unchanged(offs_t pc) { return pc; }
+
+// Every change of what backs an address moves the stamp a core keeps its
+// fetch blocks under; a context switched away and back with nothing changed
+// in between, or a bank given the base it has, leaves it as it was.
+TEST_F(FetchStamp, MovesWithWhatBacksTheAddressesAndComesBackWithTheContext)
+{
+    static uint8_t image[0x10000];
+    const struct {
+        const char *what;
+        void (*change)();
+    } changes[] = {
+        {"a bank given a new base", [] { cpu_setbank(1, memory_region(REGION_CPU1) + 0x4000); }},
+        {"a handler installed", [] { install_mem_read_handler(0, 0xd000, 0xd0ff, MAP_NOP); }},
+        {"a port handler installed", [] { install_port_write_handler(0, 0x10, 0x10, MAP_NOP); }},
+        {"a region allocated", [] { EXPECT_EQ(new_memory_region(REGION_USER1, 0x100, 0), 0); }},
+        {"a region freed", [] { free_memory_region(REGION_USER1); }},
+        {"a board's block allocated", [] { EXPECT_NE(memory_alloc_board_block(0x800), nullptr); }},
+        {"an opcode image given", [] { memory_set_opcode_base(0, image); }},
+        {"an opbase handler given", [] { memory_set_opbase_handler(0, opbase_unchanged); }},
+        {"another processor's context", [] { memory_set_context(1); }},
+        {"the maps built again", [] { EXPECT_EQ(memory_init(), 1); }},
+    };
+    memory_set_context(0);
+    for (const auto &c : changes) {
+        const uint64_t before = memory_fetch_stamp;
+        c.change();
+        EXPECT_NE(memory_fetch_stamp, before) << c.what;
+        memory_set_context(0);
+    }
+    const uint64_t stamp = memory_fetch_stamp;
+    memory_set_context(1);
+    memory_set_context(0);
+    EXPECT_EQ(memory_fetch_stamp, stamp) << "the Z80 came back to what it left";
+    cpu_setbank(1, cpu_bankbase[1]);
+    EXPECT_EQ(memory_fetch_stamp, stamp) << "a bank given the base it has";
+}
+
+// A board's block is zeroed memory the fetch lookup and the host extent know,
+// guard bytes not counted, until the maps are torn down; MAX_BOARD_BLOCKS of
+// them fit.
+TEST_F(FetchStamp, BoardBlocksAreKnownMemoryUntilTheMapsAreTornDown)
+{
+    uint8_t *ram = memory_alloc_board_block(0x800);
+    ASSERT_NE(ram, nullptr);
+    EXPECT_EQ(std::count(ram, ram + 0x800 + MEMORY_GUARD_BYTES, 0), 0x800 + MEMORY_GUARD_BYTES);
+    uintptr_t lo, hi;
+    ASSERT_TRUE(memory_fetch_block(ram, 0x7ff, &lo, &hi)) << "its last byte";
+    EXPECT_EQ(lo, uintptr_t(ram));
+    EXPECT_EQ(hi, uintptr_t(ram + 0x800));
+    EXPECT_FALSE(memory_fetch_block(ram, 0x800, &lo, &hi)) << "the first byte past it";
+    EXPECT_EQ(memory_host_extent(ram + 0x10), 0x7f0u);
+    for (int i = 1; i < MAX_BOARD_BLOCKS; i++)
+        EXPECT_NE(memory_alloc_board_block(16), nullptr) << i;
+    EXPECT_EQ(memory_alloc_board_block(16), nullptr) << "all blocks taken";
+    memory_shutdown();
+    EXPECT_EQ(memory_host_extent(ram + 0x10), 0u);
+    EXPECT_NE(memory_alloc_board_block(16), nullptr) << "a new run's first block";
 }
 
 TEST(MemoryBuild, ShutdownLeavesASafeContext)

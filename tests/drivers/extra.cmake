@@ -1,6 +1,7 @@
 # The board tests' programs: every programs/*.s is assembled for the 68000
 # and linked at 0 (its vectors first), every programs/*.asm assembled for the
-# Z80; the raw images land in one folder that the tests read.
+# Z80, both with the programs/*.inc they include; the raw images land in one
+# folder that the tests read.
 find_program(M68K_AS m68k-linux-gnu-as REQUIRED)
 find_program(M68K_LD m68k-linux-gnu-ld REQUIRED)
 find_program(M68K_OBJCOPY m68k-linux-gnu-objcopy REQUIRED)
@@ -10,7 +11,7 @@ set(board_prog_dir ${CMAKE_CURRENT_BINARY_DIR}/board_programs)
 file(MAKE_DIRECTORY ${board_prog_dir})
 set(board_prog_outputs)
 file(GLOB board_m68k CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/programs/*.s)
-file(GLOB board_m68k_includes CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/programs/*.inc)
+file(GLOB board_includes CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/programs/*.inc)
 foreach(src ${board_m68k})
   get_filename_component(name ${src} NAME_WE)
   set(out ${board_prog_dir}/${name}.68k)
@@ -18,14 +19,15 @@ foreach(src ${board_m68k})
     COMMAND ${M68K_AS} -m68000 -I ${CMAKE_CURRENT_LIST_DIR}/programs -o ${board_prog_dir}/${name}.o ${src}
     COMMAND ${M68K_LD} -e 0 -Ttext=0 -o ${board_prog_dir}/${name}.elf ${board_prog_dir}/${name}.o
     COMMAND ${M68K_OBJCOPY} -O binary ${board_prog_dir}/${name}.elf ${out}
-    DEPENDS ${src} ${board_m68k_includes} VERBATIM)
+    DEPENDS ${src} ${board_includes} VERBATIM)
   list(APPEND board_prog_outputs ${out})
 endforeach()
 file(GLOB board_z80 CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/programs/*.asm)
 foreach(src ${board_z80})
   get_filename_component(name ${src} NAME_WE)
   set(out ${board_prog_dir}/${name}.z80)
-  add_custom_command(OUTPUT ${out} COMMAND ${Z80ASM} -o ${out} ${src} DEPENDS ${src} VERBATIM)
+  add_custom_command(OUTPUT ${out} COMMAND ${Z80ASM} -I ${CMAKE_CURRENT_LIST_DIR}/programs -o ${out} ${src}
+    DEPENDS ${src} ${board_includes} VERBATIM)
   list(APPEND board_prog_outputs ${out})
 endforeach()
 add_custom_target(board_programs ALL DEPENDS ${board_prog_outputs})

@@ -401,18 +401,50 @@ TEST(Cps1Programs, MainProgramRunsTheLastWordOfEachMemoryAndWrapsPastTheTop)
     EXPECT_EQ(rig.m68k_word(0xff0006), 4) << "the jump took its address from 0 and 2";
 }
 
+// Runs a QSound Z80 program on a 0x18000 region for some frames, the 68000
+// waiting in a loop.
+void run_qsound_program(Cps1Rig &rig, const char *program, int frames)
+{
+    rig.load_68000({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00});  // stack 0x1000000, start 0x400
+    memory_region(REGION_CPU1)[0x400] = 0xfe;  // bra.s to itself, in host-order words
+    memory_region(REGION_CPU1)[0x401] = 0x60;
+    rig.load_z80(board_program(program));
+    ASSERT_NO_FATAL_FAILURE(rig.build());
+    ASSERT_NO_FATAL_FAILURE(rig.run_frames(frames));
+}
+
 // The QSound Z80 runs on past the end of a bank whose memory ends its region:
 // the bytes beyond the window are those at their addresses, the shared RAM.
 TEST(Cps1Programs, SoundProgramRunsOnPastTheEndOfItsBankIntoTheRamBehindIt)
 {
     Cps1Rig rig(machine_driver_qsound, 0x18000, 0);
-    rig.load_68000({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00});  // stack 0x1000000, start 0x400
-    memory_region(REGION_CPU1)[0x400] = 0xfe;  // bra.s to itself, in host-order words
-    memory_region(REGION_CPU1)[0x401] = 0x60;
-    rig.load_z80(board_program("qsound_bank_runoff.z80"));
-    ASSERT_NO_FATAL_FAILURE(rig.build());
-    ASSERT_NO_FATAL_FAILURE(rig.run_frames(2));
+    ASSERT_NO_FATAL_FAILURE(run_qsound_program(rig, "qsound_bank_runoff.z80", 2));
     EXPECT_EQ(rig.z80_byte(0xc100), 0x5a) << "the routine in the shared RAM ran";
+}
+
+// The QSound Z80 selects another bank for the code it runs, and jumps into
+// it several slices later: the new bank's bytes run, up to its end and on
+// through the bus into the shared RAM behind it, after the old bank's code
+// ran from a window that lay wholly inside the region.
+TEST(Cps1Programs, SoundProgramJumpsIntoTheBankItSwitchedToSlicesBefore)
+{
+    Cps1Rig rig(machine_driver_qsound, 0x18000, 0);
+    ASSERT_NO_FATAL_FAILURE(run_qsound_program(rig, "qsound_bank_slices.z80", 10));
+    EXPECT_EQ(rig.z80_byte(0xc101), 0x33) << "bank 0's routine ran";
+    EXPECT_EQ(rig.z80_byte(0xc100), 0x5a) << "bank 1's last bytes led on to the routine in the shared RAM";
+    EXPECT_EQ(cpunum_get_reg(1, REG_PC) & 0xf000, 0xc000u) << "the Z80 waits in the shared RAM";
+}
+
+// The QSound Z80 switches the bank it runs from under itself: the next
+// instruction comes from the new bank, whether that bank's window lies
+// wholly inside the region or runs past its end.
+TEST(Cps1Programs, SoundProgramGoesOnInTheBankItSwitchesInUnderItself)
+{
+    for (const uint32_t length : {0x18000u, 0x1c000u}) {
+        Cps1Rig rig(machine_driver_qsound, length, 0);
+        ASSERT_NO_FATAL_FAILURE(run_qsound_program(rig, "qsound_bank_under.z80", 2));
+        EXPECT_EQ(rig.z80_byte(0xc102), 0xb1) << std::hex << "region of " << length;
+    }
 }
 
 // A listing of a processor's word (the CPU dump's) reads only memory behind

@@ -2,17 +2,22 @@
 // test set: the sound command and its reply, SRAM through the NVRAM file, the
 // calendar as the program reads it, IRQ2 on the programmed raster line, the
 // run without sound, the order of two pending interrupts, the sound CPU's
-// work RAM apart from its banked ROM, a save state that restores the machine
-// completely, and a state file of an earlier build.
+// work RAM apart from its banked ROM and code run straight from it, a save
+// state that restores the machine completely and one that gives the sound
+// CPU's code window its bank back, and a state file of an earlier build.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <iterator>
+#include <utility>
 
 #include <zlib.h>
 
 #include "core/scheduling/cpuintrf.h"
+#include "cpu/z80/z80.h"
 #include "support/state_memfile.h"
 #include "support/state_registry.h"
 #include "drivers/neogeo/neogeo_machine.h"
@@ -181,6 +186,28 @@ TEST(NeoGeoGame, Z80WorkRamLiesApartFromTheBankedRom)
     }
 }
 
+// Code copied into the sound CPU's work RAM runs straight from it, the RAM
+// being memory the Z80's fetches know: from the start of the run on, no
+// opcode or operand byte took the way outside the memory found for it, and
+// the routine's sum over a table of the ROM comes out right.
+TEST(NeoGeoGame, Z80CodeCopiedIntoItsWorkRamRunsStraightFromIt)
+{
+    std::vector<uint8_t> sound = neogeo_test::fixture("neogeo_z80ram_code.bin");
+    ASSERT_LT(sound.size(), 0x7000u);
+    sound.resize(0x10000, 0xff);
+    unsigned sum = 0;
+    for (int i = 0; i < 256; i++)
+        sum += sound[size_t(0x7000 + i)] = uint8_t(i * 37 + 11);
+    NeoGeoMachine m(machine_driver_neogeo, 44100);
+    m.write_set(neogeo_test::fixture("neogeo_game.bin"), sound);
+    const uint64_t outside = z80_outside_fetches;
+    ASSERT_TRUE(m.start());
+    NeoGeoMachine::run_frames(5);
+    ASSERT_EQ(NeoGeoMachine::z80_ram(0xf802), 0x5a) << "the program did not finish";
+    EXPECT_EQ(NeoGeoMachine::z80_ram(0xf800) | NeoGeoMachine::z80_ram(0xf801) << 8, int(sum));
+    EXPECT_EQ(z80_outside_fetches - outside, 0u);
+}
+
 // What a run leaves behind: work RAM, Z80 RAM, video RAM, the board's
 // registers and the 68000's program counter. Left out: the count of the
 // game's idle loop and the Z80's place in its polling loop, which move with
@@ -228,6 +255,44 @@ TEST(NeoGeoGame, SaveStateRestoresTheMachine)
     EXPECT_TRUE(machine_snapshot() == first);
 }
 
+// The sound CPU runs a loop from its bank window at 0x8000 when the state is
+// saved; then bank 3 is switched in under the loop, and its own loop runs.
+// The state's load gives the window bank 2 again, and the fetches that follow
+// run bank 2's loop: bank 3's counter stays as the load left it.
+TEST(NeoGeoGame, AStateLoadThatChangesTheZ80CodeBankIsSeenByTheNextFetch)
+{
+    std::vector<uint8_t> sound = neogeo_test::fixture("neogeo_z80bank_loop.bin");
+    ASSERT_LT(sound.size(), 0x8000u);
+    sound.resize(0x10000, 0xff);
+    // ld hl,(word); inc hl; ld (word),hl; jr back: 0x10 into banks 2 and 3.
+    for (const auto &[at, word] : {std::pair{0x8010, 0xf800}, std::pair{0xc010, 0xf802}}) {
+        const uint8_t lo = uint8_t(word), hi = uint8_t(word >> 8);
+        const uint8_t loop[] = {0x2a, lo, hi, 0x23, 0x22, lo, hi, 0x18, 0xf7};
+        std::copy(std::begin(loop), std::end(loop), sound.begin() + at);
+    }
+    auto count = [](uint32_t word) { return NeoGeoMachine::z80_ram(word) | NeoGeoMachine::z80_ram(word + 1) << 8; };
+    NeoGeoMachine m(machine_driver_neogeo, 44100);
+    m.write_set(neogeo_test::fixture("neogeo_game.bin"), sound);
+    ASSERT_TRUE(m.start());
+    NeoGeoMachine::run_frames(3);
+    ASSERT_NE(count(0xf800), 0) << "bank 2's loop did not run";
+    ASSERT_EQ(count(0xf802), 0);
+    MemStateFile state;
+    cpu_loadsave_schedule(1, 'a');
+    scheduler_turn();
+    // Bank 3 into the window, as the Z80's read of port 0x030b puts it.
+    cpuintrf_push_context(1);
+    cpu_readport16(0x030b);
+    cpuintrf_pop_context();
+    NeoGeoMachine::run_frames(2);
+    ASSERT_NE(count(0xf802), 0) << "bank 3's loop did not run";
+    cpu_loadsave_schedule(2, 'a');
+    scheduler_turn();
+    const int loaded = count(0xf800);
+    NeoGeoMachine::run_frames(2);
+    EXPECT_EQ(count(0xf802), 0) << "bank 3's loop ran after the load";
+    EXPECT_NE(count(0xf800), loaded) << "bank 2's loop did not run on";
+}
 
 // A state file of an earlier build of the board (gzipped), saved when the
 // test game with sound had reached its idle loop: it loads into today's

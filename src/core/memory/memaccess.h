@@ -219,8 +219,11 @@ struct MemBus {
             return;
         if (opbasefunc) {
             pc = opbasefunc(pc);
-            if (pc == OPBASE_HANDLED)
+            if (pc == OPBASE_HANDLED) {
+                if (opcode_bases_moved)
+                    opcode_bases_moved();
                 return;
+            }
         }
         const uint8_t e = lookup(cur_mrhard, pc & mem_amask);
         opcode_entry = e;
@@ -239,5 +242,7 @@ struct MemBus {
         const uintptr_t arg = uintptr_t(base) - start;
         opcode_base = reinterpret_cast<uint8_t *>(uintptr_t(opcode_base) - uintptr_t(opcode_arg_base) + arg);
         opcode_arg_base = reinterpret_cast<uint8_t *>(arg);
+        if (opcode_bases_moved)
+            opcode_bases_moved();
     }
 };

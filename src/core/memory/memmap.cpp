@@ -43,11 +43,18 @@ const uint8_t *cur_mwhard = nop_table.bytes;
 const uint8_t *cur_prhard = nop_table.bytes;
 const uint8_t *cur_pwhard = nop_table.bytes;
 opbase_handler opbasefunc;
+void (*opcode_bases_moved)();
 offs_t encrypted_opcode_start[8];
 offs_t encrypted_opcode_end[8];
 MemContextInfo mem_context = {-1, 0, 0, 0, false};
+uint64_t memory_fetch_stamp;
 
 namespace {
+
+// The stamp is this count of changes and, in its low bits, the active
+// processor (its number + 1, 0 for none).
+uint64_t backing_changes;
+void publish_fetch_stamp() { memory_fetch_stamp = backing_changes << 4 | (uint64_t(mem_context.cpu + 1) & 0xf); }
 
 using AnyFn = void (*)();
 
@@ -122,9 +129,16 @@ struct ExtMemory {
     uint8_t *data;
 };
 
+// A board's own block: memory_alloc_board_block's.
+struct BoardBlock {
+    uint8_t *data;
+    uint32_t length;
+};
+
 CpuMemoryData cpudata[MAX_CPU];
 BankRecord bankdata[MAX_BANKS + 1];
 ExtMemory ext_memory[MAX_EXT_MEMORY];
+BoardBlock board_blocks[MAX_BOARD_BLOCKS];
 
 // Handler table ids: port * 6 + write * 3 + width index.
 int table_id(bool port, bool write, int dbits) { return (port ? 6 : 0) + (write ? 3 : 0) + (dbits == 32 ? 2 : dbits == 16 ? 1 : 0); }
@@ -739,6 +753,7 @@ uint8_t *install_mem(const char *name, int width, bool write, int cpu, offs_t st
         fatal_width(name, space.dbits);
     const bool ok = install_mem_handler(space, write, start, end, to_handler(handler, width));
     refresh_context_tables(cpu);
+    memory_backing_changed();
     return ok ? memory_find_base(cpu, start) : nullptr;
 }
 
@@ -753,6 +768,7 @@ void install_port(const char *name, int width, bool write, int cpu, offs_t start
         fatal_width(name, space.dbits);
     install_port_handler(space, write, start, end, to_handler(handler, width));
     refresh_context_tables(cpu);
+    memory_backing_changed();
 }
 
 // The handler tables hold their static entries from program start, so that
@@ -780,6 +796,33 @@ constexpr ReadmemBits readmem_to_bits[] = {
     {32, cpu_readmem32ledw}, {18, cpu_readmem18bedw},
 };
 static_assert(std::size(readmem_to_bits) == 18);
+
+// The known memory that holds host address p (a block outside the regions, a
+// board's block, a region): its start and length in bytes, guard not counted.
+bool find_known_block(uintptr_t p, uintptr_t *lo, uint64_t *length)
+{
+    auto holds = [&](const uint8_t *block, uint64_t bytes) {
+        const auto b = uintptr_t(block);
+        if (!block || p < b || p - b >= bytes)
+            return false;
+        *lo = b;
+        *length = bytes;
+        return true;
+    };
+    for (const ExtMemory &ext : ext_memory) {
+        if (!ext.data)
+            break;
+        if (holds(ext.data, uint64_t(ext.end) - ext.start + 1))
+            return true;
+    }
+    for (const BoardBlock &block : board_blocks)
+        if (holds(block.data, block.length))
+            return true;
+    for (const MemoryRegion &r : Machine->memory_region)
+        if (holds(r.base, r.length))
+            return true;
+    return false;
+}
 
 }  // namespace
 
@@ -836,6 +879,7 @@ int memory_init()
 
     if (!install_program_maps() || !install_port_maps() || !register_banks())
         return fail();
+    memory_backing_changed();
     return 1;
 }
 
@@ -850,10 +894,15 @@ void memory_shutdown()
         std::free(ext.data);
         ext = ExtMemory{};
     }
+    for (BoardBlock &block : board_blocks) {
+        std::free(block.data);
+        block = BoardBlock{};
+    }
     for (uint8_t *&base : cpu_bankbase)
         base = nullptr;
     std::memset(bankdata, 0, sizeof bankdata);
     reset_context();
+    memory_backing_changed();
 }
 
 void memory_set_context(int cpunum)
@@ -864,6 +913,7 @@ void memory_set_context(int cpunum)
         // set-opcode-base leaves the bases alone.
         mem_context.cpu = cpunum;
         mem_context.built = false;
+        publish_fetch_stamp();
         return;
     }
     const CpuMemoryData &cd = cpudata[cpunum];
@@ -880,12 +930,17 @@ void memory_set_context(int cpunum)
     port_amask = cd.port.mask;
     opbasefunc = cd.opbase;
     mem_context = MemContextInfo{cpunum, cd.mem.abits, cd.mem.dbits, cd.ramlength, true};
+    publish_fetch_stamp();
+    if (opcode_bases_moved)
+        opcode_bases_moved();
 }
 
 void cpu_setbank(int bank, void *base)
 {
     if (bank < MAP_BANK1 || bank > MAP_BANK24)
         return;
+    if (cpu_bankbase[bank] != base)
+        memory_backing_changed();
     cpu_bankbase[bank] = static_cast<uint8_t *>(base);
     if (mem_context.built && opcode_entry == bank) {
         // The active CPU executes from this bank: move both opcode bases, as
@@ -899,6 +954,8 @@ void cpu_setbank(int bank, void *base)
         const uintptr_t arg = uintptr_t(base) - start;
         opcode_base = reinterpret_cast<uint8_t *>(uintptr_t(opcode_base) - uintptr_t(opcode_arg_base) + arg);
         opcode_arg_base = reinterpret_cast<uint8_t *>(arg);
+        if (opcode_bases_moved)
+            opcode_bases_moved();
     }
 }
 
@@ -1019,6 +1076,7 @@ opbase_handler memory_set_opbase_handler(int cpu, opbase_handler handler)
     cpudata[cpu].opbase = handler;
     if (context_is(cpu))
         opbasefunc = handler;
+    memory_backing_changed();
     return old;
 }
 
@@ -1026,6 +1084,7 @@ void memory_set_opcode_base(int cpu, uint8_t *base)
 {
     if (cpu >= 0 && cpu < MAX_CPU)
         cpudata[cpu].rom = base;
+    memory_backing_changed();
 }
 
 void memory_set_encrypted_opcode_range(int cpu, offs_t start, offs_t end)
@@ -1034,6 +1093,7 @@ void memory_set_encrypted_opcode_range(int cpu, offs_t start, offs_t end)
         encrypted_opcode_start[cpu] = start;
         encrypted_opcode_end[cpu] = end;
     }
+    memory_backing_changed();
 }
 
 void set_mem_read8_handler_entry(int index, offs_t offset, HandlerOrNumber<read8_handler> handler)
@@ -1208,43 +1268,45 @@ bool memory_fetch_block(const uint8_t *base, offs_t address, uintptr_t *lo, uint
     if (!base)
         return false;
     const uintptr_t p = uintptr_t(base) + address;
-    auto holds = [&](const uint8_t *block, uint64_t length) {
-        const auto b = uintptr_t(block);
-        if (!block || p < b || p - b >= length)
+    uint64_t length = 0;
+    if (!mem_context.built) {
+        if (address > mem_amask)
             return false;
-        *lo = b;
-        *hi = uintptr_t(b + length);
-        return true;
-    };
-    if (!mem_context.built)
-        return holds(base, uint64_t(mem_amask) + 1);
-    for (const ExtMemory &ext : ext_memory) {
-        if (!ext.data)
-            break;
-        if (holds(ext.data, uint64_t(ext.end) - ext.start + 1))
-            return true;
+        *lo = uintptr_t(base);
+        length = uint64_t(mem_amask) + 1;
+    } else if (!find_known_block(p, lo, &length)) {
+        return false;
     }
-    for (const MemoryRegion &r : Machine->memory_region)
-        if (holds(r.base, r.length))
-            return true;
-    return false;
+    *hi = uintptr_t(*lo + length);
+    return true;
 }
 
 uint64_t memory_host_extent(const uint8_t *host)
 {
-    const auto h = uintptr_t(host);
-    for (const ExtMemory &ext : ext_memory) {
-        if (!ext.data)
-            break;
-        const auto b = uintptr_t(ext.data);
-        const uint64_t len = uint64_t(ext.end) - ext.start + 1;
-        if (h >= b && h - b < len)
-            return len - (h - b);
+    uintptr_t lo;
+    uint64_t length;
+    if (!find_known_block(uintptr_t(host), &lo, &length))
+        return 0;
+    return length - (uintptr_t(host) - lo);
+}
+
+void memory_backing_changed()
+{
+    backing_changes++;
+    publish_fetch_stamp();
+}
+
+uint8_t *memory_alloc_board_block(uint32_t length)
+{
+    for (BoardBlock &block : board_blocks) {
+        if (block.data)
+            continue;
+        block.data = memory_block_alloc(length);
+        if (!block.data)
+            return nullptr;
+        block.length = length;
+        memory_backing_changed();
+        return block.data;
     }
-    for (const MemoryRegion &r : Machine->memory_region) {
-        const auto b = uintptr_t(r.base);
-        if (r.base && h >= b && h - b < r.length)
-            return r.length - (h - b);
-    }
-    return 0;
+    return nullptr;
 }

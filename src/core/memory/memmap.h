@@ -48,6 +48,6 @@ int memory_ext_blocks(MemExtInfo *out, int max);
 // *available, the bytes of its block (the region or a block outside it) from
 // there on; null and 0 where no memory lies.
 uint8_t *memory_find_base_extent(int cpu, offs_t address, uint64_t *available);
-// The bytes of known memory (a program region or a block outside the regions)
-// from a host address on; 0 when it lies in none.
+// The bytes of known memory (a program region, a block outside the regions or
+// a board's block) from a host address on; 0 when it lies in none.
 uint64_t memory_host_extent(const uint8_t *host);

@@ -44,6 +44,7 @@ enum : uint8_t {
 inline constexpr int MAX_SUBTABLES = 64;
 inline constexpr int SUBTABLE_ALLOC_STEP = 8;
 inline constexpr int MAX_EXT_MEMORY = 64;
+inline constexpr int MAX_BOARD_BLOCKS = 8;
 
 // ---- tagged map handlers --------------------------------------------------------
 // A map row's handler is either a function of the map's width or a built-in
@@ -192,6 +193,11 @@ extern const uint8_t *cur_mwhard;
 extern const uint8_t *cur_prhard;
 extern const uint8_t *cur_pwhard;
 extern opbase_handler opbasefunc;
+// Called, when set, after the memory system has moved opcode_base and
+// opcode_arg_base: in a set-opcode-base function, in cpu_setbank for the bank
+// the active processor runs from, in memory_set_context. A core that keeps
+// what it found about the bases sets it while its slice runs.
+extern void (*opcode_bases_moved)();
 
 // Per CPU: a window of program addresses whose pc-relative operands the
 // 68020-type core reads from opcode_base.
@@ -216,6 +222,25 @@ void memory_set_context(int cpunum);
 // Stores a new base for a bank; re-bases the opcode pointers when the active
 // processor is executing from that bank.
 void cpu_setbank(int bank, void *base);
+
+// ---- what backs the addresses ---------------------------------------------------------
+// Changes whenever what backs an address may have changed: a bank given a new
+// base, handlers installed, a region or a board's block allocated or freed,
+// the maps built or torn down, an opcode image or opbase handler given, and
+// whenever another processor's context is made active (a processor that
+// comes back to a memory nothing changed in finds the stamp it left). A core
+// that keeps across its slices where its opcode fetches land keeps it only
+// under the stamp it found it under.
+extern uint64_t memory_fetch_stamp;
+// The memory system calls it for all of the above; code that frees or moves
+// such memory by other means calls it too.
+void memory_backing_changed();
+
+// A board's own memory behind its map (RAM it reaches through a bank of its
+// own): zeroed bytes from the block allocator, guard bytes included, known to
+// the fetch lookup (memory_fetch_block, memory_host_extent) and freed by
+// memory_shutdown. Null when memory runs out or MAX_BOARD_BLOCKS are taken.
+uint8_t *memory_alloc_board_block(uint32_t length);
 
 // Run-time installation, after memory_init. The handler width in the name must
 // equal the CPU's data width, or the process ends. The memory versions return
@@ -246,8 +271,9 @@ uint8_t *memory_find_base(int cpu, offs_t address);
 // whole address space when no memory system stands behind the active CPU.
 void memory_opcode_window(offs_t pc, offs_t *start, offs_t *end);
 // The host block [*lo, *hi) that holds the byte at base + address, for a core
-// that fetches straight from an opcode base: the region or the block of
-// memory outside the regions that holds it (its guard bytes not counted);
+// that fetches straight from an opcode base: the region, the block of memory
+// outside the regions or the board's block that holds it (its guard bytes not
+// counted);
 // the whole address space from base when no memory system stands behind the
 // active CPU. False, the block empty, where the byte lies in no such memory.
 bool memory_fetch_block(const uint8_t *base, offs_t address, uintptr_t *lo, uintptr_t *hi);

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "core/driver.h"
+#include "core/memory/memory.h"
 
 namespace {
 
@@ -49,6 +50,7 @@ int new_memory_region(int num, uint32_t length, uint32_t flags)
         // Replacing a slot frees what it held rather than leaking it.
         std::free(slot->base);
         *slot = MemoryRegion{};
+        memory_backing_changed();
     } else if (num >= MAX_MEMORY_REGIONS) {
         for (MemoryRegion &r : Machine->memory_region)
             if (!r.base) {
@@ -69,6 +71,7 @@ int new_memory_region(int num, uint32_t length, uint32_t flags)
         return 1;
     }
     slot->length = length;
+    memory_backing_changed();
     return 0;
 }
 
@@ -79,4 +82,5 @@ void free_memory_region(int num)
         return;
     std::free(r->base);
     *r = MemoryRegion{};
+    memory_backing_changed();
 }

@@ -81,6 +81,11 @@ void z80_bus_reset();
 
 extern int z80_icount;
 
+// Opcode and operand bytes the core could not read straight from the memory
+// block it had found for their base (found anew, or read through the bus):
+// a count for tests that show which memory the core fetches from directly.
+extern uint64_t z80_outside_fetches;
+
 // The CPU_Z80 row of the CPU interface table.
 extern const CpuInterface z80_cpu_row;
 

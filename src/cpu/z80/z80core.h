@@ -105,58 +105,90 @@ template <int P, int X = 0> inline uint32_t &rp2()
 }
 
 // ---- fetches and bus --------------------------------------------------------
-// Opcode and operand bytes come straight from their bases while the byte lies
-// in the host block of memory found last (a region, a block outside the
-// regions). A byte outside it finds its block anew; where the base points at
-// no memory at all (code run on past the end of a bank's memory, the bases
-// kept while code runs through I/O) the byte is read through the bus. The
-// blocks are forgotten at every reset and run, so they never outlive their
-// memory.
+// Opcode and operand bytes come straight from their bases. Where one block of
+// memory backs the whole 64 KB window of the opcode base (then the operand
+// base too: a program region of 64 KB or more from its start, a test's flat
+// memory), the run loop reads them from whole_base, that base, with no bound
+// at all: the loop's Whole mode. Elsewhere a byte is read straight only
+// inside the host block found for its base (a region, a block outside the
+// regions, a board's own block); a byte outside it finds its block anew, and
+// where the base points at no memory at all (code run on past the end of a
+// bank's memory, the bases kept while code runs through I/O) it is read
+// through the bus. The blocks are found whenever a base is set (the memory
+// system says so while a slice runs) and kept across slices for as long as
+// the bases and the memory system's stamp stay those they were found for.
 struct FetchBlock {
     uintptr_t lo = 0, size = 0;
 };
 inline FetchBlock op_block, arg_block;
-inline void forget_fetch_blocks() { op_block = arg_block = FetchBlock{}; }
+// What whole_base holds while no block backs the opcode base's window: a
+// window of zeros of its own. A base moved in the middle of an instruction
+// leaves Whole mode at the next opcode fetch, a NOP read from here, which the
+// loop takes back (no instruction fetches a byte of its own after a bus
+// access or a jump).
+inline uint8_t unbacked_window[0x10000];
+inline const uint8_t *whole_base = unbacked_window;  // the base whose 64 KB window one block backs
+inline const uint8_t *found_op_base, *found_arg_base;
+inline uint64_t found_stamp;
+void forget_fetch_blocks();
+void find_fetch_blocks();
 [[gnu::cold]] uint8_t op_byte_outside(uint32_t address);
 [[gnu::cold]] uint8_t arg_byte_outside(uint32_t address);
+
+inline bool fetch_blocks_current()
+{
+    return opcode_base == found_op_base && opcode_arg_base == found_arg_base && memory_fetch_stamp == found_stamp;
+}
+// The run loop's mode: whole_base is the opcode base itself, and the operand
+// base, while one block backs their window.
+inline bool fetch_whole() { return whole_base != unbacked_window; }
 
 // Inlined everywhere, as the plain base-and-offset read was: a call per byte
 // would slow the run loop markedly. The address is a 16-bit one; a narrower
 // space keeps no block, so its mask is applied on the way outside.
 // The opcode byte and the operand byte at an address, without moving PC.
+template <bool Whole = false>
 [[gnu::always_inline]] inline uint8_t op_byte(uint32_t address)
 {
+    if constexpr (Whole)
+        return whole_base[address & 0xffff];
     const uintptr_t p = uintptr_t(opcode_base) + (address & 0xffff);
     if (p - op_block.lo < op_block.size) [[likely]]
         return *reinterpret_cast<const uint8_t *>(p);
     return op_byte_outside(address & 0xffff);
 }
+template <bool Whole = false>
 [[gnu::always_inline]] inline uint8_t arg_byte(uint32_t address)
 {
+    if constexpr (Whole)
+        return whole_base[address & 0xffff];
     const uintptr_t p = uintptr_t(opcode_arg_base) + (address & 0xffff);
     if (p - arg_block.lo < arg_block.size) [[likely]]
         return *reinterpret_cast<const uint8_t *>(p);
     return arg_byte_outside(address & 0xffff);
 }
 
+template <bool Whole = false>
 [[gnu::always_inline]] inline uint8_t fetch_op()
 {
-    uint8_t op = op_byte(Z.pc);
+    uint8_t op = op_byte<Whole>(Z.pc);
     Z.pc = (Z.pc + 1) & 0xffff;
     return op;
 }
 
+template <bool Whole = false>
 [[gnu::always_inline]] inline uint8_t arg8()
 {
-    uint8_t v = arg_byte(Z.pc);
+    uint8_t v = arg_byte<Whole>(Z.pc);
     Z.pc = (Z.pc + 1) & 0xffff;
     return v;
 }
 
+template <bool Whole = false>
 [[gnu::always_inline]] inline uint32_t arg16()
 {
-    uint32_t l = arg8();
-    return l | (uint32_t(arg8()) << 8);
+    uint32_t l = arg8<Whole>();
+    return l | (uint32_t(arg8<Whole>()) << 8);
 }
 
 inline uint8_t rm(uint32_t a) { return z80_bus.read(a & 0xffff); }
@@ -185,11 +217,13 @@ inline uint32_t pop()
 }
 
 // After every load of PC other than the step to the next instruction: repoint
-// the opcode base when the new PC lies in another first-level page.
+// the opcode base when the new PC lies in another first-level page, and find
+// the blocks behind the new bases.
+void repoint_opcode_base();
 inline void opbase_check()
 {
     if (!cur_mrhard || cur_mrhard[(Z.pc & mem_amask) >> 4] != opcode_entry)
-        z80_bus.set_op_base(Z.pc);
+        repoint_opcode_base();
 }
 
 inline void jump(uint32_t target)
@@ -311,12 +345,12 @@ void take_interrupt();
 void ei();
 void halt();
 void jr_jp_speedup(uint8_t opcode);
-template <int P> void dec_loop_speedup();
+template <int P, bool Whole = false> void dec_loop_speedup();
 void retn();
 void reti();
-void prefix_cb();
-void prefix_dd();
-void prefix_ed();
-void prefix_fd();
+template <bool Whole = false> void prefix_cb();
+template <bool Whole = false> void prefix_dd();
+template <bool Whole = false> void prefix_ed();
+template <bool Whole = false> void prefix_fd();
 
 }  // namespace z80core

@@ -21,37 +21,46 @@ constinit const HandlerTable z80_cb_handlers = make_table<PickCb>(std::make_inde
 
 // The prefixes: count the second opcode fetch, charge the prefixed
 // instruction's whole cost from its own table, and run it.
-void prefix_cb()
+template <bool Whole> void prefix_cb()
 {
     Z.r++;
-    uint8_t op = fetch_op();
+    uint8_t op = fetch_op<Whole>();
     z80_icount -= cost(Z80_CYCLES_CB, op);
     z80_cb_handlers[op]();
 }
 
-void prefix_dd()
+template <bool Whole> void prefix_dd()
 {
     Z.r++;
-    uint8_t op = fetch_op();
+    uint8_t op = fetch_op<Whole>();
     z80_icount -= cost(Z80_CYCLES_XY, op);
     z80_dd_handlers[op]();
 }
 
-void prefix_ed()
+template <bool Whole> void prefix_ed()
 {
     Z.r++;
-    uint8_t op = fetch_op();
+    uint8_t op = fetch_op<Whole>();
     z80_icount -= cost(Z80_CYCLES_ED, op);
     z80_ed_handlers[op]();
 }
 
-void prefix_fd()
+template <bool Whole> void prefix_fd()
 {
     Z.r++;
-    uint8_t op = fetch_op();
+    uint8_t op = fetch_op<Whole>();
     z80_icount -= cost(Z80_CYCLES_XY, op);
     z80_fd_handlers[op]();
 }
+
+template void prefix_cb<false>();
+template void prefix_cb<true>();
+template void prefix_dd<false>();
+template void prefix_dd<true>();
+template void prefix_ed<false>();
+template void prefix_ed<true>();
+template void prefix_fd<false>();
+template void prefix_fd<true>();
 
 // HALT refetches itself: PC stays on it, and the rest of the slice is spent
 // as NOPs (not while it runs in the shadow of an EI, which takes an interrupt
@@ -101,7 +110,7 @@ void jr_jp_speedup(uint8_t opcode)
 
 // DEC rr; LD A,hi; OR lo; JR NZ / JP NZ back to the DEC: count the pair down
 // in one go, charging each pass of the three instructions after the DEC.
-template <int P> void dec_loop_speedup()
+template <int P, bool Whole> void dec_loop_speedup()
 {
     uint32_t &pair = rp<P>();
     if (pair <= 1 || Z.pc > 0xfffb)
@@ -110,16 +119,16 @@ template <int P> void dec_loop_speedup()
     const uint8_t *ce = cycle_tables[Z80_CYCLES_EXTRA];
     const uint8_t ld_hi = uint8_t(0x78 + 2 * P), ld_lo = uint8_t(0x79 + 2 * P);
     const uint8_t or_lo = uint8_t(0xb1 + 2 * P), or_hi = uint8_t(0xb0 + 2 * P);
-    uint8_t b0 = op_byte(Z.pc);
-    uint8_t b1 = op_byte(Z.pc + 1);
+    uint8_t b0 = op_byte<Whole>(Z.pc);
+    uint8_t b1 = op_byte<Whole>(Z.pc + 1);
     if (!((b0 == ld_hi && b1 == or_lo) || (b0 == ld_lo && b1 == or_hi)))
         return;
-    uint8_t b2 = op_byte(Z.pc + 2);
+    uint8_t b2 = op_byte<Whole>(Z.pc + 2);
     int pass = cm[ld_hi] + cm[or_lo];
-    if (b2 == 0x20 && arg_byte(Z.pc + 3) == 0xfb) {
+    if (b2 == 0x20 && arg_byte<Whole>(Z.pc + 3) == 0xfb) {
         pass += cm[0x20] + ce[0x20];
     } else if (b2 == 0xc2) {
-        uint32_t target = arg_byte(Z.pc + 3) | (uint32_t(arg_byte(Z.pc + 4)) << 8);
+        uint32_t target = arg_byte<Whole>(Z.pc + 3) | (uint32_t(arg_byte<Whole>(Z.pc + 4)) << 8);
         if (target != Z.pc - 1)
             return;
         pass += cm[0xc2] + ce[0xc2];
@@ -136,27 +145,12 @@ template <int P> void dec_loop_speedup()
     }
 }
 
-namespace {
-
-uint8_t fetch_outside(FetchBlock &block, const uint8_t *base, uint32_t address)
-{
-    const uint32_t a = address & mem_amask;
-    uintptr_t lo, hi;
-    if (!memory_fetch_block(base, a, &lo, &hi))
-        return z80_bus.read(a);
-    if (mem_amask == 0xffff)
-        block = FetchBlock{lo, hi - lo};
-    return *reinterpret_cast<const uint8_t *>(uintptr_t(base) + a);
-}
-
-}  // namespace
-
-uint8_t op_byte_outside(uint32_t address) { return fetch_outside(op_block, opcode_base, address); }
-uint8_t arg_byte_outside(uint32_t address) { return fetch_outside(arg_block, opcode_arg_base, address); }
-
-template void dec_loop_speedup<0>();
-template void dec_loop_speedup<1>();
-template void dec_loop_speedup<2>();
+template void dec_loop_speedup<0, false>();
+template void dec_loop_speedup<1, false>();
+template void dec_loop_speedup<2, false>();
+template void dec_loop_speedup<0, true>();
+template void dec_loop_speedup<1, true>();
+template void dec_loop_speedup<2, true>();
 
 }  // namespace z80core
 
@@ -164,19 +158,69 @@ using namespace z80core;
 
 int z80_icount;
 
-#define Z80_CASE(n) case (n): op<(n)>(); break;
+#define Z80_CASE(n)                                                  \
+    case (n):                                                        \
+        if constexpr (Whole && (n) == 0)                             \
+            if (!fetch_whole()) [[unlikely]] {                       \
+                take_back_fetch();                                   \
+                return;                                              \
+            }                                                        \
+        op<(n), Whole>();                                            \
+        if constexpr (!Whole && may_move_opcode_base(n))             \
+            if (fetch_whole()) [[unlikely]]                          \
+                return;                                              \
+        break;
 #define Z80_CASE4(n) Z80_CASE(n) Z80_CASE(n + 1) Z80_CASE(n + 2) Z80_CASE(n + 3)
 #define Z80_CASE16(n) Z80_CASE4(n) Z80_CASE4(n + 4) Z80_CASE4(n + 8) Z80_CASE4(n + 12)
 #define Z80_CASE64(n) Z80_CASE16(n) Z80_CASE16(n + 16) Z80_CASE16(n + 32) Z80_CASE16(n + 48)
 
-int z80_execute(int cycles)
+namespace {
+
+// Whether an unprefixed instruction can move the opcode base: it loads PC, or
+// touches the bus (a handler may switch the bank the code runs from), or runs
+// more than itself (EI, a prefix). The rest only step PC. After those the
+// bounded loop looks whether it may go on in Whole mode.
+constexpr bool may_move_opcode_base(int op)
 {
-    forget_fetch_blocks();
-    z80_icount = cycles - Z.extra_cycles;
-    Z.extra_cycles = 0;
+    const int x = op >> 6, y = (op >> 3) & 7, z = op & 7, p = y >> 1;
+    if (x == 1)
+        return op != 0x76 && (y == 6 || z == 6);
+    if (x == 2)
+        return z == 6;
+    if (x == 0) {
+        switch (z) {
+        case 0: return y >= 2;            // DJNZ, JR, JR cc
+        case 1: case 3: case 7: return false;
+        case 2: return true;              // loads and stores through BC, DE, nn
+        default: return y == 6;           // INC, DEC, LD of (HL)
+        }
+    }
+    switch (z) {
+    case 1: return p == 0 || p == 2 || (y & 1) == 0;  // POP, RET, JP (HL)
+    case 3: return y != 5 && y != 6;      // all but EX DE,HL and DI
+    case 6: return false;                 // ALU n
+    default: return true;                 // RET cc, JP cc, CALL, PUSH, prefixes, RST
+    }
+}
+
+// The opcode fetch from the unbacked window of a base moved under Whole mode,
+// undone so that the bounded loop fetches it again.
+void take_back_fetch()
+{
+    Z.pc = (Z.pc - 1) & 0xffff;
+    Z.r--;
+    z80_icount += cycle_tables[Z80_CYCLES_MAIN][0x00];
+}
+
+// The loop in one fetch mode: it ends with the slice, or when the opcode
+// base was set for memory of the other mode (a jump, a bank switched under
+// the code): Whole mode at the next opcode fetch, the bounded loop after an
+// instruction that can move the base.
+template <bool Whole> void run()
+{
     do {
         Z.prepc = int32_t(Z.pc);
-        uint8_t opcode = op_byte(Z.pc);
+        uint8_t opcode = op_byte<Whole>(Z.pc);
         Z.r++;
         Z.pc = (Z.pc + 1) & 0xffff;
         z80_icount -= cycle_tables[Z80_CYCLES_MAIN][opcode];
@@ -184,6 +228,24 @@ int z80_execute(int cycles)
             Z80_CASE64(0x00) Z80_CASE64(0x40) Z80_CASE64(0x80) Z80_CASE64(0xc0)
         }
     } while (z80_icount > 0);
+}
+
+}  // namespace
+
+int z80_execute(int cycles)
+{
+    if (!fetch_blocks_current())
+        find_fetch_blocks();
+    opcode_bases_moved = find_fetch_blocks;
+    z80_icount = cycles - Z.extra_cycles;
+    Z.extra_cycles = 0;
+    do {
+        if (fetch_whole())
+            run<true>();
+        else
+            run<false>();
+    } while (z80_icount > 0);
+    opcode_bases_moved = nullptr;
     z80_icount -= Z.extra_cycles;
     Z.extra_cycles = 0;
     return cycles - z80_icount;

@@ -1,6 +1,7 @@
 // The unprefixed and CB-prefixed instructions, one template instance per
 // opcode decoded from its x/y/z fields at compile time. The run loop expands
-// op<> inline in its switch; the handler tables hold the same instances.
+// op<> inline in its switch, in its Whole mode too (unbounded fetches); the
+// handler tables hold the bounded instances.
 #pragma once
 #include <cstddef>
 
@@ -18,7 +19,7 @@ inline void relative_jump(uint8_t disp)
     jump(Z.pc + uint32_t(int8_t(disp)));
 }
 
-template <int Op> inline void op()
+template <int Op, bool Whole = false> inline void op()
 {
     constexpr int x = Op >> 6, y = (Op >> 3) & 7, z = Op & 7, p = y >> 1, q = y & 1;
 
@@ -37,18 +38,18 @@ template <int Op> inline void op()
             } else if constexpr (y == 2) {                           // DJNZ e
                 set_hi(Z.bc, uint8_t(hi(Z.bc) - 1));
                 if (hi(Z.bc)) {
-                    uint8_t e = arg8();
+                    uint8_t e = arg8<Whole>();
                     charge_extra(0x10);
                     relative_jump(e);
                 } else {
                     Z.pc = (Z.pc + 1) & 0xffff;
                 }
             } else if constexpr (y == 3) {                           // JR e
-                relative_jump(arg8());
+                relative_jump(arg8<Whole>());
                 jr_jp_speedup(0x18);
             } else if constexpr (y >= 4) {                           // JR cc,e
                 if (cond<y - 4>()) {
-                    uint8_t e = arg8();
+                    uint8_t e = arg8<Whole>();
                     charge_extra(Op);
                     relative_jump(e);
                 } else {
@@ -56,22 +57,22 @@ template <int Op> inline void op()
                 }
             }
         } else if constexpr (z == 1) {
-            if constexpr (q == 0) rp<p>() = arg16();                 // LD rr,nn
+            if constexpr (q == 0) rp<p>() = arg16<Whole>();          // LD rr,nn
             else add16(Z.hl, rp<p>());                               // ADD HL,rr
         } else if constexpr (z == 2) {
             if constexpr (Op == 0x02) wm(Z.bc, A());
             else if constexpr (Op == 0x12) wm(Z.de, A());
-            else if constexpr (Op == 0x22) { z80_ea = arg16(); wm16(z80_ea, Z.hl); }
-            else if constexpr (Op == 0x32) { z80_ea = arg16(); wm(z80_ea, A()); }
+            else if constexpr (Op == 0x22) { z80_ea = arg16<Whole>(); wm16(z80_ea, Z.hl); }
+            else if constexpr (Op == 0x32) { z80_ea = arg16<Whole>(); wm(z80_ea, A()); }
             else if constexpr (Op == 0x0a) set_A(rm(Z.bc));
             else if constexpr (Op == 0x1a) set_A(rm(Z.de));
-            else if constexpr (Op == 0x2a) { z80_ea = arg16(); Z.hl = rm16(z80_ea); }
-            else { z80_ea = arg16(); set_A(rm(z80_ea)); }
+            else if constexpr (Op == 0x2a) { z80_ea = arg16<Whole>(); Z.hl = rm16(z80_ea); }
+            else { z80_ea = arg16<Whole>(); set_A(rm(z80_ea)); }
         } else if constexpr (z == 3) {
             if constexpr (q == 0) rp<p>() = (rp<p>() + 1) & 0xffff;  // INC rr
             else {                                                   // DEC rr
                 rp<p>() = (rp<p>() - 1) & 0xffff;
-                if constexpr (p < 3) dec_loop_speedup<p>();
+                if constexpr (p < 3) dec_loop_speedup<p, Whole>();
             }
         } else if constexpr (z == 4) {
             if constexpr (y == 6) wm(Z.hl, inc8(rm(Z.hl)));
@@ -80,8 +81,8 @@ template <int Op> inline void op()
             if constexpr (y == 6) wm(Z.hl, dec8(rm(Z.hl)));
             else set_r<y>(dec8(get_r<y>()));
         } else if constexpr (z == 6) {
-            if constexpr (y == 6) wm(Z.hl, arg8());
-            else set_r<y>(arg8());
+            if constexpr (y == 6) wm(Z.hl, arg8<Whole>());
+            else set_r<y>(arg8<Whole>());
         } else {
             uint8_t a = A();
             if constexpr (y == 0) {                                  // RLCA
@@ -121,19 +122,19 @@ template <int Op> inline void op()
             } else if constexpr (p == 2) jump(Z.hl);                 // JP (HL)
             else Z.sp = Z.hl;                                        // LD SP,HL
         } else if constexpr (z == 2) {                               // JP cc,nn
-            uint32_t nn = arg16();
+            uint32_t nn = arg16<Whole>();
             if (cond<y>())
                 jump(nn);
         } else if constexpr (z == 3) {
             if constexpr (y == 0) {                                  // JP nn
-                jump(arg16());
+                jump(arg16<Whole>());
                 jr_jp_speedup(0xc3);
-            } else if constexpr (y == 1) prefix_cb();
+            } else if constexpr (y == 1) prefix_cb<Whole>();
             else if constexpr (y == 2) {                             // OUT (n),A
-                uint32_t port = arg8() | (uint32_t(A()) << 8);
+                uint32_t port = arg8<Whole>() | (uint32_t(A()) << 8);
                 z80_bus.out(port, A());
             } else if constexpr (y == 3) {                           // IN A,(n)
-                uint32_t port = arg8() | (uint32_t(A()) << 8);
+                uint32_t port = arg8<Whole>() | (uint32_t(A()) << 8);
                 set_A(z80_bus.in(port));
             } else if constexpr (y == 4) {                           // EX (SP),HL
                 uint32_t v = rm16(Z.sp);
@@ -147,7 +148,7 @@ template <int Op> inline void op()
                 ei();
             }
         } else if constexpr (z == 4) {                               // CALL cc,nn
-            uint32_t nn = arg16();
+            uint32_t nn = arg16<Whole>();
             if (cond<y>()) {
                 z80_ea = nn;
                 push(Z.pc);
@@ -157,14 +158,14 @@ template <int Op> inline void op()
         } else if constexpr (z == 5) {
             if constexpr (q == 0) push(rp2<p>());                    // PUSH rr
             else if constexpr (p == 0) {                             // CALL nn
-                z80_ea = arg16();
+                z80_ea = arg16<Whole>();
                 push(Z.pc);
                 jump(z80_ea);
-            } else if constexpr (p == 1) prefix_dd();
-            else if constexpr (p == 2) prefix_ed();
-            else prefix_fd();
+            } else if constexpr (p == 1) prefix_dd<Whole>();
+            else if constexpr (p == 2) prefix_ed<Whole>();
+            else prefix_fd<Whole>();
         } else if constexpr (z == 6) {
-            alu<y>(arg8());
+            alu<y>(arg8<Whole>());
         } else {                                                     // RST p
             push(Z.pc);
             jump(uint32_t(y * 8));

@@ -1,8 +1,8 @@
 # The Neo-Geo test game: a 68000 program linked at 0 with its own vectors and
-# a Z80 sound program (and a second 68000 program for the interrupt order, a
-# second Z80 program for the sound CPU's RAM), assembled into the build
-# folder; the board tests and the benchmark load them as the ROMs of a test
-# set.
+# a Z80 sound program (and a second 68000 program for the interrupt order,
+# more Z80 programs for the sound CPU's RAM, code copied into it, and a loop
+# run from a bank window), assembled into the build folder; the board tests
+# and the benchmark load them as the ROMs of a test set.
 find_program(M68K_AS m68k-linux-gnu-as REQUIRED)
 find_program(M68K_LD m68k-linux-gnu-ld REQUIRED)
 find_program(M68K_OBJCOPY m68k-linux-gnu-objcopy REQUIRED)
@@ -26,8 +26,14 @@ add_custom_command(OUTPUT ${neogeo_fixture_dir}/neogeo_sound.bin
 add_custom_command(OUTPUT ${neogeo_fixture_dir}/neogeo_z80ram.bin
   COMMAND ${Z80ASM} -o ${neogeo_fixture_dir}/neogeo_z80ram.bin ${neogeo_src}/z80ram.asm
   DEPENDS ${neogeo_src}/z80ram.asm VERBATIM)
+foreach(z80prog z80bank_loop z80ram_code)
+  add_custom_command(OUTPUT ${neogeo_fixture_dir}/neogeo_${z80prog}.bin
+    COMMAND ${Z80ASM} -o ${neogeo_fixture_dir}/neogeo_${z80prog}.bin ${neogeo_src}/${z80prog}.asm
+    DEPENDS ${neogeo_src}/${z80prog}.asm VERBATIM)
+endforeach()
 add_custom_target(neogeo_fixtures DEPENDS ${neogeo_fixture_dir}/neogeo_game.bin ${neogeo_fixture_dir}/neogeo_irqorder.bin
-  ${neogeo_fixture_dir}/neogeo_sound.bin ${neogeo_fixture_dir}/neogeo_z80ram.bin)
+  ${neogeo_fixture_dir}/neogeo_sound.bin ${neogeo_fixture_dir}/neogeo_z80ram.bin
+  ${neogeo_fixture_dir}/neogeo_z80bank_loop.bin ${neogeo_fixture_dir}/neogeo_z80ram_code.bin)
 
 file(GLOB neogeo_tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/../test_neogeo*.cpp)
 # The random-program runs take the Neo-Geo machine too.

@@ -3,11 +3,7 @@
 ; on to 0xc000, the shared RAM, where the program has put a routine that
 ; stores its mark.
         org 0
-        ld sp,0xcff0
-        ld hl,routine
-        ld de,0xc000
-        ld bc,routine_end-routine
-        ldir
+        include "qsound_copy_routine.inc"
         ld a,1
         ld (0xd003),a           ; bank 1: region 0x14000-0x17fff
         jp 0xbffd               ; its last three bytes, then 0xc000
