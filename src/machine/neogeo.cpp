@@ -227,14 +227,14 @@ void init_neogeo()
     neogeo_ram = work_ram.data();
     cpu_setbank(1, neogeo_ram);
     cpu_setbank(3, memory_region(REGION_USER1));
-    neogeo_board.program_bank = memory_region_length(REGION_CPU1) > 0x100000 ? 0x100000 : 0;
+    neogeo_board.program_bank =
+        memory_region_length(REGION_CPU1) > NEOGEO_PROGRAM_BANK_BYTES ? int32_t(NEOGEO_PROGRAM_BANK_BYTES) : 0;
     cpu_setbank(4, memory_region(REGION_CPU1) + neogeo_board.program_bank);
-    static constexpr int32_t z80_start[4] = {0xf000, 0xe000, 0xc000, 0x8000};
     for (int i = 0; i < 4; i++)
-        neogeo_board.z80_bank[i] = z80_start[i];
+        neogeo_board.z80_bank[i] = neogeo_z80_windows[i].start;
     if (uint8_t *z80 = memory_region(REGION_CPU2))
-        for (int i = 0; i < 4; i++)
-            cpu_setbank(8 - i, z80 + z80_start[i]);
+        for (const NeoGeoZ80Window &w : neogeo_z80_windows)
+            cpu_setbank(w.bank, z80 + w.start);
     // The Z80's work RAM is a chip of its own, not the sound program's bytes
     // under 0xf800-0xffff, which the bank windows show. Its bank lets the Z80
     // read, write and run code there as in the rest of its memory; a block of
