@@ -179,7 +179,7 @@ TEST(Z80CtcReadBack, TheTimeLeftIsMeasuredFromTheMomentInTheSlice)
         memory_region(REGION_CPU1)[0x100] = c.constant;
         install_port_read_handler(0, 0x00, 0x00, ctc0_read_watched);
         ctc0_left = -1;
-        timer_set(1000.0 / CLOCK, 0, nullptr);
+        timer_set(1000.0 / CLOCK, 0, nullptr);  // the slice: 1,000 cycles
         scheduler_turn();
         EXPECT_EQ(int(DaisyBoard::ram(0x8000)), c.count);
         // The Z80 spends a cut in whole NOPs: up to 3 cycles more than cut,
