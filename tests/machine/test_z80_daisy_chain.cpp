@@ -1,16 +1,19 @@
 // A Z80 program on a small board takes the interrupts of a CTC and a PIO
 // through the daisy chain: the board wires both chips' interrupt outputs to
 // the Z80's line with the chain's device number in the vector, maps their
-// registers into the port space, and runs through the scheduler.
+// registers into the port space, and runs through the scheduler. Another
+// reads a CTC timer back in the middle of its slice.
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "core/memory/memory.h"
 #include "core/memory/memregion.h"
 #include "core/scheduling/cpuexec.h"
 #include "core/scheduling/irq.h"
+#include "core/scheduling/timer.h"
 #include "core/state.h"
 #include "cpu/program_image.h"
 #include "cpu/z80/z80.h"
@@ -141,6 +144,48 @@ TEST(Z80DaisyChain, VectorsAreTakenInChainAndChannelOrder)
         EXPECT_EQ(ch.int_state & Z80_DAISY_IN_SERVICE, 0);
     EXPECT_EQ(z80pio[0].port[0].int_state, 0);
     EXPECT_EQ(machine.log.text().find("non IRQ"), std::string::npos);
+}
+
+// The time left on CTC channel 0's timer when the program reads the
+// channel, in the Z80's cycles.
+double ctc0_left = -1;
+data8_t ctc0_read_watched(offs_t offset)
+{
+    ctc0_left = timer_timeleft(z80ctc[0].ch[0].timer) * CLOCK;
+    return z80ctc_0_r(offset);
+}
+
+// The program starts a CTC timer at the start of a 1,000-cycle slice and
+// reads it back 500 cycles later: what is left is measured from that moment
+// of the slice, whether the timer is due inside the slice (which it cuts
+// short) or after its end, and the count read is the whole prescaler
+// periods left plus one.
+TEST(Z80CtcReadBack, TheTimeLeftIsMeasuredFromTheMomentInTheSlice)
+{
+    const std::vector<uint8_t> &program = program_image(Z80_FIXTURES, "ctc_readback").image;
+    ASSERT_FALSE(program.empty());
+    const struct {
+        uint8_t constant;  // x 16 cycles
+        double left;       // cycles left at the read, 542 cycles into the slice
+        int count;
+    } cases[] = {
+        {50, 300, 19},    // 800 cycles from cycle 42: due inside the slice
+        {100, 1100, 69},  // 1,600 cycles: due after its end
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE("time constant " + std::to_string(c.constant));
+        DaisyBoard machine;
+        machine.start(program);
+        memory_region(REGION_CPU1)[0x100] = c.constant;
+        install_port_read_handler(0, 0x00, 0x00, ctc0_read_watched);
+        ctc0_left = -1;
+        timer_set(1000.0 / CLOCK, 0, nullptr);  // the slice: 1,000 cycles
+        scheduler_turn();
+        EXPECT_EQ(int(DaisyBoard::ram(0x8000)), c.count);
+        // The Z80 spends a cut in whole NOPs: up to 3 cycles more than cut,
+        // which count as cycles it ran.
+        EXPECT_NEAR(ctc0_left, c.left, 3);
+    }
 }
 
 }  // namespace

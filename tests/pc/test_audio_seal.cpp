@@ -1,7 +1,8 @@
 // The audio library: play positions that follow the clock, the mixer's
-// volume, panning and 8-bit samples, the WAV writer's file (one stream or
-// two), the conversion to Allegro's unsigned samples and the Allegro device
-// over ALSA (or its fallback to silence when no card opens).
+// volume, panning and 8-bit samples, the voices it lets be made, the WAV
+// writer's file (one stream or two), the conversion to Allegro's unsigned
+// samples and the Allegro device over ALSA (or its fallback to silence when
+// no card opens).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -97,6 +98,7 @@ TEST_F(AudioLibrary, MixerAppliesVoiceVolumePanningAndMasterVolume)
         {64, 128, 256, 10000, 10000},  // centre at unity
         {32, 0, 256, 5000, 0},         // half volume, hard left
         {32, 255, 256, 0, 5000},       // hard right
+        {64, 64, 256, 10000, 5000},    // halfway to the left: the right at half gain
         {64, 128, 128, 5000, 5000},    // master halves everything
     };
     for (const Case &c : cases) {
@@ -109,6 +111,19 @@ TEST_F(AudioLibrary, MixerAppliesVoiceVolumePanningAndMasterVolume)
         EXPECT_EQ(out[1], c.right) << c.volume << "/" << c.panning << "/" << c.master;
     }
     seal_destroy_sample(&wave_);
+}
+
+// seal_open_voices sets how many voices can be made at once: after 2, a
+// third is refused until one of the two is destroyed.
+TEST_F(AudioLibrary, VoicesAreMadeUpToTheNumberOpened)
+{
+    open(SEAL_DEVICE_NULL, 8000, true);
+    seal_voice v[3] = {};
+    EXPECT_EQ(seal_create_voice(&v[0]), 0);
+    EXPECT_EQ(seal_create_voice(&v[1]), 0);
+    EXPECT_NE(seal_create_voice(&v[2]), 0);
+    EXPECT_EQ(seal_destroy_voice(v[0]), 0);
+    EXPECT_EQ(seal_create_voice(&v[2]), 0);
 }
 
 // An 8-bit sample is signed and is widened by 256 into the 16-bit mix.

@@ -5,6 +5,7 @@
 // timers running as the loaded state says.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -288,6 +289,21 @@ TEST(Ym2610, OneBlockOfAdpcmAPlays510NibblesThenRaisesItsEndFlag)
     EXPECT_EQ(YM2610_read(0, 2), 0x08);
     // Nibbles come at a third of the FM rate; the end is seen at the 511th.
     EXPECT_NEAR(samples, 511 * RATE / (CLOCK / 432.0), 1.5);
+}
+
+// Nibbles 7 and 15 in turn each raise the step index by nine rows, to the
+// table's end in six nibbles; from the seventh on each moves the
+// accumulator by 15/8 of the largest step, 1552, up then down: a square
+// wave 2910 high, which the output gives at the full level's gain of 15/2
+// (its lowest two bits dropped).
+TEST(Ym2610, AdpcmANibblesThatRaiseTheStepEndOnTheLargestStep)
+{
+    Ym ym(std::vector<uint8_t>(0x1000, 0x7F));
+    ym.adpcma_play(0, 0, 0);
+    const auto out = ym.run(400);
+    EXPECT_TRUE(ym2610_chips[0].adpcma[0].flag);
+    const auto [lowest, highest] = std::minmax_element(out.left.begin(), out.left.end());
+    EXPECT_NEAR(*highest - *lowest, 2910 * 15 / 2.0, 4);
 }
 
 struct FlagCase {
