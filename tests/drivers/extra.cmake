@@ -54,7 +54,8 @@ endif()
 include(${CMAKE_CURRENT_LIST_DIR}/neogeo/neogeo.cmake)
 
 # The game-list generator stops the build on a fault in its inputs.
-foreach(fault misspelt_config_row telling_row_differs choice_of_no_game short_name_twice clone_of_unknown_parent)
+foreach(fault misspelt_config_row telling_row_differs choice_of_no_game short_name_twice clone_of_unknown_parent
+              chunk_past_region_end sprite_pair_first_larger sprite_pair_second_larger)
   add_test(NAME GameListGenerator.Refuses.${fault}
     COMMAND ${CMAKE_COMMAND} -DPYTHON=${Python3_EXECUTABLE} -DGEN=${CMAKE_SOURCE_DIR}/tools/gen_gamelist.py
             -DTABLE=${CMAKE_SOURCE_DIR}/src/drivers/gamelist.tsv -DCHOICES=${CMAKE_SOURCE_DIR}/src/drivers/gamelist_sets.tsv

@@ -343,19 +343,23 @@ TEST_F(Cheats, TheFileRoundTripKeepsEveryLineForm)
         "cheatgm:0:010013:03:000:Infinite Lives:Player one\r\n"
         "cheatgm:0:010014:02:502:Infinite Lives:Player one\r\n"
         "cheatgm:0:010010:09:063:Select Level\n"
+        "cheatgm:0:010011:09:699:Select Level\n"          // the last type that continues
+        "cheatgm:0:010012:00:700:Past the continuations\n"  // and the first that does not
         "cheatgm:0:010020:00:998:" + std::string(300, 'N') + "\n"
         "cheatgm:0:000000:00:999:Comment only\n";
     m.file("CHEAT.DAT", std::string("; cheatgm:0:0:0:000:commented out\n") +
-                            "cheatgmx:0:010013:03:000:A longer name\n" + "cheatg:0:010013:03:000:A shorter name\n" +
+                            "cheatgmx:0:010013:03:000:A longer name\n" +
+                            "cheatgmx0:0:010013:03:000:A longer name\n" +
+                            "cheatg:0:010013:03:000:A shorter name\n" +
                             "cheatgm:0:010013\n" + text);
     m.start();
-    ASSERT_EQ(cheat_table.size(), 4u);
+    ASSERT_EQ(cheat_table.size(), 5u);
     EXPECT_EQ(cheat_table[0].name, "Infinite Lives") << "CR stripped";
     EXPECT_EQ(cheat_table[0].comment, "Player one");
     EXPECT_EQ(cheat_table[0].subs[1].type, 2);
     cheat_table[1].subs[0].data = 0x05;  // the value chosen in use
     m.file("CHEAT.DAT", "");
-    for (int i = 0; i < 4; i++)
+    for (int i = 0; i < 5; i++)
         cheat_save(i);
     std::string expected = text;
     expected.erase(std::remove(expected.begin(), expected.end(), '\r'), expected.end());

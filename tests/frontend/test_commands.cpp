@@ -1,6 +1,7 @@
 // The command line of the front end: the 8-character wildcard match, the
-// game argument past option values, and the DOS-style '/' switches that
-// are rewritten in place while paths are left alone.
+// game argument past option values, the DOS-style '/' switches that are
+// rewritten in place while paths are left alone, and a description as the
+// lists show it.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,8 +10,10 @@
 #include "core/driver.h"
 #include "frontend/frontend.h"
 
-// The program of this test has no games: its list is empty.
-const GameDriver *const drivers[] = {nullptr};
+// The program of this test lists one game, whose description names a region.
+const GameDriver world = {"src/drivers/cps1", &empty_driver, "world", "World Game (World)", "1990", "Maker",
+                          nullptr, nullptr, nullptr, nullptr, 0};
+const GameDriver *const drivers[] = {&world, nullptr};
 
 namespace {
 
@@ -68,6 +71,25 @@ TEST(Commands, ASlashSwitchIsRewrittenInPlaceButAPathIsNot)
     EXPECT_EQ(a.words_[4], "/no/such/path");
     EXPECT_EQ(a.words_[5], "-noclones");
     EXPECT_EQ(a.words_[6], "-h");
+}
+
+struct ListingCase {
+    std::vector<std::string> args;
+    const char *out;
+};
+
+TEST(Commands, ADescriptionIsListedCutBeforeItsParenthesisWithOneSpace)
+{
+    const ListingCase cases[] = {
+        {{"kizo", "-listfull"}, "Name:     Description:\nworld     \"World Game (World)\"\n"},
+        {{"kizo", "-listfull", "-noclones"}, "Name:     Description:\nworld     \"World Game\"\n"},
+    };
+    for (const ListingCase &c : cases) {
+        Args a(c.args);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(frontend_command(a.argc(), a.argv()), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.out) << c.args.back();
+    }
 }
 
 }  // namespace

@@ -109,6 +109,29 @@ TEST_F(Viewer, ShiftScrollsASetByOneElementAndCtrlByOneRow)
     EXPECT_EQ(view.color, 3) << "colour codes stop below the set's count";
 }
 
+struct LastStepCase {
+    int first;
+    const char *modifier;
+    int after;
+};
+
+TEST_F(Viewer, PageDownNeverScrollsTheLastElementOutOfView)
+{
+    // 100 elements, 40 to a row: from 99 one element further, and from 60
+    // (the last 40) one row further, would show nothing.
+    const LastStepCase cases[] = {
+        {98, "LSHIFT", 99}, {99, "LSHIFT", 99}, {59, "LCTRL", 99}, {60, "LCTRL", 60},
+    };
+    for (const LastStepCase &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.modifier << " from " << c.first);
+        GfxView view{.page = 0, .first = c.first};
+        const int f = null_platform.frames;
+        keys.down(f + 1, c.modifier).tap(f + 1, "PGDN").up(f + 2, c.modifier);
+        run(view, 3);
+        EXPECT_EQ(view.first, c.after);
+    }
+}
+
 TEST_F(Viewer, ANeoGeoGamesSpriteTilesAreDrawnByTheNeoGeoVideo)
 {
     // Four sprite tiles in the ROM's own format, tile k solid pen k + 1:

@@ -1,8 +1,9 @@
 // The setup menus run as the user interface runs them: one menu call and one
 // frame output per frame, keys scripted on the headless platform. The item
-// list per game, DIP switch values and "INVALID", key-sequence recording and
-// its cancel, the history buffer with its tail, and menu changes that reach
-// the settings files and come back after a restart.
+// list per game, DIP switch values and "INVALID", the memory card's number,
+// key-sequence recording and its cancel, the history buffer with its tail,
+// and menu changes that reach the settings files and come back after a
+// restart.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -232,6 +233,27 @@ TEST_F(SetupMenus, CalibrationShowsEachStepUntilSelectAndCancelLeavesWithoutEndi
     EXPECT_EQ(null_platform.calibration_done, 2);
     EXPECT_EQ(null_platform.calibration_ends, 1);
     EXPECT_EQ(state, 4);
+}
+
+TEST_F(SetupMenus, TheMemoryCardNumberWrapsFrom000To999OnLeftAndBackOnRight)
+{
+    m.game().clone_of = &neogeo_parent;
+    ui_setup_menu_init();
+    ASSERT_EQ(items()[6], "Memory Card");
+    memcard_menu_number = 0;
+    // Up from the first line: Return to Game, Reset Game, Memory Card; Select.
+    keys.taps({{1, "UP"}, {3, "UP"}, {5, "UP"}, {7, "ENTER"}});
+    int state = run(-1, 9);
+    ASSERT_EQ(state, 7 | (1 << 12)) << "Memory Card open, on Load";
+    EXPECT_TRUE(shown("Load Memory Card 000"));
+    std::vector<int> numbers;
+    for (const char *key : {"LEFT", "LEFT", "RIGHT", "RIGHT", "RIGHT"}) {
+        keys.tap(null_platform.frames + 1, key);
+        state = run(state, 2);
+        numbers.push_back(memcard_menu_number);
+    }
+    EXPECT_EQ(numbers, (std::vector<int>{999, 998, 999, 0, 1}));
+    EXPECT_TRUE(shown("Load Memory Card 001"));
 }
 
 struct RecordCase {

@@ -1,8 +1,10 @@
-// The stand-in adapter's register protocols and what its scanout shows.
+// The stand-in adapter's register protocols and what its scanout shows; the
+// port bus with a card model in front of the adapter.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "osd/pc/card_mach64.h"
 #include "osd/pc/display_library.h"
 #include "osd/pc/display_pcio.h"
 #include "osd/pc/display_ports.h"
@@ -53,6 +55,25 @@ TEST_F(Adapter, RegistersReadBackThroughTheirDataPorts)
         outportb(r.index_port, r.index);
         EXPECT_EQ(inportb(r.index_port + 1), r.value) << r.what;
     }
+}
+
+// A card model claims the CRTC ports in front of the adapter while it lives:
+// the newest claim answers, and the adapter again once the card detaches.
+TEST_F(Adapter, TheNewestClaimOfAPortAnswersAndTheOlderAgainOnceItDetaches)
+{
+    const uint8_t adapter_offset = vga_adapter.crtc[0x13];
+    {
+        SvgaCardModel card(plain_vga_card_profile());
+        outportb(0x3d4, 0x13);
+        outportb(0x3d5, 0x5a);
+        EXPECT_EQ(card.crtc(0x13), 0x5a);
+        EXPECT_EQ(inportb(0x3d5), 0x5a);
+        EXPECT_EQ(vga_adapter.crtc[0x13], adapter_offset);
+    }
+    outportb(0x3d4, 0x13);
+    EXPECT_EQ(inportb(0x3d5), adapter_offset);
+    outportb(0x3d5, 0x33);
+    EXPECT_EQ(vga_adapter.crtc[0x13], 0x33);
 }
 
 TEST_F(Adapter, AttributeFlipFlopAlternatesAndStatusReadResetsIt)

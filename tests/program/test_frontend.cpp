@@ -294,11 +294,17 @@ TEST(ProgramFrontend, IsknownSumsUpAFolderInOneLine)
     fs::copy(all, some);
     ASSERT_TRUE(zipfix::write_file((some / "three").string(), zipfix::noise(4096)));
     ASSERT_TRUE(zipfix::write_file((f / "other").string(), zipfix::noise(1024)));
+    // A known file after an unknown one makes the folder part known too.
+    const fs::path late = f / "late";
+    fs::create_directories(late);
+    ASSERT_TRUE(zipfix::write_file((late / "a_other").string(), zipfix::noise(4096)));
+    fs::copy_file(f / "ROMS/tparent/tp_p.u1", late / "b_known");
 
     // An absolute path begins with '/': it stays a path.
     const std::vector<OutputCase> cases = {
         {{"-isknown", all.string()}, "KNOWN     " + all.string() + "\n", 0},
         {{"-isknown", "some"}, "PARTKNOWN some\n", 0},
+        {{"-isknown", "late"}, "PARTKNOWN late\n", 0},
         {{"-isknown", "other"}, "UNKNOWN   other\n", 0},
         // The error line of the examination is not quieted.
         {{"-isknown", "nothing"}, "nothing: No such file or directory\nERROR     nothing\n", 0},

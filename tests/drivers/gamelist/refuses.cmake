@@ -30,6 +30,19 @@ elseif(FAULT STREQUAL "short_name_twice")
 elseif(FAULT STREQUAL "clone_of_unknown_parent")
   string(REPLACE "CPS1\tlostwrld\tforgottn\t" "CPS1\tlostwrld\tforgotnn\t" table "${table}")
   set(expected "lostwrld: clone of unknown forgotnn")
+elseif(FAULT STREQUAL "chunk_past_region_end")
+  # mslug's Z80 ROM one byte longer than the 0x40000 bytes of its region.
+  string(REPLACE "\nmslug\tneogeo\t6\t201-m1.bin\t131072\t" "\nmslug\tneogeo\t6\t201-m1.bin\t262145\t"
+         romdata_roms.tsv "${romdata_roms.tsv}")
+  set(expected "mslug: 201-m1.bin lies outside its region REGION_CPU2 (0x40000 bytes)")
+elseif(FAULT STREQUAL "sprite_pair_first_larger")
+  string(REPLACE "\nmslug\tneogeo\t3\t201-c2.bin\t4194304\t" "\nmslug\tneogeo\t3\t201-c2.bin\t2097152\t"
+         romdata_roms.tsv "${romdata_roms.tsv}")
+  set(expected "mslug: sprite pair 201-c1.bin/201-c2.bin differ in size")
+elseif(FAULT STREQUAL "sprite_pair_second_larger")
+  string(REPLACE "\nmslug\tneogeo\t2\t201-c1.bin\t4194304\t" "\nmslug\tneogeo\t2\t201-c1.bin\t2097152\t"
+         romdata_roms.tsv "${romdata_roms.tsv}")
+  set(expected "mslug: sprite pair 201-c1.bin/201-c2.bin differ in size")
 else()
   message(FATAL_ERROR "unknown fault ${FAULT}")
 endif()
