@@ -2,11 +2,14 @@
 // and port maps of a started machine: the program bank, the Z80 windows, the
 // controls, the Z80's reply bit while a command waits, the blanking bit at
 // its edges, the auto-animation period at each speed, IRQ2 position and
-// acknowledge, the BIOS patches and reset words, SRAM with its lock, the
-// memory card and its files, and the Home Edition byte order.
+// acknowledge, the BIOS patches and reset words, the palette bank select,
+// SRAM with its lock, the memory card and its files, and the Home Edition
+// byte order.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <string>
 
 #include "base/fileio.h"
 #include "base/options.h"
@@ -214,6 +217,63 @@ TEST_F(NeoGeoBoard, CardInSlotPullsTheDetectBitsLow)
     EXPECT_EQ(read16(0x380000), without & 0x8f00);
     EXPECT_NE(without & 0x7000, 0);
 }
+
+// Each coin, service, start and select control pressed alone clears its own
+// bit, active low, of the word the game reads: coins and service in the low
+// byte of 0x320000, starts and selects in the high byte of 0x380000. The
+// control is given a key of its own first, as the setup menu would: SELECT 1
+// and coin 2 share key 6 by default.
+struct ControlBit {
+    const char *name;
+    uint32_t address;
+    uint16_t bit;
+};
+
+void PrintTo(const ControlBit &c, std::ostream *os) { *os << c.name; }
+
+class NeoGeoControlBits : public NeoGeoBoard, public ::testing::WithParamInterface<ControlBit> {};
+
+TEST_P(NeoGeoControlBits, PressedAloneClearsOnlyItsOwnBit)
+{
+    start();
+    InputPort *control = nullptr;
+    for (InputPort *in = Machine->input_ports; in->type != IPT_END; in++)
+        if (const char *name = input_port_name(in); name && std::string(name) == GetParam().name)
+            control = in;
+    ASSERT_NE(control, nullptr);
+    control->seq = seq_of(KEYCODE_K);
+    // The calendar's two outputs in bits 6-7 of 0x320000 change on their own.
+    constexpr uint16_t calendar = 0x00c0;
+    const auto words = [] {
+        return std::array<uint16_t, 2>{uint16_t(read16(0x320000) & ~calendar), read16(0x380000)};
+    };
+    NeoGeoMachine::run_frames(1);
+    const std::array<uint16_t, 2> idle = words();
+    null_platform_press("K", true);
+    NeoGeoMachine::run_frames(1);
+    const std::array<uint16_t, 2> pressed = words();
+    null_platform_press("K", false);
+    for (int i = 0; i < 2; i++) {
+        const uint32_t address = i == 0 ? 0x320000 : 0x380000;
+        const uint16_t cleared = address == GetParam().address ? GetParam().bit : 0;
+        EXPECT_EQ(idle[i] & cleared, cleared) << std::hex << address << " idle " << idle[i];
+        EXPECT_EQ(idle[i] ^ pressed[i], cleared) << std::hex << address << " pressed " << pressed[i];
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, NeoGeoControlBits,
+                         ::testing::Values(ControlBit{"Coin 1", 0x320000, 0x0001},
+                                           ControlBit{"Coin 2", 0x320000, 0x0002},
+                                           ControlBit{"Service 1", 0x320000, 0x0004},
+                                           ControlBit{"1 Player Start", 0x380000, 0x0100},
+                                           ControlBit{"SELECT 1", 0x380000, 0x0200},
+                                           ControlBit{"2 Players Start", 0x380000, 0x0400},
+                                           ControlBit{"SELECT 2", 0x380000, 0x0800}),
+                         [](const auto &info) {
+                             std::string name = info.param.name;
+                             std::erase(name, ' ');
+                             return name;
+                         });
 
 TEST_F(NeoGeoBoard, IrqAcknowledgeTakesTheLowByte)
 {
@@ -455,6 +515,28 @@ TEST_F(NeoGeoBoard, PopbouncWithoutSoundSkipsItsWaitForTheZ80)
     EXPECT_EQ(read16(0x104fbc), 0x1234);
     cpunum_set_reg(0, REG_PC, 0x6b10);
     EXPECT_EQ(read16(0x104fbc), 0);
+}
+
+// ---- palette banks -----------------------------------------------------------------------------
+
+// A write to 0x3a000e selects the second palette bank for 0x400000, one to
+// 0x3a001e the first; the bank not selected keeps its words.
+TEST_F(NeoGeoBoard, PaletteBankSelectWritesPickWhereAColourLands)
+{
+    start();
+    struct Step {
+        uint32_t select;
+        uint16_t colour;  // then written to 0x400000
+        int bank;         // where it lands
+    };
+    for (const Step s : {Step{0x3a000e, 0x1234, 1}, Step{0x3a001e, 0x4321, 0}, Step{0x3a000e, 0x0f0f, 1}}) {
+        const uint16_t other = neogeo_palettebank[1 - s.bank][0];
+        write16(s.select, 0);
+        write16(0x400000, s.colour);
+        EXPECT_EQ(neogeo_palettebank[s.bank][0], s.colour) << std::hex << s.select;
+        EXPECT_EQ(neogeo_palettebank[1 - s.bank][0], other) << std::hex << s.select;
+        EXPECT_EQ(read16(0x400000), s.colour) << std::hex << s.select;
+    }
 }
 
 // ---- SRAM --------------------------------------------------------------------------------------------

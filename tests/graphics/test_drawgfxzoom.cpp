@@ -1,6 +1,7 @@
-// Zoomed element drawing: the unscaled case is drawgfx itself, the refused
-// modes, the source columns a scale picks, clipping of the start position,
-// the alpha fallback, priority, and drawing in every orientation.
+// Zoomed element drawing: the unscaled case is drawgfx itself, packed
+// elements as their pens one a byte, the refused modes, the source columns a
+// scale picks, clipping of the start position, the alpha fallback, priority,
+// and drawing in every orientation.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -61,6 +62,48 @@ TEST_F(Zoom, AtScaleOneItIsDrawgfx)
     EXPECT_TRUE(ui.messages().empty()) << "mode 0 is accepted unscaled";
     drawgfxzoom(a, nullptr, 0, 0, 0, 0, 0, 0, nullptr, TRANS_PEN, 0, 0x10000, 0x10000);
     EXPECT_EQ(ui.messages(), std::vector<std::string>{"drawgfx() gfx == 0"});
+}
+
+// The elements of a set stored two pixels a byte, even x in the low nibble.
+struct PackedSet {
+    GfxSet set;
+    std::vector<uint8_t> data;
+
+    explicit PackedSet(const TestSet &bytes) : set(bytes.set)
+    {
+        set.line_modulo = (set.width + 1) / 2;
+        set.char_modulo = set.line_modulo * set.height;
+        set.flags |= GFX_PACKED;
+        data.assign(size_t(set.char_modulo) * set.total_elements, 0);
+        for (uint32_t n = 0; n < set.total_elements; n++)
+            for (int y = 0; y < set.height; y++)
+                for (int x = 0; x < set.width; x++) {
+                    const uint8_t pen = bytes.data[n * size_t(bytes.set.char_modulo) + size_t(y * bytes.set.line_modulo + x)];
+                    data[n * size_t(set.char_modulo) + size_t(y * set.line_modulo + x / 2)] |= uint8_t(pen << (x & 1) * 4);
+                }
+        set.gfxdata = data.data();
+    }
+};
+
+// A packed element draws the pixels of the same pens stored one a byte: at
+// 1.0 on both axes (drawgfx's own draw), at 1.0 across on the scaled path,
+// and scaled.
+TEST_F(Zoom, PackedElementsDrawAsTheSamePensOneAByte)
+{
+    const TestSet bytes(16, 8, {random_pens(16, 8, 23)}, colortable, 16, 256);
+    const PackedSet packed(bytes);
+    struct Scale {
+        uint32_t x, y;
+    };
+    for (const Scale s : {Scale{0x10000, 0x10000}, Scale{0x10000, 0x10001}, Scale{0x10000, 0x20000},
+                          Scale{0x18000, 0x10000}, Scale{0xc000, 0x14000}})
+        for (const int flip : {0, 1}) {
+            Bitmap a(40, 20, 16), b(40, 20, 16);
+            drawgfxzoom(a, &packed.set, 0, 1, flip, flip, 3, 2, nullptr, TRANS_PEN, 0, s.x, s.y);
+            drawgfxzoom(b, &bytes.set, 0, 1, flip, flip, 3, 2, nullptr, TRANS_PEN, 0, s.x, s.y);
+            EXPECT_EQ(a.pixels(), b.pixels()) << std::hex << "scale " << s.x << " x " << s.y << " flip " << flip;
+            EXPECT_NE(a.pixels(), std::vector<uint32_t>(40 * 20, 0));
+        }
 }
 
 TEST_F(Zoom, RefusedModesAndEmptyScales)

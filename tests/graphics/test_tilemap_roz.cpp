@@ -1,6 +1,7 @@
 // Rotated tilemap drawing: unscaled, zoomed, wrapped and turned copies against
-// the pixmap, the same geometry in every orientation against the unrotated
-// picture, and the disabled and refused cases.
+// the pixmap, the priority the drawn pixels add, the same geometry in every
+// orientation against the unrotated picture, and the disabled and refused
+// cases.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -140,6 +141,35 @@ TEST_F(RozDraw, ColourDepthsLookThePixmapUp)
     const uint32_t index = tm->pixmap->row<uint16_t>(2)[7];
     EXPECT_EQ(machine.screen->at(7, 2), board.colours[index]);
     EXPECT_EQ(priority_bitmap->row<uint8_t>(2)[7], 3);
+}
+
+// A drawn pixel ORs the draw's priority into the priority bitmap; a pixel
+// left alone (a transparent pen, or outside the clip) keeps its byte.
+TEST_F(RozDraw, DrawnPixelsOrTheirPriorityIntoTheBitmap)
+{
+    make(ROT0);  // 64 x 32
+    const rectangle clip{4, 40, 2, 30};
+    tilemap_set_clip(tm, &clip);
+    tilemap_set_transparent_pen(tm, 0);
+    for (int y = 0; y < priority_bitmap->height; y++)
+        for (int x = 0; x < priority_bitmap->width; x++)
+            priority_bitmap->row<uint8_t>(y)[x] = 0x01;
+    draw({"", 0, 0, ONE, 0, 0, ONE, 0}, 0, 0x02);
+    int drawn = 0, kept = 0;
+    for (int y = 0; y < 40; y++)
+        for (int x = 0; x < 48; x++) {
+            bool opaque = false;
+            if (x >= clip.min_x && x <= clip.max_x && y >= clip.min_y && y <= clip.max_y) {
+                const TileCell &cell = board.cells.at(size_t(y / 8 * 8 + x / 8));
+                const int ex = cell.flags & TILE_FLIPX ? 7 - x % 8 : x % 8;
+                const int ey = cell.flags & TILE_FLIPY ? 7 - y % 8 : y % 8;
+                opaque = board.elements[cell.code][size_t(ey * 8 + ex)] != 0;
+            }
+            (opaque ? drawn : kept)++;
+            ASSERT_EQ(int(priority_bitmap->row<uint8_t>(y)[x]), opaque ? 0x03 : 0x01) << x << "," << y;
+        }
+    EXPECT_GT(drawn, 0);
+    EXPECT_GT(kept, 48 * 40 - (clip.max_x - clip.min_x + 1) * (clip.max_y - clip.min_y + 1));
 }
 
 // ---- every orientation against the unrotated picture --------------------------------------

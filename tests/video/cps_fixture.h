@@ -11,9 +11,9 @@
 
 class CpsMachine : public CpsBoard {
 public:
-    void prepare(const char *gamename, bool full_visible_area = false)
+    void prepare(const char *gamename, bool full_visible_area = false, uint32_t gfx_bytes = CPS_TEST_GFX_BYTES)
     {
-        ASSERT_TRUE(CpsBoard::prepare(gamename, full_visible_area));
+        ASSERT_TRUE(CpsBoard::prepare(gamename, full_visible_area, gfx_bytes));
     }
     void start(int version = 1) { ASSERT_TRUE(CpsBoard::start(version)); }
 

@@ -4,6 +4,7 @@
 // loads, and a picture of a whole frame for a person to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <utility>
@@ -515,8 +516,9 @@ TEST(CpsSprites, EndOfListRules)
     }
 }
 
-// Sprite elements are each filled with a pen that tells their code apart.
-int code_pen(uint32_t code) { return int(((code & 0xf) + 2 * ((code >> 4) & 0xf)) % 14) + 1; }
+// Sprite elements are each filled with a pen that tells their code apart,
+// also from the code 0x10000 below it.
+int code_pen(uint32_t code) { return int(((code & 0xf) + 2 * ((code >> 4) & 0xf) + (code >> 16)) % 14) + 1; }
 
 struct SpriteCase {
     const char *label;
@@ -532,10 +534,16 @@ class CpsSpriteBlocks : public ::testing::TestWithParam<SpriteCase> {};
 TEST_P(CpsSpriteBlocks, TilesLandWhereTheListPutsThem)
 {
     const SpriteCase &c = GetParam();
+    // The set holds every tile a row expects, past 0x10000 tiles where it must.
+    uint32_t tiles = 0x80;
+    for (const auto &t : c.tiles)
+        tiles = std::max(tiles, uint32_t(t[2]) + 1);
     CpsMachine m;
-    m.prepare("wof", true);
+    m.prepare("wof", true, std::max(CPS_TEST_GFX_BYTES, tiles * 128));
     for (uint32_t code = 0x40; code < 0x80; code++)
         m.fill(1, code, code_pen(code));
+    for (const auto &t : c.tiles)
+        m.fill(1, uint32_t(t[2]), code_pen(uint32_t(t[2])));
     m.start(c.version);
     const uint16_t entry[4] = {c.x, c.y, c.code, c.attr};
     if (c.version == 1) {
@@ -587,6 +595,7 @@ const SpriteCase sprite_cases[] = {
      {{100, 50, 0x4e}, {116, 50, 0x4f}, {132, 50, 0x40}}},
     {"Cps2FlippedBlockDoesNotWrap", 2, 100, 50, 0x4e, 0x0222, false,
      {{100, 50, 0x50}, {116, 50, 0x4f}, {132, 50, 0x4e}}},
+    {"Cps2YBit13AddsTile0x10000", 2, 100, 0x2000 | 50, 0x45, 0x0002, false, {{100, 50, 0x10045}}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, CpsSpriteBlocks, ::testing::ValuesIn(sprite_cases),
