@@ -302,12 +302,17 @@ int kizo_start(int argc, char **argv)
 
     const char *playback = nullptr;
     for (int i = 1; i < argc; i++) {
-        if (strcasecmp(argv[i], "-ignorecfg") == 0)
+        if (strcasecmp(argv[i], "-ignorecfg") == 0) {
             ignore_config = 1;
-        else if (strcasecmp(argv[i], "-log") == 0)
-            errorlog_open();
-        else if (strcasecmp(argv[i], "-playback") == 0 && i + 1 < argc)
+        } else if (strcasecmp(argv[i], "-log") == 0) {
+            // One that cannot be opened is told; the run goes on without it.
+            if (errorlog_open() != 0) {
+                std::printf("Cannot write the error log error.log: %s\n", std::strerror(errno));
+                std::fflush(stdout);
+            }
+        } else if (strcasecmp(argv[i], "-playback") == 0 && i + 1 < argc) {
             playback = argv[++i];
+        }
     }
 
     // Recording over the recording being played back would destroy it. Names

@@ -1,7 +1,8 @@
 // Recording and playback as a user runs them: a recording killed in the
 // middle of the run, a recording asked for where none can be made or where a
 // folder or a device stands in its place, a playback of a file that is not
-// there, and a playback on the command line that recorded.
+// there, and a playback on the command line that recorded; and the other
+// files the user names that cannot be had.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -66,8 +67,9 @@ TEST(ProgramRecording, PlaybackOnTheCommandLineThatRecordedFindsTheGamesFiles)
 }
 
 // A file the user asked for by name that cannot be had: the run goes on
-// without it (exit 0, the frames run) and one console line names the file
-// and the cause.
+// without it (exit 0, the frames run, never waiting for a reader: a run that
+// does not end by itself is killed and fails) and one console line names the
+// file and the cause.
 struct FailedRequest {
     const char *label;
     std::vector<std::string> args;
@@ -96,7 +98,7 @@ TEST_P(FailedRequests, AreToldOnTheConsoleAndTheRunGoesOn)
         if (c.fifo) {
             ASSERT_EQ(mkfifo((f / c.fifo).c_str(), 0666), 0);
         }
-        r = f.run(KIZO_TESTGAMES, c.args, c.env);
+        r = ProgramProcess(f, KIZO_TESTGAMES, c.args, c.env).wait_at_most(30);
     }
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, c.line)) << r.out;
@@ -117,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailedRequest{"SnapshotIntoAFolderThatRefusesFiles", {"tparent"},
                       {{"KIZO_FRAMES", "3"}, {"KIZO_SNAPSHOT", "shots/shot.ppm"}},
                       "Cannot write the snapshot shots/shot.ppm: Permission denied\n", true},
-        // The run's end never waits for a reader (the test's timeout catches a wait).
+        FailedRequest{"ErrorLogIntoAFifoNoOneReads", {"tparent", "-log"}, {{"KIZO_FRAMES", "3"}},
+                      "Cannot write the error log error.log: No such device or address\n", false, "error.log"},
         FailedRequest{"SnapshotIntoAFifoNoOneReads", {"tparent"},
                       {{"KIZO_FRAMES", "3"}, {"KIZO_SNAPSHOT", "shot.ppm"}},
                       "Cannot write the snapshot shot.ppm: No such device or address\n", false, "shot.ppm"},
