@@ -13,6 +13,7 @@
 
 #include "core/scheduling/cpuintrf.h"
 #include "core/driver.h"
+#include "core/input/inptport.h"
 #include "core/lifecycle.h"
 #include "frontend/config.h"
 #include "frontend/config_file.h"
@@ -289,7 +290,9 @@ FakeFileHandle *startup_open_record()
     }
     unsigned char header[32] = {};
     std::snprintf(reinterpret_cast<char *>(header), sizeof header, "%s", drivers[record_game]->name);
-    osd_fwrite(f, header, sizeof header);
+    // A recording that cannot be written stays open, unwritten, to the
+    // run's end: high scores stay off as while it records.
+    inputport_record_start(f, recording_path(record_request).c_str(), header, sizeof header);
     return f;
 }
 
@@ -381,7 +384,7 @@ int kizo_start(int argc, char **argv)
     if (run_options.playback)
         osd_fclose(run_options.playback);
     if (run_options.record)
-        osd_fclose(run_options.record);
+        inputport_record_close(run_options.record);
     record_request = nullptr;
     record_game = -1;
     if (run_options.language_file)
