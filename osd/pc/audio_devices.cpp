@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 #define ALLEGRO_NO_MAGIC_MAIN
@@ -109,10 +111,15 @@ void wav_header(uint8_t h[44], int rate, int channels, uint32_t data_bytes)
 // rate at each whole second of the clock, and by no more than that from one
 // look at its position to the next: the measured second counts exactly the
 // opened rate, with nothing written, even when the program was held up
-// during it.
+// during it. The samples go to the file unbuffered, so that what reached it
+// is known: at the first write that fails (a full disk) the console says so
+// and nothing more is written, and the close gives the header the whole
+// sample frames that reached the file and cuts it after them.
 struct WavWriter {
     std::FILE *file;
-    uint32_t bytes;
+    std::string path;
+    uint32_t bytes;     // the samples' bytes that reached the file
+    bool failed;        // a write failed: nothing more is written
     int rate, channels;
     int epoch;          // the stream being taken
     int64_t taken;      // its samples mixed into the file
@@ -122,6 +129,37 @@ struct WavWriter {
     int64_t once_seconds;   // the whole seconds the last look at it gave
 };
 WavWriter wav;
+
+// Writes the bytes at offset (or, at -1, where the file stands): how many
+// reached the file; errno tells why the rest did not.
+size_t write_reaching(int fd, const void *data, size_t size, off_t offset = -1)
+{
+    const char *p = static_cast<const char *>(data);
+    size_t done = 0;
+    while (done < size) {
+        errno = 0;
+        const ssize_t n = offset < 0 ? write(fd, p + done, size - done)
+                                     : pwrite(fd, p + done, size - done, offset + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (errno == 0)
+                errno = EIO;
+            break;
+        }
+        done += size_t(n);
+    }
+    return done;
+}
+
+void wav_fail(int error)
+{
+    if (wav.failed)
+        return;
+    wav.failed = true;
+    std::printf("The WAV file %s could not be written: %s\n", wav.path.c_str(), std::strerror(error));
+    std::fflush(stdout);
+}
 
 void wav_take_published()
 {
@@ -135,9 +173,13 @@ void wav_take_published()
     while (todo > 0) {
         const int n = int(todo < CHUNK_FRAMES ? todo : CHUNK_FRAMES);
         seal_mix(wav.chunk.data(), n);
-        const size_t values = size_t(n) * wav.channels;
-        if (std::fwrite(wav.chunk.data(), sizeof(int16_t), values, wav.file) == values)
-            wav.bytes += uint32_t(values * sizeof(int16_t));
+        if (!wav.failed) {
+            const size_t size = size_t(n) * wav.channels * sizeof(int16_t);
+            const size_t reached = write_reaching(fileno(wav.file), wav.chunk.data(), size);
+            wav.bytes += uint32_t(reached);
+            if (reached != size)
+                wav_fail(errno);
+        }
         todo -= n;
         wav.taken += n;
     }
@@ -190,13 +232,12 @@ int wav_open(seal_audio_info *info)
         seal_set_open_error(reason.c_str());
         return 1;
     }
+    wav.path = path;
+    // A header that does not fit fails as any later write: the run goes on.
     uint8_t header[44];
     wav_header(header, wav.rate, wav.channels, 0);
-    if (std::fwrite(header, 1, sizeof header, wav.file) != sizeof header) {
-        std::fclose(wav.file);
-        wav.file = nullptr;
-        return 1;
-    }
+    if (write_reaching(fileno(wav.file), header, sizeof header) != sizeof header)
+        wav_fail(errno);
     return 0;
 }
 
@@ -204,13 +245,25 @@ void wav_close()
 {
     if (!wav.file)
         return;
+    const int fd = fileno(wav.file);
+    const uint32_t data = wav.bytes - wav.bytes % uint32_t(wav.channels * 2);
     uint8_t header[44];
-    wav_header(header, wav.rate, wav.channels, wav.bytes);
+    wav_header(header, wav.rate, wav.channels, data);
+    struct stat st;
+    const bool regular = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     // A stream (a FIFO, a terminal) keeps the header it began with, which
-    // gives no length.
-    if (std::fseek(wav.file, 0, SEEK_SET) == 0)
-        std::fwrite(header, 1, sizeof header, wav.file);
-    std::fclose(wav.file);
+    // gives no length. A file ends after the whole sample frames it holds;
+    // one that cannot hold its header holds nothing.
+    if (write_reaching(fd, header, sizeof header, 0) == sizeof header) {
+        if (regular && ftruncate(fd, off_t(sizeof header + data)) != 0)
+            wav_fail(errno);
+    } else if (errno != ESPIPE) {
+        wav_fail(errno);
+        if (regular && ftruncate(fd, 0) != 0)
+            errorlog_write("seal_close_audio: %s could not be emptied: %s\n", wav.path.c_str(), std::strerror(errno));
+    }
+    if (std::fclose(wav.file) != 0)
+        wav_fail(errno);
     wav.file = nullptr;
 }
 

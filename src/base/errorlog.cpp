@@ -3,6 +3,8 @@
 
 #include <cstdarg>
 
+#include "base/fileio.h"
+
 FILE *errorlog = nullptr;
 
 void errorlog_write(const char *format, ...)
@@ -18,7 +20,9 @@ void errorlog_write(const char *format, ...)
 int errorlog_open()
 {
     errorlog_close();
-    errorlog = std::fopen("error.log", "w");
+    // As the other outputs the user names: a FIFO that no one reads is
+    // refused at once, where a plain open would wait for a reader for ever.
+    errorlog = osd_fopen_output("error.log");
     return errorlog ? 0 : 1;
 }
 

@@ -10,7 +10,9 @@ extern FILE *errorlog;
 // added newline, no flush) when the log is open, else does nothing.
 void errorlog_write(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
-// Opens "error.log" in the current directory, created anew. 0 on success.
+// Opens "error.log" in the current directory, created anew (a FIFO, a
+// terminal or a device as osd_fopen_output opens them). 0 on success, 1 with
+// errno set.
 int errorlog_open();
 // Flushes and closes the log when it is open.
 void errorlog_close();

@@ -1249,10 +1249,41 @@ int osd_fclose_verified(FakeFileHandle *f, bool (*check)(const std::string &writ
     if (f->type == PLAIN_FILE && f->file) {
         if (!f->replaces.empty())
             result = finish_replacing(f, check);
-        else
-            std::fclose(f->file);
+        else if (std::fclose(f->file) != 0)
+            result = -1;
     }
+    const int error = errno;
     delete f;
+    errno = error;
+    return result;
+}
+
+int osd_fflush(FakeFileHandle *f)
+{
+    if (!f || f->type != PLAIN_FILE || !f->file) {
+        errno = EBADF;
+        return -1;
+    }
+    return std::fflush(f->file) == 0 ? 0 : -1;
+}
+
+int osd_fcut(FakeFileHandle *f, int64_t length)
+{
+    if (!f || f->type != PLAIN_FILE || !f->file || !f->replaces.empty()) {
+        errno = EBADF;
+        return -1;
+    }
+    // The stream is closed before the cut, so that nothing it still holds
+    // can land past it; the file stays open through a copy of its descriptor.
+    const int fd = dup(fileno(f->file));
+    std::fclose(f->file);
+    f->file = nullptr;
+    if (fd < 0)
+        return -1;
+    const int result = ftruncate(fd, off_t(length)) == 0 ? 0 : -1;
+    const int error = errno;
+    close(fd);
+    errno = error;
     return result;
 }
 

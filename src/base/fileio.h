@@ -104,9 +104,16 @@ int64_t osd_fsize64(FakeFileHandle *file);
 unsigned osd_fcrc(FakeFileHandle *file);
 void osd_fclose(FakeFileHandle *file);
 // As osd_fclose, telling whether a file opened for writing reached the disk:
-// 0 when it did (or the handle was not a replacing one), -1 when a write or
-// the close failed and the old file was kept (logged).
+// 0 when it did (or the handle was one for reading), -1 when a write or the
+// close failed: a replacing handle kept the old file (logged), a plain one
+// has errno set.
 int osd_fclose_checked(FakeFileHandle *file);
+// Writes out what the stream of a plain handle holds: 0, or -1 with errno set.
+int osd_fflush(FakeFileHandle *file);
+// Ends the writing of a plain file at length bytes: what its stream still
+// holds is dropped and the file, written in place, is cut there. The handle
+// writes nothing more; osd_fclose frees it. 0, or -1 with errno set.
+int osd_fcut(FakeFileHandle *file, int64_t length);
 // Closes a file opened for writing without replacing the old one: what was
 // written is dropped.
 void osd_fdiscard(FakeFileHandle *file);

@@ -13,6 +13,7 @@
 
 #include "core/scheduling/cpuintrf.h"
 #include "core/driver.h"
+#include "core/input/inptport.h"
 #include "core/lifecycle.h"
 #include "frontend/config.h"
 #include "frontend/config_file.h"
@@ -289,7 +290,9 @@ FakeFileHandle *startup_open_record()
     }
     unsigned char header[32] = {};
     std::snprintf(reinterpret_cast<char *>(header), sizeof header, "%s", drivers[record_game]->name);
-    osd_fwrite(f, header, sizeof header);
+    // A recording that cannot be written stays open, unwritten, to the
+    // run's end: high scores stay off as while it records.
+    inputport_record_start(f, recording_path(record_request).c_str(), header, sizeof header);
     return f;
 }
 
@@ -302,12 +305,17 @@ int kizo_start(int argc, char **argv)
 
     const char *playback = nullptr;
     for (int i = 1; i < argc; i++) {
-        if (strcasecmp(argv[i], "-ignorecfg") == 0)
+        if (strcasecmp(argv[i], "-ignorecfg") == 0) {
             ignore_config = 1;
-        else if (strcasecmp(argv[i], "-log") == 0)
-            errorlog_open();
-        else if (strcasecmp(argv[i], "-playback") == 0 && i + 1 < argc)
+        } else if (strcasecmp(argv[i], "-log") == 0) {
+            // One that cannot be opened is told; the run goes on without it.
+            if (errorlog_open() != 0) {
+                std::printf("Cannot write the error log error.log: %s\n", std::strerror(errno));
+                std::fflush(stdout);
+            }
+        } else if (strcasecmp(argv[i], "-playback") == 0 && i + 1 < argc) {
             playback = argv[++i];
+        }
     }
 
     // Recording over the recording being played back would destroy it. Names
@@ -376,7 +384,7 @@ int kizo_start(int argc, char **argv)
     if (run_options.playback)
         osd_fclose(run_options.playback);
     if (run_options.record)
-        osd_fclose(run_options.record);
+        inputport_record_close(run_options.record);
     record_request = nullptr;
     record_game = -1;
     if (run_options.language_file)

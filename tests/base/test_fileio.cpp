@@ -477,6 +477,33 @@ TEST_F(FileLayer, ARecordingIsWrittenUnderItsOwnNameAsItIsMade)
     EXPECT_FALSE(fs::exists("INP"));
 }
 
+// The close of a recording tells whether its last bytes reached the disk:
+// one that does not fit (a file-size limit, as on a full disk) fails with
+// the cause.
+TEST_F(FileLayer, ARecordingWhoseLastBytesDoNotFitFailsItsClose)
+{
+    fs::create_directory("INP");
+    FakeFileHandle *f = osd_fopen("take", nullptr, OSD_FILETYPE_INPUTLOG, 1);
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(osd_fwrite(f, "0123456789", 10), 10) << "held by the stream";
+    struct sigaction ignore{}, saved{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGXFSZ, &ignore, &saved);
+    struct rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit unlimited = limit;
+    limit.rlim_cur = 4;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    errno = 0;
+    const int closed = osd_fclose_checked(f);
+    const int error = errno;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+    sigaction(SIGXFSZ, &saved, nullptr);
+    EXPECT_EQ(closed, -1);
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_EQ(file_text("INP/take.inp"), "0123");
+}
+
 TEST_F(FileLayer, AReplacedFileKeepsItsPermissionsAndTheFileALinkNames)
 {
     fs::create_directory("NVRAM");

@@ -1,13 +1,17 @@
 // Input recording and playback: the frame records and analog records of the
-// log, a playback that repeats the recorded values, the end of a log, and the
-// CPU reset rows live and in playback.
+// log, a playback that repeats the recorded values, the end of a log, a
+// recording whose write fails, and the CPU reset rows live and in playback.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "base/fileio.h"
+#include "base/hiscore_gate.h"
 #include "core/scheduling/cpuexec.h"
 #include "input_machine.h"
 #include "timing_board.h"
@@ -203,6 +207,66 @@ TEST_F(InputRecording, EachAnalogReadAddsTwoBytes)
     EXPECT_EQ(readinputport(0), 0x1234);
     osd_fclose(playback_file);
 }
+
+// A recording whose n-th write fails (the file layer's seam writes half of it
+// and reports the shortfall, as a full disk does): the console says so once,
+// nothing more is written, and the file ends after its last whole frame (a
+// frame record and the analog records of the frame it begins). High scores
+// stay off to the run's end, as while a recording is made.
+struct FailedWrite {
+    const char *label;
+    int failing;    // 1 the header, then the records in the order of the test's run
+    size_t kept;    // the recording's length after its close
+};
+
+class RecordingThatFails : public InputMachine, public ::testing::WithParamInterface<FailedWrite> {};
+
+TEST_P(RecordingThatFails, IsToldOnceAndKeepsItsWholeFrames)
+{
+    const FailedWrite &c = GetParam();
+    load(input_ports_with_dial);
+    std::string folder = (std::filesystem::temp_directory_path() / "kizo_record_XXXXXX").string();
+    ASSERT_NE(mkdtemp(folder.data()), nullptr);
+    const std::filesystem::path take = std::filesystem::path(folder) / "take.inp";
+    auto *f = new FakeFileHandle{};
+    f->type = PLAIN_FILE;
+    f->file = std::fopen(take.c_str(), "wb");
+    ASSERT_NE(f->file, nullptr);
+    run_options.record = f;
+
+    const uint8_t header[32] = {'t', 'e', 's', 't'};
+    osd_fail_write_at(c.failing);
+    testing::internal::CaptureStdout();
+    inputport_record_start(f, "INP/take.inp", header, sizeof header);  // write 1
+    record_file = f;
+    frame();                                // 2: frame 0
+    readinputport(0);                       // 3, 4: its analog records
+    readinputport(0);
+    frame();                                // 5: frame 1
+    readinputport(0);                       // 6
+    frame();                                // 7: frame 2
+    const int highscores = highscore_enabled();
+    inputport_record_close(f);
+    osd_fail_write_at(0);
+    run_options.record = nullptr;
+    const std::string console = testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(console, c.failing ? "The recording INP/take.inp could not be written: No space left on device\n" : "");
+    EXPECT_EQ(highscores, 0);
+    EXPECT_EQ(record_file, nullptr);
+    EXPECT_EQ(std::filesystem::file_size(take), c.kept);
+    std::filesystem::remove_all(folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(InputRecording, RecordingThatFails,
+                         ::testing::Values(FailedWrite{"NoWrite", 0, 32 + (40 + 4) + (40 + 2) + 40},
+                                           FailedWrite{"TheHeader", 1, 0},
+                                           FailedWrite{"TheFirstFrameRecord", 2, 32},
+                                           FailedWrite{"AnAnalogRecord", 4, 32},
+                                           FailedWrite{"TheNextFrameRecord", 5, 32 + (40 + 4)},
+                                           FailedWrite{"TheLastAnalogRecord", 6, 32 + (40 + 4)},
+                                           FailedWrite{"TheLastFrameRecord", 7, 32 + (40 + 4) + (40 + 2)}),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 // The reset rows pulse processor 0 of a running board.
 class ResetRows : public ::testing::Test {

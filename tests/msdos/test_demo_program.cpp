@@ -182,6 +182,56 @@ TEST(DemoProgramWav, RecordsWhatTheGamePlayedThrottledOrNot)
     EXPECT_TRUE(files[0] == files[1]) << "the two runs wrote different sound";
 }
 
+// The WAV writer on a full disk, which takes no more in the middle of a
+// sample frame, after one, or in the header: the console says so once, the
+// run ends as it would, and the header gives the whole sample frames the
+// file holds, which ends after them (a file without its header is empty).
+struct WavFullDisk {
+    const char *label;
+    off_t limit;    // the bytes a file may hold
+    size_t kept;    // the WAV file's length after the run
+};
+
+class DemoProgramWavOnAFullDisk : public ::testing::TestWithParam<WavFullDisk> {};
+
+uint32_t little_endian(const std::string &bytes, size_t at, int size)
+{
+    uint32_t v = 0;
+    for (int i = size - 1; i >= 0; i--)
+        v = v << 8 | uint8_t(bytes[at + size_t(i)]);
+    return v;
+}
+
+TEST_P(DemoProgramWavOnAFullDisk, IsToldAndItsHeaderGivesWhatTheFileHolds)
+{
+    const WavFullDisk &c = GetParam();
+    ProgramFolder folder(false);
+    std::filesystem::copy(KIZO_KIT_ROMS, folder / "ROMS", std::filesystem::copy_options::recursive);
+    const ProgramResult r = folder.run_with_file_limit(
+        KIZO_DEMO_PC, {"cps1demo", "-soundcard", "3"},
+        {{"KIZO_FRAMES", "120"}, {"KIZO_WAV", "run.wav"}, {"KIZO_VIDEO", "headless"}}, c.limit);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::string line = "The WAV file run.wav could not be written: File too large\n";
+    size_t told = 0;
+    for (size_t at = r.out.find(line); at != std::string::npos; at = r.out.find(line, at + 1))
+        told++;
+    EXPECT_EQ(told, 1u) << r.out;
+    const std::string file = folder.read("run.wav");
+    ASSERT_EQ(file.size(), c.kept);
+    if (c.kept == 0)
+        return;
+    EXPECT_EQ(file.substr(0, 4), "RIFF");
+    EXPECT_EQ(little_endian(file, 4, 4), file.size() - 8) << "the RIFF size";
+    EXPECT_EQ(little_endian(file, 40, 4), file.size() - 44) << "the data size";
+    EXPECT_EQ((file.size() - 44) % little_endian(file, 32, 2), 0u) << "whole sample frames";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sound, DemoProgramWavOnAFullDisk,
+                         ::testing::Values(WavFullDisk{"InASampleFrame", 44 + 100001, 44 + 100000},
+                                           WavFullDisk{"AfterASampleFrame", 44 + 100000, 44 + 100000},
+                                           WavFullDisk{"InTheHeader", 20, 0}),
+                         [](const auto &info) { return std::string(info.param.label); });
+
 // An audio device that cannot be opened: one line names it and says why,
 // then the start fails as the sound output's failure does.
 struct DeviceFailure {

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <poll.h>
 #include <sstream>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -22,10 +23,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A run on a disk that takes no file past a limit: its outputs go through
+// pipes (which no limit bounds) that the caller reads.
+struct FileLimit {
+    rlim_t bytes;
+    int out, err;   // the write ends of the pipes
+};
+
 // Starts the program in the folder; its outputs go to the folder's
-// ".stdout" and ".stderr".
+// ".stdout" and ".stderr", or with a file limit to its pipes. A write past
+// the limit then fails where the signal it raises would end the program.
 pid_t start(const fs::path &dir, const std::string &program, const std::vector<std::string> &args,
-            const ProgramEnv &env, const std::string &input)
+            const ProgramEnv &env, const std::string &input, const FileLimit *file_limit = nullptr)
 {
     const fs::path out = dir / ".stdout", err = dir / ".stderr";
     std::vector<std::string> words{program};
@@ -48,11 +57,17 @@ pid_t start(const fs::path &dir, const std::string &program, const std::vector<s
         if (chdir(dir.c_str()) != 0)
             _exit(127);
         const int in = open(input.c_str(), O_RDONLY);
-        const int o = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int e = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int o = file_limit ? file_limit->out : open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = file_limit ? file_limit->err : open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         dup2(in, 0);
         dup2(o, 1);
         dup2(e, 2);
+        if (file_limit) {
+            const struct rlimit limit{file_limit->bytes, file_limit->bytes};
+            std::signal(SIGXFSZ, SIG_IGN);
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+                _exit(127);
+        }
         std::vector<char *> argv, envp;
         for (std::string &w : words)
             argv.push_back(w.data());
@@ -120,6 +135,54 @@ ProgramResult ProgramFolder::run(const std::string &program, const std::vector<s
     return result_of(*this, status);
 }
 
+ProgramResult ProgramFolder::run_with_file_limit(const std::string &program, const std::vector<std::string> &args,
+                                                 const ProgramEnv &env, off_t limit) const
+{
+    int out[2], err[2];
+    if (pipe2(out, O_CLOEXEC) != 0)
+        return ProgramResult{};
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        close(out[0]);
+        close(out[1]);
+        return ProgramResult{};
+    }
+    const FileLimit file_limit{rlim_t(limit), out[1], err[1]};
+    const pid_t pid = start(dir_, program, args, env, "/dev/null", &file_limit);
+    close(out[1]);
+    close(err[1]);
+    // Both pipes are read to their ends, so that the program never waits on a full one.
+    std::string text[2];
+    struct pollfd ends[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    for (int open_ends = 2; open_ends > 0;) {
+        if (poll(ends, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        for (int i = 0; i < 2; i++) {
+            if (ends[i].fd < 0 || !ends[i].revents)
+                continue;
+            char block[4096];
+            const ssize_t n = ::read(ends[i].fd, block, sizeof block);
+            if (n > 0) {
+                text[i].append(block, size_t(n));
+            } else if (n == 0 || errno != EINTR) {
+                close(ends[i].fd);
+                ends[i].fd = -1;
+                open_ends--;
+            }
+        }
+    }
+    for (const struct pollfd &end : ends)
+        if (end.fd >= 0)
+            close(end.fd);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    write(".stdout", text[0]);
+    write(".stderr", text[1]);
+    return result_of(*this, status);
+}
+
 bool ProgramFolder::run_as_ordinary_user(const std::string &program, const std::vector<std::string> &args,
                                          const ProgramEnv &env, ProgramResult &result) const
 {
@@ -182,6 +245,21 @@ ProgramResult ProgramProcess::wait()
 {
     if (!ended_)
         waitpid(pid_, &status_, 0);
+    ended_ = true;
+    return result_of(folder_, status_);
+}
+
+ProgramResult ProgramProcess::wait_at_most(int seconds)
+{
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (!ended_ && waitpid(pid_, &status_, WNOHANG) != pid_) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, &status_, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     ended_ = true;
     return result_of(folder_, status_);
 }

@@ -36,6 +36,12 @@ public:
     ProgramResult run(const std::string &program, const std::vector<std::string> &args,
                       const ProgramEnv &env = {}) const;
 
+    // As run, on a disk that takes no file past limit bytes: a write beyond
+    // it fails (EFBIG) as on a full disk. Standard output and error are no
+    // files of that disk: they hold all the program wrote.
+    ProgramResult run_with_file_limit(const std::string &program, const std::vector<std::string> &args,
+                                      const ProgramEnv &env, off_t limit) const;
+
     // As run, but as an ordinary user (uid and gid 65534) through setpriv
     // when the tests run as root, the folder first given to that user; as
     // run for any other user. False when no ordinary user can be had.
@@ -69,6 +75,9 @@ public:
     void signal(int sig) const;
     // Waits for the end and gives what the program left.
     ProgramResult wait();
+    // As wait, for a program that must end by itself: one still running
+    // after the given (generous) seconds is killed, which the result shows.
+    ProgramResult wait_at_most(int seconds);
 
 private:
     const ProgramFolder &folder_;

@@ -2,9 +2,9 @@
 // kizo.cfg written only when a key changed and through a link to a file not
 // made yet, the settings files of a user who protects them or whose folder
 // takes no new files, devices in the place of files it writes, the snapshot
-// into a FIFO someone reads, a terminal or a device, and FIFOs or endless
-// devices in the place of every file it reads (each run bounded by the
-// test's timeout).
+// and the error log into a FIFO someone reads, a terminal or a device, and
+// FIFOs or endless devices in the place of every file it reads (each run
+// bounded by the test's timeout).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -249,26 +249,34 @@ bool whole_picture(const std::string &bytes, bool png)
 struct OutputCase {
     const char *label;
     OutputKind kind;
-    const char *snapshot;   // KIZO_SNAPSHOT
+    const char *snapshot;   // KIZO_SNAPSHOT, or null: the error log of "-log"
 };
 
 class NamedOutput : public ::testing::TestWithParam<OutputCase> {};
 
-// The snapshot goes into a FIFO that someone reads, a terminal or a device
-// as into a file: the reader receives all of it.
-TEST_P(NamedOutput, TakesTheWholeSnapshot)
+// The snapshot and the error log go into a FIFO that someone reads, a
+// terminal or a device as into a file: the reader receives all of it (a run
+// that does not end by itself is killed and fails).
+TEST_P(NamedOutput, TakesTheWholeOutput)
 {
     const OutputCase &c = GetParam();
     ProgramFolder f;
-    OutputReader output(f / c.snapshot, c.kind);
+    OutputReader output(f / (c.snapshot ? c.snapshot : "error.log"), c.kind);
     if (!output.made())
         GTEST_SKIP() << "cannot be made here: " << output.why();
-    const ProgramResult r = f.run(KIZO_TESTGAMES, {"tparent"}, {{"KIZO_FRAMES", "3"}, {"KIZO_SNAPSHOT", c.snapshot}});
+    const ProgramResult r = c.snapshot
+        ? ProgramProcess(f, KIZO_TESTGAMES, {"tparent"}, {{"KIZO_FRAMES", "3"}, {"KIZO_SNAPSHOT", c.snapshot}})
+              .wait_at_most(30)
+        : ProgramProcess(f, KIZO_TESTGAMES, {"tparent", "-log"}, {{"KIZO_FRAMES", "3"}}).wait_at_most(30);
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
-    EXPECT_FALSE(contains(r.out, "Cannot write the snapshot")) << r.out;
+    EXPECT_FALSE(contains(r.out, "Cannot write")) << r.out;
     const std::string received = output.received();
-    if (c.kind != OutputKind::DEVICE) {
+    if (c.kind == OutputKind::DEVICE)
+        return;
+    if (c.snapshot) {
         EXPECT_TRUE(whole_picture(received, contains(c.snapshot, ".png"))) << received.size() << " bytes";
+    } else {
+        EXPECT_TRUE(contains(received, "Machine reset\n")) << received;
     }
 }
 
@@ -278,7 +286,10 @@ INSTANTIATE_TEST_SUITE_P(ProgramFiles, NamedOutput,
                                            OutputCase{"PpmIntoATerminal", OutputKind::TERMINAL, "shot.ppm"},
                                            OutputCase{"PngIntoATerminal", OutputKind::TERMINAL, "shot.png"},
                                            OutputCase{"PpmIntoADevice", OutputKind::DEVICE, "shot.ppm"},
-                                           OutputCase{"PngIntoADevice", OutputKind::DEVICE, "shot.png"}),
+                                           OutputCase{"PngIntoADevice", OutputKind::DEVICE, "shot.png"},
+                                           OutputCase{"ErrorLogIntoAFifo", OutputKind::FIFO, nullptr},
+                                           OutputCase{"ErrorLogIntoATerminal", OutputKind::TERMINAL, nullptr},
+                                           OutputCase{"ErrorLogIntoADevice", OutputKind::DEVICE, nullptr}),
                          [](const auto &info) { return std::string(info.param.label); });
 
 // ---- special files in the place of the files the program reads --------------------------------------

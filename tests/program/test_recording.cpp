@@ -1,7 +1,8 @@
 // Recording and playback as a user runs them: a recording killed in the
-// middle of the run, a recording asked for where none can be made or where a
-// folder or a device stands in its place, a playback of a file that is not
-// there, and a playback on the command line that recorded.
+// middle of the run or made on a full disk, a recording asked for where none
+// can be made or where a folder or a device stands in its place, a playback
+// of a file that is not there, and a playback on the command line that
+// recorded; and the other files the user names that cannot be had.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -20,6 +21,14 @@ namespace fs = std::filesystem;
 namespace {
 
 bool contains(const std::string &text, const std::string &part) { return text.find(part) != std::string::npos; }
+
+size_t count_of(const std::string &text, const std::string &part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        n++;
+    return n;
+}
 
 // The recording is written under its own name as the run makes it: a run
 // killed (no handler runs, no file is closed) leaves the header and the
@@ -65,9 +74,51 @@ TEST(ProgramRecording, PlaybackOnTheCommandLineThatRecordedFindsTheGamesFiles)
         ASSERT_TRUE(played.compare(at + 4, 272, recorded, at + 4, 272) == 0) << "frame " << at / 276;
 }
 
+// A recording on a full disk, which takes no more in the middle of a frame
+// record, at the end of one, or in the header: the console says so once, the
+// run goes on, and the file is cut back to its last whole frame. Played back
+// while it is recorded again, it gives every frame back as it was recorded.
+struct FullDisk {
+    const char *label;
+    off_t limit;    // the bytes a file may hold
+    size_t kept;    // the recording's length after the run
+};
+
+class RecordingOnAFullDisk : public ::testing::TestWithParam<FullDisk> {};
+
+TEST_P(RecordingOnAFullDisk, IsToldAndKeepsWholeFramesThatPlayBack)
+{
+    const FullDisk &c = GetParam();
+    ProgramFolder f;
+    ProgramResult r = f.run_with_file_limit(KIZO_TESTGAMES, {"tparent", "-record", "take"}, {{"KIZO_FRAMES", "400"}},
+                                            c.limit);
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_EQ(count_of(r.out, "The recording INP/take.inp could not be written: File too large\n"), 1u) << r.out;
+    EXPECT_EQ(f.read("drawn.txt"), "400\n") << "the game ran its frames";
+    const std::string take = f.read("INP/take.inp");
+    ASSERT_EQ(take.size(), c.kept);
+    if (c.kept == 0)
+        return;
+
+    r = f.run(KIZO_TESTGAMES, {"tparent", "-playback", "take", "-record", "again"}, {{"KIZO_FRAMES", "400"}});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    EXPECT_TRUE(contains(r.out, "Playing back previously recorded game tparent")) << r.out;
+    const std::string again = f.read("INP/again.inp");
+    ASSERT_GT(again.size(), take.size());
+    for (size_t at = 32; at < take.size(); at += 40)
+        ASSERT_TRUE(again.compare(at, 40, take, at, 40) == 0) << "frame " << (at - 32) / 40;
+}
+
+INSTANTIATE_TEST_SUITE_P(ProgramRecording, RecordingOnAFullDisk,
+                         ::testing::Values(FullDisk{"InAFrame", 32 + 40 * 300 + 20, 32 + 40 * 300},
+                                           FullDisk{"AtTheEndOfAFrame", 32 + 40 * 300, 32 + 40 * 300},
+                                           FullDisk{"InTheHeader", 20, 0}),
+                         [](const auto &info) { return std::string(info.param.label); });
+
 // A file the user asked for by name that cannot be had: the run goes on
-// without it (exit 0, the frames run) and one console line names the file
-// and the cause.
+// without it (exit 0, the frames run, never waiting for a reader: a run that
+// does not end by itself is killed and fails) and one console line names the
+// file and the cause.
 struct FailedRequest {
     const char *label;
     std::vector<std::string> args;
@@ -96,7 +147,7 @@ TEST_P(FailedRequests, AreToldOnTheConsoleAndTheRunGoesOn)
         if (c.fifo) {
             ASSERT_EQ(mkfifo((f / c.fifo).c_str(), 0666), 0);
         }
-        r = f.run(KIZO_TESTGAMES, c.args, c.env);
+        r = ProgramProcess(f, KIZO_TESTGAMES, c.args, c.env).wait_at_most(30);
     }
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_TRUE(contains(r.out, c.line)) << r.out;
@@ -117,7 +168,8 @@ INSTANTIATE_TEST_SUITE_P(
         FailedRequest{"SnapshotIntoAFolderThatRefusesFiles", {"tparent"},
                       {{"KIZO_FRAMES", "3"}, {"KIZO_SNAPSHOT", "shots/shot.ppm"}},
                       "Cannot write the snapshot shots/shot.ppm: Permission denied\n", true},
-        // The run's end never waits for a reader (the test's timeout catches a wait).
+        FailedRequest{"ErrorLogIntoAFifoNoOneReads", {"tparent", "-log"}, {{"KIZO_FRAMES", "3"}},
+                      "Cannot write the error log error.log: No such device or address\n", false, "error.log"},
         FailedRequest{"SnapshotIntoAFifoNoOneReads", {"tparent"},
                       {{"KIZO_FRAMES", "3"}, {"KIZO_SNAPSHOT", "shot.ppm"}},
                       "Cannot write the snapshot shot.ppm: No such device or address\n", false, "shot.ppm"},

@@ -246,6 +246,13 @@ int analog_sensitivity(const InputPort *analog);
 extern FakeFileHandle *record_file;
 extern FakeFileHandle *playback_file;
 
+// Begins a recording: f, which the console names by name, takes the header.
+// The first write that fails (here, in a frame or at the close) is told once
+// on the console ("The recording %s could not be written: %s"); the recording
+// stops there and the file is cut back to the end of its last whole frame.
+void inputport_record_start(FakeFileHandle *f, const char *name, const void *header, int length);
+// Writes out what the recording holds and closes it (a failure as above).
+void inputport_record_close(FakeFileHandle *f);
 // Per frame, after the live values: the played-back values replace them (and
 // drive the reset rows), then the values are recorded.
 void inputport_playback_frame();
