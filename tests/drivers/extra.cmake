@@ -50,6 +50,15 @@ if(TARGET drivers_test_cps1_program)
   target_compile_definitions(drivers_test_cps1_program PRIVATE KIZO_DEMO="$<TARGET_FILE:kizo_demo>")
 endif()
 
+# The state files carried across processes run the probe below, and read
+# the state files kept from earlier builds.
+if(TARGET drivers_test_state_files)
+  add_dependencies(drivers_test_state_files drivers_state_probe)
+  target_link_libraries(drivers_test_state_files PRIVATE testgames_run ZLIB::ZLIB)
+  target_compile_definitions(drivers_test_state_files PRIVATE KIZO_STATE_PROBE="$<TARGET_FILE:drivers_state_probe>"
+                             KIZO_STATE_FILES="${CMAKE_CURRENT_LIST_DIR}/states")
+endif()
+
 # The Neo-Geo board tests and their test game.
 include(${CMAKE_CURRENT_LIST_DIR}/neogeo/neogeo.cmake)
 

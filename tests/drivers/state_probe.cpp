@@ -3,13 +3,13 @@
 // built, a state file loaded before the first frame when asked, frames run,
 // and what the run shows written to files. The run is this program's one
 // test, its steps read from the environment:
-//   KIZO_PROBE_SET      cps1demo, cps1qdem, cps2demo, neobusy (the kit's sets), or
-//                       cps1bank, qsoundbank (a sound program that selects bank 1 and reads it)
+//   KIZO_PROBE_SET      cps1demo, cps1qdem, cps2demo, cps2busy, neobusy (the kit's sets), or
+//                       cps1latches, qsoundbank (programs that set the board's latches and read them)
 //   KIZO_PROBE_FRAMES   frames to run
 //   KIZO_PROBE_LOAD     a state file (plain or gzipped) loaded before the first frame
 //   KIZO_PROBE_RESAVE   the state saved at once after that load, into this file
 //   KIZO_PROBE_SAVE_AT  "N:file": the state saved after frame N
-//   KIZO_PROBE_PICTURE  the last frame drawn (the banks' sets: the bytes the sound program read)
+//   KIZO_PROBE_PICTURE  the last frame drawn (the latches' sets: the bytes their programs read)
 //   KIZO_PROBE_AUDIO    every frame's mixed samples
 //   KIZO_PROBE_MESSAGES the messages shown over the game, one a line
 //   KIZO_PROBE_LAYOUT   the registry's entries, one a line: offset, bytes, module, instance, name
@@ -67,7 +67,9 @@ struct ProbeBoard {
     std::function<void(int)> run_frames;
     std::function<std::vector<uint8_t>()> picture;
     std::function<std::vector<int16_t>()> audio;
-    std::function<void()> after_load = [] {};
+    // Forgets what the programs read so far, so that what is read after the
+    // load shows the loaded machine (nothing for the kit's sets).
+    std::function<void()> clear_reads = [] {};
 };
 
 // The Neo-Geo run's sound, frame by frame as the mixer hands it over.
@@ -96,17 +98,20 @@ std::vector<uint8_t> neogeo_picture()
     return bytes;
 }
 
-// The banks' sets: a 68000 that waits, and a sound program that selects bank
-// 1 once and then copies the window's first byte into its RAM over and over.
-// Bank 0 starts with 0xb0, bank 1 with 0xb1.
-struct BankSet {
+// The latches' sets: a sound program that selects bank 1 once and then
+// copies what it reads into its RAM over and over (bank 0 starts with 0xb0,
+// bank 1 with 0xb1), and a 68000 that waits or (cps1_latches.s) sets the
+// fade byte and dial 0's latch and then copies what the dial moved.
+struct LatchSet {
     const BoardSpec *board;
     uint32_t region_length;
-    const char *program;
-    offs_t ram;  // where the program stores what it reads
+    const char *m68000_program;  // null: the 68000 waits
+    const char *z80_program;
+    std::vector<offs_t> z80_reads;     // where the sound program stores what it reads
+    std::vector<offs_t> m68000_reads;  // and the 68000 (bytes)
 };
 
-void probe(const ProbeBoard &board, const std::function<uint8_t *(offs_t)> &bank_ram, offs_t ram)
+void probe(const ProbeBoard &board)
 {
     MemStateFile state;
     UiMessageRecorder shown;
@@ -114,16 +119,13 @@ void probe(const ProbeBoard &board, const std::function<uint8_t *(offs_t)> &bank
         state.data = read_file(load);
         ASSERT_FALSE(state.data.empty()) << "cannot read " << load;
         state_save_handle_loadsave(2, 'a');
-        board.after_load();
         if (const std::string resave = env("KIZO_PROBE_RESAVE"); !resave.empty()) {
             state.data.clear();
             state_save_handle_loadsave(1, 'a');
             ASSERT_NO_FATAL_FAILURE(write_file(resave, state.data.data(), state.data.size()));
         }
     }
-    // What the sound program read before the load is no evidence of what it reads after.
-    if (bank_ram)
-        *bank_ram(ram) = 0;
+    board.clear_reads();
     int frames = std::atoi(env("KIZO_PROBE_FRAMES").c_str());
     if (const std::string save_at = env("KIZO_PROBE_SAVE_AT"); !save_at.empty()) {
         const size_t colon = save_at.find(':');
@@ -170,7 +172,7 @@ void probe_cps(const GameDriver &game)
     cps_run = &run;
     const ProbeBoard board{[](int n) { ASSERT_TRUE(cps_run->run_frames(n)); }, [] { return cps_run->picture(); },
                            [] { return cps_run->audio; }};
-    probe(board, nullptr, 0);
+    probe(board);
     cps_run = nullptr;
 }
 
@@ -181,30 +183,51 @@ void probe_neogeo()
     ASSERT_TRUE(m.start());
     scheduler_services.frame_update = neogeo_frame_with_sound;
     const ProbeBoard board{NeoGeoMachine::run_frames, neogeo_picture, [] { return neogeo_audio; }};
-    probe(board, nullptr, 0);
+    probe(board);
 }
 
-Cps1Rig *bank_rig;
+Cps1Rig *latch_rig;
+const LatchSet *latch_set;
 
-void probe_bank(const BankSet &set)
+uint8_t *z80_ram(offs_t a) { return memory_find_base(1, a); }
+uint8_t *m68000_ram(offs_t a) { return memory_find_base(0, a & ~1u) + ((a & 1) ^ 1); }
+
+void probe_latches(const LatchSet &set)
 {
     Cps1Rig rig(*set.board, set.region_length, 44100);
-    rig.load_68000({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00});  // stack 0x1000000, start 0x400
-    memory_region(REGION_CPU1)[0x400] = 0xfe;  // bra.s to itself, in host-order words
-    memory_region(REGION_CPU1)[0x401] = 0x60;
-    rig.load_z80(board_program(set.program));
+    if (set.m68000_program) {
+        rig.load_68000(board_program(set.m68000_program));
+    } else {
+        rig.load_68000({0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x04, 0x00});  // stack 0x1000000, start 0x400
+        memory_region(REGION_CPU1)[0x400] = 0xfe;  // bra.s to itself, in host-order words
+        memory_region(REGION_CPU1)[0x401] = 0x60;
+    }
+    rig.load_z80(board_program(set.z80_program));
     rig.z80_rom()[0x10000] = 0xb0;
     rig.z80_rom()[0x14000] = 0xb1;
+    input_port_value[5] = 0x1234;  // dial 0
     state_save_connect();
-    ASSERT_NO_FATAL_FAILURE(rig.build());
-    bank_rig = &rig;
-    static offs_t ram;
-    ram = set.ram;
-    const ProbeBoard board{[](int n) { bank_rig->run_frames(n); },
-                           [] { return std::vector<uint8_t>{bank_rig->z80_byte(ram)}; },
-                           [] { return std::vector<int16_t>{}; }};
-    probe(board, [](offs_t a) { return memory_find_base(1, a); }, set.ram);
-    bank_rig = nullptr;
+    ASSERT_NO_FATAL_FAILURE(rig.build(init_cps1));
+    latch_rig = &rig;
+    latch_set = &set;
+    const ProbeBoard board{[](int n) { latch_rig->run_frames(n); },
+                           [] {
+                               std::vector<uint8_t> reads;
+                               for (offs_t a : latch_set->z80_reads)
+                                   reads.push_back(*z80_ram(a));
+                               for (offs_t a : latch_set->m68000_reads)
+                                   reads.push_back(*m68000_ram(a));
+                               return reads;
+                           },
+                           [] { return std::vector<int16_t>{}; },
+                           [] {
+                               for (offs_t a : latch_set->z80_reads)
+                                   *z80_ram(a) = 0;
+                               for (offs_t a : latch_set->m68000_reads)
+                                   *m68000_ram(a) = 0;
+                           }};
+    probe(board);
+    latch_rig = nullptr;
 }
 
 TEST(StateProbe, Run)
@@ -216,12 +239,15 @@ TEST(StateProbe, Run)
         probe_cps(driver_cps1qdem);
     else if (set == "cps2demo")
         probe_cps(driver_cps2demo);
+    else if (set == "cps2busy")
+        probe_cps(driver_cps2busy);
     else if (set == "neobusy")
         probe_neogeo();
-    else if (set == "cps1bank")
-        probe_bank({&machine_driver_cps1, 0x18000, "cps1_bank_keep.z80", 0xd010});
+    else if (set == "cps1latches")
+        probe_latches({&machine_driver_cps1, 0x18000, "cps1_latches.68k", "cps1_latches.z80", {0xd010, 0xd011},
+                       {0xff0001, 0xff0003}});
     else if (set == "qsoundbank")
-        probe_bank({&machine_driver_qsound, 0x28000, "qsound_bank_keep.z80", 0xc010});
+        probe_latches({&machine_driver_qsound, 0x28000, nullptr, "qsound_bank_keep.z80", {0xc010}, {}});
     else
         FAIL() << "KIZO_PROBE_SET names no set: \"" << set << "\"";
 }
