@@ -209,6 +209,54 @@ void free_buffer()
     ss.swap = false;
 }
 
+// The registry's description, without the late module when asked.
+std::vector<uint8_t> describe(bool with_late_module)
+{
+    std::vector<uint8_t> d;
+    for (const StateModule &mod : ss.modules) {
+        if (!with_late_module && mod.name == STATE_LATE_MODULE)
+            continue;
+        d.insert(d.end(), mod.name.begin(), mod.name.end());
+        d.push_back(0);
+        for (int i = 0; i < MAX_INSTANCES; i++) {
+            d.push_back(uint8_t(i));
+            for (const StateEntry &e : mod.instances[i]) {
+                d.insert(d.end(), e.name.begin(), e.name.end());
+                d.push_back(0);
+                d.push_back(uint8_t(e.type));
+                uint8_t count[4];
+                put_le32(count, uint32_t(e.count));
+                d.insert(d.end(), count, count + 4);
+            }
+        }
+    }
+    return d;
+}
+
+uint32_t crc_of(const std::vector<uint8_t> &d) { return uint32_t(crc32(0, d.data(), uInt(d.size()))); }
+
+// The shape of a file the registry accepts: its signature and its size.
+struct FileShape {
+    uint32_t signature;
+    int64_t size;
+};
+
+// The shape of the files saved before the late module's entries existed:
+// the registry without that module. Only while the module is the last one
+// do the other entries keep their offsets, so that such a file is the first
+// part of a file of today's shape; false otherwise.
+bool earlier_shape(int64_t full_size, FileShape *shape)
+{
+    if (ss.modules.empty() || ss.modules.back().name != STATE_LATE_MODULE)
+        return false;
+    int64_t late_bytes = 0;
+    for (const std::vector<StateEntry> &list : ss.modules.back().instances)
+        for (const StateEntry &e : list)
+            late_bytes += entry_bytes(e);
+    *shape = FileShape{crc_of(describe(false)), full_size - late_bytes};
+    return true;
+}
+
 // Reads the file, but never more than a file for this registry can hold: a
 // longer one is refused on its size anyway. False when the read fell short.
 bool read_file(FakeFileHandle *file, int64_t expected_size, int *file_size)
@@ -226,8 +274,9 @@ bool read_file(FakeFileHandle *file, int64_t expected_size, int *file_size)
     return got == wanted;
 }
 
-// The checks of a loaded file, in order; the first failure is shown and refuses it.
-bool check_file(uint32_t signature, int64_t expected_size, int size)
+// The checks of a loaded file, in order; the first failure is shown and
+// refuses it. A file of the earlier shape is checked against that shape's size.
+bool check_file(const FileShape &shape, const FileShape *earlier, int size)
 {
     const uint8_t *p = ss.buffer.get();
     if (ss.buffer_size < kHeaderSize || std::memcmp(p, kMagic, sizeof kMagic) != 0) {
@@ -240,10 +289,15 @@ bool check_file(uint32_t signature, int64_t expected_size, int size)
         ui_show_message("Error: Wrong version in save file (%d, 1 expected)", header.version);
         return false;
     }
-    uint32_t file_signature = get_le32(header.signature);
-    if (file_signature != signature) {
-        ui_show_message("Error: Incompatible save file (signature %08x, expected %08x)", file_signature, signature);
-        return false;
+    const uint32_t file_signature = get_le32(header.signature);
+    int64_t expected_size = shape.size;
+    if (file_signature != shape.signature) {
+        if (!earlier || file_signature != earlier->signature) {
+            ui_show_message("Error: Incompatible save file (signature %08x, expected %08x)", file_signature,
+                            shape.signature);
+            return false;
+        }
+        expected_size = earlier->size;
     }
     // Games of one board share the registry's shape, so the signature alone
     // would let another game's state in.
@@ -345,32 +399,9 @@ bool state_save_postload_registered(void (*func)())
 
 void state_save_set_current_tag(int tag) { ss.current_tag = tag; }
 
-std::vector<uint8_t> state_save_registry_description()
-{
-    std::vector<uint8_t> d;
-    for (const StateModule &mod : ss.modules) {
-        d.insert(d.end(), mod.name.begin(), mod.name.end());
-        d.push_back(0);
-        for (int i = 0; i < MAX_INSTANCES; i++) {
-            d.push_back(uint8_t(i));
-            for (const StateEntry &e : mod.instances[i]) {
-                d.insert(d.end(), e.name.begin(), e.name.end());
-                d.push_back(0);
-                d.push_back(uint8_t(e.type));
-                uint8_t count[4];
-                put_le32(count, uint32_t(e.count));
-                d.insert(d.end(), count, count + 4);
-            }
-        }
-    }
-    return d;
-}
+std::vector<uint8_t> state_save_registry_description() { return describe(true); }
 
-uint32_t state_save_signature()
-{
-    std::vector<uint8_t> d = state_save_registry_description();
-    return uint32_t(crc32(0, d.data(), uInt(d.size())));
-}
+uint32_t state_save_signature() { return crc_of(describe(true)); }
 
 int64_t state_save_file_size()
 {
@@ -428,15 +459,18 @@ void state_save_save_finish()
 int state_save_load_begin(FakeFileHandle *file)
 {
     free_buffer();
-    uint32_t signature = state_save_signature();
-    int64_t expected_size = assign_offsets();
+    const FileShape shape{state_save_signature(), assign_offsets()};
+    FileShape earlier{};
+    const bool has_earlier = earlier_shape(shape.size, &earlier);
     int size = 0;
-    if (!read_file(file, expected_size, &size)) {
+    // A file of the earlier shape is shorter: it is read whole, and the
+    // late module's entries, which lie past its end, are not copied.
+    if (!read_file(file, shape.size, &size)) {
         ui_show_message("Error: Could not read save file");
         free_buffer();
         return 1;
     }
-    if (!check_file(signature, expected_size, size)) {
+    if (!check_file(shape, has_earlier ? &earlier : nullptr, size)) {
         free_buffer();
         return 1;
     }

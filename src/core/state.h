@@ -28,6 +28,13 @@ inline constexpr uint8_t SS_MSB_FIRST = 0x02;  // the data is big-endian
 
 inline constexpr uint8_t SS_VERSION = 1;
 
+// The module of the entries the machines' states gained after users had
+// kept state files (board latches): its name sorts after every other
+// module's, so that its entries come last and a file saved before they were
+// added is exactly the first part of a file saved now. Such a file loads,
+// and these entries keep the values they hold.
+inline constexpr char STATE_LATE_MODULE[] = "~latches";
+
 struct StateFileHeader {
     char magic[8];          // "KIZOSAVE", no terminating 0
     uint8_t version;        // SS_VERSION
@@ -72,6 +79,8 @@ void state_save_save_finish();
 // 0 when the file fits the running game: the whole file has been read and
 // checked, so the continue steps that follow cannot fail half-way. 1 when it
 // was refused (with a message over the game); the machine is unchanged then.
+// A file of the registry's shape without STATE_LATE_MODULE (signature and
+// size) fits too, while that module is the last one.
 int state_save_load_begin(FakeFileHandle *file);
 void state_save_load_continue();
 void state_save_load_finish();

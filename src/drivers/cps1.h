@@ -52,7 +52,8 @@ constexpr BoardCpu qsound_sound_cpu(int32_t clock)
     };
 }
 
-// The games' initialisation: the graphics conversion of REGION_GFX1. The
+// The games' initialisation: the board's latches registered for the save
+// states, the graphics conversion of REGION_GFX1. The
 // QSound families and pang3j name their own, which do the same (what the
 // originals add before it is not known here).
 void init_cps1();
@@ -98,6 +99,14 @@ void qsound_banksw_w(offs_t offset, data8_t data);
 // The machine initialisation of every CPS1 and CPS2 board record: the sound
 // Z80's bank 1 at bank 0 of REGION_CPU2.
 void cps1_init_machine();
+
+// The board's latches in the save states, registered once per machine by the
+// driver initialisation: on the CPS1 boards the sound Z80's bank latch (of
+// the YM2151 board or the QSound board, as the record's sound chip says),
+// the fade byte and the dial latches; on the CPS2 board the QSound Z80's
+// bank latch.
+void cps1_register_latches();
+void qsound_register_bank_latch();
 
 // Interrupts and the YM2151's IRQ output.
 int cps1_interrupt();

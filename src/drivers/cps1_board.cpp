@@ -210,7 +210,11 @@ const BoardSpec machine_driver_qsound =
 
 // ---- initialisation -----------------------------------------------------------------------------------------
 
-void init_cps1() { cps1_gfx_decode(); }
+void init_cps1()
+{
+    cps1_register_latches();
+    cps1_gfx_decode();
+}
 
 // The families with their own initialisation. Whatever the originals do
 // before the graphics conversion (slammast's family fills REGION_USER1) is

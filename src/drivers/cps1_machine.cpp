@@ -1,7 +1,7 @@
 // The CPS1 board's handlers: inputs and dials, coin control and LEDs, the
 // sound command and fade bytes, the Z80's sound bank, the QSound bank and
-// the RAM the 68000 shares with the QSound Z80, the serial EEPROM port and
-// the board's interrupt and NVRAM hooks.
+// the RAM the 68000 shares with the QSound Z80, the serial EEPROM port, the
+// board's interrupt and NVRAM hooks and its latches in the save states.
 #include "drivers/cps1.h"
 
 #include "base/errorlog.h"
@@ -10,6 +10,8 @@
 #include "core/input/inptport.h"
 #include "core/lifecycle.h"
 #include "core/memory/memregion.h"
+#include "core/memory/memstate.h"
+#include "core/state.h"
 #include "core/scheduling/cpuintrf.h"
 #include "core/scheduling/irq.h"
 #include "sound/soundlatch.h"
@@ -55,6 +57,45 @@ void sharedram_w(uint8_t *ram, offs_t offset, data16_t data, data16_t mem_mask)
 
 constexpr uint32_t Z80_BANK_BYTES = 0x4000;
 constexpr uint32_t Z80_BANKED_START = 0x10000;  // REGION_CPU2 offset of the first bank
+
+// The byte last written to the sound Z80's bank register: saved in states,
+// and the bank is switched to it again after a load.
+int sound_bank_latch;
+
+// REGION_CPU2 when it holds at least one bank past the fixed part, else null.
+uint8_t *banked_region()
+{
+    uint8_t *rom = memory_region(REGION_CPU2);
+    return rom && memory_region_length(REGION_CPU2) >= Z80_BANKED_START + Z80_BANK_BYTES ? rom : nullptr;
+}
+
+// Bank 1 of the YM2151 sound board for a latch value, as a write of it puts
+// it: the data bus carries the low byte, and the mask folds the bank number
+// into the banked area. Null when the region has no bank to switch.
+uint8_t *ym2151_board_bank(int latch)
+{
+    uint8_t *rom = banked_region();
+    if (!rom)
+        return nullptr;
+    const uint32_t length = memory_region_length(REGION_CPU2);
+    return rom + Z80_BANKED_START + ((uint32_t(uint8_t(latch)) << 14) & (length - (Z80_BANKED_START + 1)));
+}
+
+// The QSound window for a latch value: bank (value AND 15) when the whole
+// 16 KB window lies inside the region, else the first bank (fits false).
+uint32_t qsound_bank_offset(int latch, bool &fits)
+{
+    const uint32_t offset = Z80_BANKED_START + uint32_t(latch & 15) * Z80_BANK_BYTES;
+    fits = offset + Z80_BANK_BYTES <= memory_region_length(REGION_CPU2);
+    return fits ? offset : Z80_BANKED_START;
+}
+
+uint8_t *qsound_board_bank(int latch)
+{
+    uint8_t *rom = banked_region();
+    bool fits;
+    return rom ? rom + qsound_bank_offset(latch, fits) : nullptr;
+}
 
 }  // namespace
 
@@ -114,15 +155,11 @@ data8_t cps1_sound_fade_r(offs_t) { return cps1_sound_fade; }
 
 void cps1_snd_bankswitch_w(offs_t, data8_t data)
 {
-    uint8_t *rom = memory_region(REGION_CPU2);
-    const uint32_t length = memory_region_length(REGION_CPU2);
     if (data > 1)
         errorlog_write("%04x: write %02x to f004\n", unsigned(activecpu_get_pc_byte()), unsigned(data));
-    // The mask folds the bank number into the banked area; a region too short
-    // to hold one bank there has nothing to switch.
-    if (!rom || length < Z80_BANKED_START + Z80_BANK_BYTES)
-        return;
-    cpu_setbank(1, rom + Z80_BANKED_START + ((uint32_t(data) << 14) & (length - (Z80_BANKED_START + 1))));
+    sound_bank_latch = data;
+    if (uint8_t *bank = ym2151_board_bank(data))
+        cpu_setbank(1, bank);
 }
 
 // The bank latch starts at 0 on both sound boards: from reset the window at
@@ -130,24 +167,37 @@ void cps1_snd_bankswitch_w(offs_t, data8_t data)
 // the window's own addresses (the region's unused gap).
 void cps1_init_machine()
 {
-    uint8_t *rom = memory_region(REGION_CPU2);
-    if (rom && memory_region_length(REGION_CPU2) >= Z80_BANKED_START + Z80_BANK_BYTES)
+    sound_bank_latch = 0;
+    if (uint8_t *rom = banked_region())
         cpu_setbank(1, rom + Z80_BANKED_START);
 }
 
 void qsound_banksw_w(offs_t, data8_t data)
 {
-    uint8_t *rom = memory_region(REGION_CPU2);
-    const uint32_t length = memory_region_length(REGION_CPU2);
-    if (!rom || length < Z80_BANKED_START + Z80_BANK_BYTES)
+    sound_bank_latch = data;
+    uint8_t *rom = banked_region();
+    if (!rom)
         return;
-    uint32_t offset = Z80_BANKED_START + (data & 15) * Z80_BANK_BYTES;
-    // The whole 16 KB window must lie inside the region, not only its start.
-    if (offset + Z80_BANK_BYTES > length) {
+    bool fits;
+    const uint32_t offset = qsound_bank_offset(data, fits);
+    if (!fits)
         errorlog_write("WARNING: Q sound bank overflow (%02x)\n", unsigned(data));
-        offset = Z80_BANKED_START;
-    }
     cpu_setbank(1, rom + offset);
+}
+
+// ---- save states ------------------------------------------------------------------------------------
+
+void qsound_register_bank_latch() { memstate_register_bank_latch(1, &sound_bank_latch, qsound_board_bank); }
+
+void cps1_register_latches()
+{
+    const bool qsound = Machine->drv && Machine->drv->sound[0].sound_type == SOUND_QSOUND;
+    if (qsound)
+        qsound_register_bank_latch();
+    else
+        memstate_register_bank_latch(1, &sound_bank_latch, ym2151_board_bank);
+    state_save_register_uint8(STATE_LATE_MODULE, 0, "sound fade", &cps1_sound_fade, 1);
+    state_save_register_uint16(STATE_LATE_MODULE, 0, "dial latches", cps1_dial_latch, 2);
 }
 
 // ---- the 68000's view of the QSound side ----------------------------------------------------------

@@ -22,7 +22,8 @@ extern const m68000_reset_param cps2_opcode_reads;
 enum class Cps2OpcodeImage { combined, as_loaded };
 extern Cps2OpcodeImage cps2_opcode_image_mode;
 
-// Every CPS2 game's initialisation: the opcode image, then the graphics.
+// Every CPS2 game's initialisation: the opcode image, the QSound Z80's bank
+// latch registered for the save states, then the graphics.
 void init_cps2();
 
 int cps2_interrupt();

@@ -225,5 +225,6 @@ void init_cps2()
         memory_set_encrypted_opcode_range(0, 0, image_end);
         memory_set_opbase_handler(0, cps2_opbase);
     }
+    qsound_register_bank_latch();
     cps2_gfx_decode();
 }

@@ -3,6 +3,7 @@
 // frame composition in the order the layer-control word sets.
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "base/errorlog.h"
 #include "base/ui_message.h"
@@ -202,12 +203,32 @@ void cps1_build_palette()
 }
 
 // After a state load the graphics RAM and registers are new: no tile or
-// colour converted before may stay on screen.
+// colour converted before may stay on screen. The loaded latches are kept
+// to what the board can latch: a bank is one bit, the priority word 16 bits.
 void cps_video_postload()
 {
     for (tilemap *tm : V.tilemaps)
         tilemap_mark_all_tiles_dirty(tm);
     V.palette_stale = true;
+    V.objram_bank &= 1;
+    V.objram_latched_bank &= 1;
+    V.cps2_priority &= 0xffff;
+}
+
+// What the end of a frame latched for the next frame's drawing: the CPS1
+// sprite list, and on CPS2 the object-RAM bank as written and as latched and
+// the priority word. A load brings them back, so that the first frame drawn
+// after it shows the sprites the saved machine would show.
+void register_latches()
+{
+    if (cps_version == 1) {
+        state_save_register_uint16(STATE_LATE_MODULE, 0, "sprite buffer", V.sprite_buffer,
+                                   int(std::size(V.sprite_buffer)));
+        return;
+    }
+    state_save_register_int(STATE_LATE_MODULE, 0, "object ram bank", &V.objram_bank);
+    state_save_register_int(STATE_LATE_MODULE, 0, "object ram bank latched", &V.objram_latched_bank);
+    state_save_register_int(STATE_LATE_MODULE, 0, "layer priority", &V.cps2_priority);
 }
 
 int32_t cps1_vh_start_common()
@@ -258,6 +279,7 @@ int32_t cps1_vh_start_common()
         b = ~0u;  // the first latch marks every tile dirty
     cps1_latch_video_regs();
     cps1_latch_video_regs();
+    register_latches();
     state_save_register_func_postload(cps_video_postload);
     return 0;
 }

@@ -499,6 +499,118 @@ TEST_F(StateTest, MessagesThatNameTheRunningValues)
     EXPECT_EQ(ui.messages()[1], truncated);
 }
 
+// ---- files saved before the late module ------------------------------------------------------
+
+// Latches added to a machine's state after its users kept state files.
+struct LateLatches {
+    uint8_t bank[2];
+    int latch;
+
+    void register_all()
+    {
+        state_save_register_uint8(STATE_LATE_MODULE, 0, "bank", bank, 2);
+        state_save_register_int(STATE_LATE_MODULE, 3, "latch", &latch);
+    }
+};
+
+// The machine saves a file, then gains the late module: the file it saved is
+// exactly the first part of a file saved now, and it loads every entry it
+// holds and leaves the late ones as they are.
+TEST_F(StateTest, AFileSavedBeforeTheLateModuleLoadsAndLeavesItsEntriesAsTheyAre)
+{
+    calls.clear();
+    Specimen live{};
+    live.fill(1);
+    live.register_all();
+    MemStateFile earlier;
+    earlier.save();
+    const Specimen saved = live;
+
+    LateLatches late{{7, 8}, 9};
+    late.register_all();
+    state_save_register_func_postload(postload_a);
+    MemStateFile now;
+    now.save();
+    ASSERT_EQ(now.data.size(), earlier.data.size() + 6);
+    EXPECT_TRUE(std::equal(earlier.data.begin() + 24, earlier.data.end(), now.data.begin() + 24));
+
+    live.fill(2);
+    UiMessageRecorder ui;
+    ASSERT_EQ(earlier.load(), 0);
+    EXPECT_TRUE(ui.messages().empty()) << ui.messages().front();
+    EXPECT_TRUE(live == saved);
+    EXPECT_EQ(late.bank[0], 7);
+    EXPECT_EQ(late.bank[1], 8);
+    EXPECT_EQ(late.latch, 9);
+    EXPECT_EQ(calls, (std::vector<std::string>{"post a"}));
+}
+
+// A file of neither shape is refused with the messages of today's checks;
+// one with the earlier shape's signature is held to that shape's size. And
+// once a module sorts after the late one, the earlier files no longer lie in
+// a file of today's shape: they are refused.
+struct EarlierDamage {
+    const char *what;
+    void (*apply)(std::vector<uint8_t> &file, int64_t today_size);
+    bool module_after_the_late_one;
+    bool incompatible;  // refused on its signature, else on its size against the earlier one
+};
+
+void PrintTo(const EarlierDamage &d, std::ostream *os) { *os << d.what; }
+
+class StateEarlierRefusal : public StateTest, public ::testing::WithParamInterface<EarlierDamage> {};
+
+TEST_P(StateEarlierRefusal, FileIsRefusedWithTheMessageOfItsShape)
+{
+    const EarlierDamage &row = GetParam();
+    uint8_t after = 0;
+    Specimen live{};
+    live.fill(1);
+    live.register_all();
+    if (row.module_after_the_late_one)
+        state_save_register_uint8("~~after", 0, "x", &after, 1);
+    MemStateFile f;
+    f.save();
+    const int64_t earlier_size = int64_t(f.data.size());
+    LateLatches late{{7, 8}, 9};
+    late.register_all();
+    row.apply(f.data, state_save_file_size());
+
+    live.fill(3);
+    const Specimen before = live;
+    UiMessageRecorder ui;
+    EXPECT_EQ(f.load(), 1);
+    EXPECT_TRUE(live == before);
+    EXPECT_EQ(late.latch, 9);
+    char expected[100];
+    const unsigned signature = unsigned(f.data[20] | f.data[21] << 8 | f.data[22] << 16 | f.data[23] << 24);
+    if (row.incompatible)
+        std::snprintf(expected, sizeof expected, "Error: Incompatible save file (signature %08x, expected %08x)",
+                      signature, state_save_signature());
+    else
+        std::snprintf(expected, sizeof expected, "Error: Damaged save file (%lld bytes, %lld expected)",
+                      static_cast<long long>(f.data.size()), static_cast<long long>(earlier_size));
+    ASSERT_EQ(ui.messages().size(), 1u);
+    EXPECT_EQ(ui.messages()[0], expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Checks, StateEarlierRefusal,
+    ::testing::Values(
+        EarlierDamage{"one byte short", [](std::vector<uint8_t> &d, int64_t) { d.pop_back(); }, false, false},
+        EarlierDamage{"one byte over", [](std::vector<uint8_t> &d, int64_t) { d.push_back(0); }, false, false},
+        EarlierDamage{"today's size", [](std::vector<uint8_t> &d, int64_t today) { d.resize(size_t(today)); },
+                      false, false},
+        EarlierDamage{"neither signature", [](std::vector<uint8_t> &d, int64_t) { d[21] ^= 0x40; }, false, true},
+        EarlierDamage{"a module after the late one", [](std::vector<uint8_t> &, int64_t) {}, true, true}),
+    [](const ::testing::TestParamInfo<EarlierDamage> &info) {
+        std::string name = info.param.what;
+        for (char &c : name)
+            if (c == ' ' || c == '\'')
+                c = '_';
+        return name;
+    });
+
 TEST_F(StateTest, FileLayerThatCannotSizeOrReadTheFileIsRefused)
 {
     uint8_t v = 5;

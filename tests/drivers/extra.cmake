@@ -50,6 +50,15 @@ if(TARGET drivers_test_cps1_program)
   target_compile_definitions(drivers_test_cps1_program PRIVATE KIZO_DEMO="$<TARGET_FILE:kizo_demo>")
 endif()
 
+# The state files carried across processes run the probe below, and read
+# the state files kept from earlier builds.
+if(TARGET drivers_test_state_files)
+  add_dependencies(drivers_test_state_files drivers_state_probe)
+  target_link_libraries(drivers_test_state_files PRIVATE testgames_run ZLIB::ZLIB)
+  target_compile_definitions(drivers_test_state_files PRIVATE KIZO_STATE_PROBE="$<TARGET_FILE:drivers_state_probe>"
+                             KIZO_STATE_FILES="${CMAKE_CURRENT_LIST_DIR}/states")
+endif()
+
 # The Neo-Geo board tests and their test game.
 include(${CMAKE_CURRENT_LIST_DIR}/neogeo/neogeo.cmake)
 
@@ -76,6 +85,16 @@ target_link_libraries(drivers_state_sweep PRIVATE kizo_drivers kizo_video kizo_c
 target_include_directories(drivers_state_sweep PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_LIST_DIR})
 target_compile_definitions(drivers_state_sweep PRIVATE NEOGEO_FIXTURES="${neogeo_fixture_dir}")
 add_dependencies(drivers_state_sweep neogeo_fixtures)
+# One run of a board in a process of its own, its steps read from the
+# environment: the tests that load a state in a new process run it.
+add_executable(drivers_state_probe ${CMAKE_CURRENT_LIST_DIR}/state_probe.cpp)
+target_link_libraries(drivers_state_probe PRIVATE kizo_drivers kizo_video kizo_cpus kizo_sound kizo_cps1kit
+                      kizo_neogeokit kizo_testsupport kizo_osd_headless kizo_testsupport_headless
+                      GTest::gtest GTest::gtest_main ZLIB::ZLIB)
+target_include_directories(drivers_state_probe PRIVATE ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_LIST_DIR})
+target_compile_definitions(drivers_state_probe PRIVATE NEOGEO_FIXTURES="${neogeo_fixture_dir}"
+                           BOARD_PROGRAM_DIR="${board_prog_dir}")
+add_dependencies(drivers_state_probe neogeo_fixtures board_programs)
 foreach(board Cps1Demo Cps1QSoundDemo Cps2Demo NeoGeoBusiestScene)
   add_test(NAME StateSweep.${board} COMMAND drivers_state_sweep --gtest_filter=StateSweep.${board})
   set_tests_properties(StateSweep.${board} PROPERTIES LABELS drivers TIMEOUT 300

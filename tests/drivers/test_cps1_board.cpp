@@ -12,6 +12,7 @@
 #include "base/options.h"
 #include "core/lifecycle.h"
 #include "cps1_rig.h"
+#include "support/state_registry.h"
 
 namespace {
 
@@ -305,6 +306,52 @@ TEST(Cps1Bank, QSoundRegisterReachesEverySixteenthBank)
     }
     cpuintrf_pop_context();
 }
+
+// A state may hold any number as the sound bank latch: after the load the
+// window shows what a write of that number to the bank register shows (the
+// data bus carries its low byte), folded or fallen back as the write would.
+struct LoadedBankCase {
+    const BoardSpec *board;
+    uint32_t region_length;
+    offs_t bank_register;
+    int32_t latch;
+};
+
+void PrintTo(const LoadedBankCase &c, std::ostream *os)
+{
+    *os << (c.board == &machine_driver_qsound ? "QSound board, " : "CPS1 board, ") << std::hex << c.latch;
+}
+
+class Cps1LoadedBank : public ::testing::TestWithParam<LoadedBankCase> {};
+
+TEST_P(Cps1LoadedBank, ShowsWhatAWriteOfItShows)
+{
+    const LoadedBankCase &c = GetParam();
+    Cps1Rig rig(*c.board, c.region_length, 44100);
+    state_save_connect();
+    ASSERT_NO_FATAL_FAILURE(rig.build(init_cps1));
+    cpuintrf_push_context(1);
+    memory_set_context(1);
+    cpu_writemem16(c.bank_register, data8_t(c.latch));
+    const ptrdiff_t written = cpu_bankbase[1] - rig.z80_rom();
+    cpu_writemem16(c.bank_register, written == 0x10000 ? 1 : 0);  // another bank where there is one
+    cpuintrf_pop_context();
+    ASSERT_TRUE(state_load_with_value(STATE_LATE_MODULE, 1, "bank latch", 0, uint32_t(c.latch)));
+    EXPECT_EQ(cpu_bankbase[1] - rig.z80_rom(), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(Latches, Cps1LoadedBank, ::testing::Values(
+    LoadedBankCase{&machine_driver_cps1, 0x18000, 0xf004, 0},
+    LoadedBankCase{&machine_driver_cps1, 0x18000, 0xf004, 2},            // folds onto bank 0
+    LoadedBankCase{&machine_driver_cps1, 0x18000, 0xf004, 0x103},        // the low byte, folded onto bank 1
+    LoadedBankCase{&machine_driver_cps1, 0x18000, 0xf004, INT32_MIN},
+    LoadedBankCase{&machine_driver_cps1, 0x14000, 0xf004, 1},            // one bank only
+    LoadedBankCase{&machine_driver_qsound, 0x28000, 0xd003, 3},
+    LoadedBankCase{&machine_driver_qsound, 0x28000, 0xd003, 6},          // past the region: the first bank
+    LoadedBankCase{&machine_driver_qsound, 0x28000, 0xd003, 0x12},       // bank 2
+    LoadedBankCase{&machine_driver_qsound, 0x28000, 0xd003, 0x7fffffff}, // bank 15, past the region
+    LoadedBankCase{&machine_driver_qsound, 0x50000, 0xd003, -1}          // bank 15
+));
 
 // ---- programs ---------------------------------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include "support/capture.h"
 #include "support/png_picture.h"
 #include "support/state_memfile.h"
+#include "support/state_registry.h"
 #include "video/cps_fixture.h"
 
 namespace {
@@ -125,6 +126,25 @@ TEST(CpsRegisters, Cps2ObjectRamBankExchangesTheBuffers)
     cps1_vh_eof();
     cps2_find_last_sprite();
     EXPECT_EQ(cps_video.cps2_last_sprite, -1);
+}
+
+// A state may hold any number as the CPS2 latches: a load keeps one bit of
+// each object-RAM bank and the 16 bits of the priority word, as the board
+// latches them.
+TEST(CpsRegisters, LoadedCps2LatchesKeepTheBitsTheBoardLatches)
+{
+    CpsMachine m;
+    m.prepare("sfa");
+    m.start(2);
+    MemStateFile f;
+    f.save();
+    ASSERT_TRUE(state_put_value(f.data, STATE_LATE_MODULE, 0, "object ram bank", 0, 3));
+    ASSERT_TRUE(state_put_value(f.data, STATE_LATE_MODULE, 0, "object ram bank latched", 0, 0xfffffffe));
+    ASSERT_TRUE(state_put_value(f.data, STATE_LATE_MODULE, 0, "layer priority", 0, 0x80013520));
+    ASSERT_EQ(f.load(), 0);
+    EXPECT_EQ(cps_video.objram_bank, 1);
+    EXPECT_EQ(cps_video.objram_latched_bank, 0);
+    EXPECT_EQ(cps_video.cps2_priority, 0x3520);
 }
 
 // ---- tilemaps --------------------------------------------------------------------------------------

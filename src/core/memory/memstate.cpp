@@ -112,7 +112,8 @@ std::vector<BankLatch> bank_latches;
 void reapply_bank_latches()
 {
     for (const BankLatch &b : bank_latches)
-        cpu_setbank(b.bank, b.base_of(*b.latch));
+        if (uint8_t *base = b.base_of(*b.latch))
+            cpu_setbank(b.bank, base);
 }
 
 }  // namespace
@@ -226,7 +227,7 @@ void memstate_register_bank_latch(int bank, int *latch, bank_base_func base_of)
         return;
     if (bank_latches.empty())
         state_save_register_func_postload(reapply_bank_latches);
-    state_save_register_int("bank", bank, "latch", latch);
+    state_save_register_int(STATE_LATE_MODULE, bank, "bank latch", latch);
     bank_latches.push_back(BankLatch{bank, latch, base_of});
 }
 

@@ -71,8 +71,11 @@ void register_ram_and_banks(const std::vector<RamCpuSpace> &cpus, const RamMemor
 void register_ram_range(int cpu, unsigned data_bits, uint32_t start, uint32_t end, uint8_t *memory);
 
 // ---- bank selection ------------------------------------------------------------
-// Bank latches are board state: a board registers its latch here, and after a
-// load the bank is switched again to base_of(latch) with cpu_setbank.
+// Bank latches are board state: a board registers its latch here (module
+// STATE_LATE_MODULE, instance the bank, entry "bank latch"), and after a load
+// the bank is switched again to base_of(latch) with cpu_setbank. base_of
+// takes any value a file may hold and bounds it as the board's bank write
+// does; null leaves the bank as it is (a region with no bank to show).
 using bank_base_func = uint8_t *(*)(int latch);
 
 void memstate_register_bank_latch(int bank, int *latch, bank_base_func base_of);
