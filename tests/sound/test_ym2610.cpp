@@ -671,6 +671,12 @@ const LoadedYm2610 loaded_ym2610[] = {
     {"DeltaTMidpoint",         "YM2610",     "DeltaT.next_leveling", 0, 0x80000000, [] { return int64_t(ym0().deltat.next_leveling); }, -32768},
     {"DeltaTStep",             "YM2610",     "DeltaT.adpcmd", 0, 0x80000000, [] { return int64_t(ym0().deltat.adpcmd); }, 127},
     {"DeltaTSlope",            "YM2610",     "DeltaT.resample_step", 0, 0x7fffffff, [] { return int64_t(ym0().deltat.resample_step); }, 0x7fffffff},
+    // A phase step is kept to the step of the highest frequency number in block 7.
+    {"PhaseStepPastTheFastest", "YM2610.CH1", "phasestep", 0, 0x7fffffff, [] { return int64_t(ym0().channels[1].freq_step) - ym0().core.fnum_steps[2047]; }, 0},
+    {"ChannelThreePhaseStep",  "YM2610",     "slot3fc",  1, 0xffffffff, [] { return int64_t(ym0().core.ch3_step[1]) - ym0().core.fnum_steps[2047]; }, 0},
+    // The positions between two nibbles keep their fraction only.
+    {"AdpcmANibbleFraction",   "YM2610.CH0", "step",     0, 0x7fffffff, [] { return int64_t(ym0().adpcma[0].cur_frac); }, 0xffff},
+    {"DeltaTNibbleFraction",   "YM2610",     "DeltaT.step", 0, 0xffff0000, [] { return int64_t(ym0().deltat.cur_frac); }, 0},
 };
 // clang-format on
 
