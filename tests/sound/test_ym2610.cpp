@@ -5,6 +5,7 @@
 // timers running as the loaded state says.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -682,5 +683,22 @@ const LoadedYm2610 loaded_ym2610[] = {
 
 INSTANTIATE_TEST_SUITE_P(State, Ym2610LoadedValue, ::testing::ValuesIn(loaded_ym2610),
                          [](const auto &info) { return std::string(info.param.label); });
+
+// No write makes the chip busy, so no state holds a busy time: one in a file
+// (a time of another run, or any number) leaves the status free after the
+// load, and a program that waits for it goes on.
+TEST(Ym2610, ALoadedBusyTimeLeavesTheStatusFree)
+{
+    Ym ym;
+    MemStateFile f;
+    f.save();
+    const std::vector<StateRegistryEntry> entries = state_registry_entries();
+    const StateRegistryEntry *e = state_registry_find(entries, "YM2610", 0, "BusyExpire");
+    ASSERT_NE(e, nullptr);
+    const double far_ahead = 1e9;
+    std::memcpy(f.data.data() + e->offset, &far_ahead, sizeof far_ahead);
+    ASSERT_EQ(f.load(), 0);
+    EXPECT_EQ(YM2610_read(0, 0) & 0x80, 0);
+}
 
 }  // namespace
