@@ -21,6 +21,9 @@ const EEPROMInterface eeprom_interface_93C46 = {6, 16, "*110", "*101", "*111", "
 
 namespace {
 
+// Status reads that answer busy after a reset.
+constexpr int RESET_BUSY_READS = 5;
+
 // Bytes of the device's contents, or -1 when the interface does not fit the
 // cell memory. Cells are 8 or 16 bits wide; another width has no storage form.
 int eeprom_bytes(const EEPROMInterface *intf)
@@ -153,7 +156,8 @@ void shift_in(int bit)
 // A state file may hold any count or address: each is kept to what the
 // device can hold, so that no clocked bit is stored outside the serial
 // buffer, which then reads as text up to its count, and no read leaves the
-// cells. Past a cell's last bit every clock count behaves alike.
+// cells. Past a cell's last bit every clock count behaves alike; no reset
+// keeps the device busy for more reads than it does.
 void eeprom_postload()
 {
     const EEPROMInterface *intf = eeprom.intf;
@@ -163,6 +167,7 @@ void eeprom_postload()
     eeprom.serial_buffer[eeprom.serial_count] = 0;
     eeprom.clock_count = std::clamp(eeprom.clock_count, 0, intf->data_bits + 1);
     eeprom.read_address &= (1 << intf->address_bits) - 1;
+    eeprom.reset_delay = std::clamp(eeprom.reset_delay, 0, RESET_BUSY_READS);
 }
 
 }  // namespace
@@ -243,7 +248,7 @@ void EEPROM_set_reset_line(int state)
             errorlog_write("EEPROM reset, buffer = %s\n", reinterpret_cast<const char *>(eeprom.serial_buffer));
         clear_buffer();
         eeprom.sending = 0;
-        eeprom.reset_delay = 5;
+        eeprom.reset_delay = RESET_BUSY_READS;
     }
 }
 

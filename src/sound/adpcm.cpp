@@ -120,10 +120,21 @@ int start_voices(int count, Rate frequency_of, Level level_of, Region region_of,
         v.rom_length = v.rom_start ? memory_region_length(region_of(i)) : 0;
         v.volume = 255;
         v.signal = -2;
+        v.frequency = frequency_of(i);
         if (sound_on())
-            v.source_step = source_step_of(frequency_of(i));
+            v.source_step = source_step_of(v.frequency);
     }
     return 0;
+}
+
+// The step a state holds is made from the chip's rate and the output rate:
+// made again here from the rate the chip runs at, so that a file cannot set
+// how many passes a sample costs, and a state saved at another output rate
+// plays at its pitch.
+void postload_voices()
+{
+    for (int i = 0; i < voice_count; i++)
+        voices[i].source_step = sound_on() ? source_step_of(voices[i].frequency) : 0;
 }
 
 void register_voices()
@@ -143,6 +154,8 @@ void register_voices()
         state_save_register_uint32("ADPCM", i, "source_step", &v.source_step, 1);
         state_save_register_uint32("ADPCM", i, "source_pos", &v.source_pos, 1);
     }
+    if (!state_save_postload_registered(postload_voices))
+        state_save_register_func_postload(postload_voices);
 }
 
 // Starts sample number `number` of the chip's phrase table on one voice.
@@ -426,9 +439,12 @@ void OKIM6295_set_frequency(int chip, int frequency)
     if (chip < 0 || chip >= chip_count)
         return;
     update_chip_streams(chip);
-    if (sound_on())
-        for (int v = 0; v < OKIM6295_VOICES; v++)
-            voices[chip * OKIM6295_VOICES + v].source_step = source_step_of(frequency);
+    for (int v = 0; v < OKIM6295_VOICES; v++) {
+        ADPCMVoice &voice = voices[chip * OKIM6295_VOICES + v];
+        voice.frequency = frequency;
+        if (sound_on())
+            voice.source_step = source_step_of(frequency);
+    }
 }
 
 // ---- memory-map handlers ----------------------------------------------------------------

@@ -44,6 +44,7 @@ struct ADPCMVoice {
     int16_t curr_sample;       // the later one
     uint32_t source_step;      // chip rate / output rate, 14 fraction bits
     uint32_t source_pos;       // position between last_sample and curr_sample
+    int frequency;             // the chip's rate, Hz: not in a state, source_step is made from it
 };
 
 struct ADPCMTables {

@@ -194,10 +194,13 @@ void adpcma_postload(Ym2610Chip *chip)
     // A state file may hold any step index or accumulator: the index is kept
     // inside the decoding table (one between two rows' starts stays as it
     // is, and the table is read from there) and the accumulator to its 12
-    // bits, before the level writes below work out each output from it.
+    // bits, before the level writes below work out each output from it. The
+    // position between two nibbles is a fraction: a whole part would be
+    // nibbles decoded at once in the next sample.
     for (AdpcmAChannel &ch : chip->adpcma) {
         ch.step_index = std::clamp(ch.step_index, 0, MAX_INDEX);
         ch.acc = wrap12(ch.acc);
+        ch.cur_frac &= 0xFFFF;
     }
     YM2610_adpcma_write(chip, 0x01, chip->regs[0x101]);
     // Level and pan of all six channels and their addresses.

@@ -557,10 +557,17 @@ void opn_bound_loaded(OpnCore *core)
     core->ch3_latch &= 0x3F;
     for (uint8_t &code : core->ch3_code)
         code = std::min(code, top_key_code);
+    // A phase step comes from a frequency number and the latch written before
+    // it, which the registers alone do not give back (the latch is shared by
+    // the channels): it is kept to the step of the highest number in block 7.
+    const uint32_t fastest = core->fnum_steps[2047];
+    for (uint32_t &step : core->ch3_step)
+        step = std::min(step, fastest);
     const int32_t loudest = opn_level_table[0];
     for (int c = 0; c < 6; c++) {
         OpnChannel &ch = core->channels[c];
         ch.key_code = std::min(ch.key_code, top_key_code);
+        ch.freq_step = std::min(ch.freq_step, fastest);
         for (int32_t &output : ch.op1_history)
             output = std::clamp(output, -loudest, loudest);
         for (OpnSlot &op : ch.operators) {

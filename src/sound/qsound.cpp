@@ -74,12 +74,23 @@ constexpr SavedField saved_fields[] = {
 // clang-format on
 static_assert(std::size(saved_fields) * sizeof(int) == sizeof(QSoundChannel), "every field of a channel is saved");
 
+// A channel's step is its pitch register times the rate ratio: a state file
+// may hold any number, kept here to what a register value can give.
+void postload_channels()
+{
+    const float fastest = std::clamp(float(0xffff) * chip.frequency_ratio, 0.0f, float(INT32_MAX / 2));
+    for (QSoundChannel &c : chip.channel)
+        c.pitch = std::clamp(c.pitch, 0, int(fastest));
+}
+
 void register_state()
 {
     for (int c = 0; c < QSOUND_CHANNELS; c++)
         for (const SavedField &f : saved_fields)
             state_save_register_int("qsound", c, f.name, &(chip.channel[c].*f.field));
     state_save_register_uint16("qsound", 0, "data_latch", &chip.data_latch, 1);
+    if (!state_save_postload_registered(postload_channels))
+        state_save_register_func_postload(postload_channels);
 }
 
 }  // namespace

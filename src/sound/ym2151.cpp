@@ -222,6 +222,9 @@ void init_chip_tables(Chip &c)
 
 // ---- derived operator values ----------------------------------------------------------------
 
+// What the LFO's timer advances by per output sample.
+uint32_t lfo_step_of(const Chip &c) { return uint32_t(double(c.clock) / 64.0 * 1024.0 / c.sample_rate); }
+
 void calc_freq(const Chip &c, Operator &op)
 {
     op.freq = (uint32_t(op.dt1) + c.freq[op.kc_i + op.dt2]) * op.mul >> 1;
@@ -578,7 +581,10 @@ void register_state(int chip)
 uint32_t at_most(uint32_t v, uint32_t limit) { return v > limit ? limit : v; }
 
 // Keeps loaded values that index a table inside it, so a damaged state file
-// cannot make the generator read outside its tables.
+// cannot make the generator read outside its tables; the values the chip
+// works out from its registers and its rates (steps, rates, the detune) are
+// worked out again, so that a file sets none of them and a state saved at
+// another output rate plays at its pitch.
 void sanitise_loaded(Chip &c)
 {
     for (Operator &op : c.oper) {
@@ -588,8 +594,10 @@ void sanitise_loaded(Chip &c)
         op.fb_c = std::clamp(op.fb_c, -8168, 8168);
         op.fb_p = std::clamp(op.fb_p, -8168, 8168);
         op.dt1_i = at_most(op.dt1_i, 7 * 32) & ~31u;
-        op.kc_i = op.kc_i < 768 ? 768 : at_most(op.kc_i, 6975);
+        // The key code's index, with the key fraction in its low bits.
+        op.kc_i = ((op.kc - (op.kc >> 2)) * 64 + 768) | (op.kc_i & 0x3F);
         op.dt2 = at_most(op.dt2, dt2_steps[3]);
+        op.mul = std::clamp(op.mul, 1u, 30u);
         op.tl = at_most(op.tl, 0x7F << 3);
         op.ams = at_most(op.ams, 3);
         op.pms = at_most(op.pms, 7);
@@ -601,10 +609,21 @@ void sanitise_loaded(Chip &c)
         op.d1r = at_most(op.d1r, 94);
         op.d2r = at_most(op.d2r, 94);
         op.rr = at_most(op.rr, 94);
+        op.dt1 = c.dt1_freq[(op.kc >> 2) + op.dt1_i];
+        calc_freq(c, op);
+        calc_attack(c, op);
+        calc_rates(c, op);
     }
     c.lfo_wsel &= 3;
     c.lfo_phas &= 0xFF;
-    c.noise_f = at_most(c.noise_f, c.noise_tab[31]);
+    c.lfo_tmra = lfo_step_of(c);
+    // What a write of the LFO's rate register can give.
+    c.lfo_ovr = std::clamp(c.lfo_ovr, 1024u << 3, 1024u << 18);
+    c.lfo_ctra = std::clamp(c.lfo_ctra, 16u, 31u);
+    c.noise_f = c.noise_tab[c.noise & 31];
+    // The noise's position within a step: the carries above it are steps the
+    // generator takes one by one.
+    c.noise_p &= 0xFFFF;
     c.TimAind &= 1023;
     c.TimAold &= 1023;
     c.TimBind &= 255;
@@ -635,7 +654,7 @@ int YM2151_init(int num, int clock, int rate)
         c.irq_handler = nullptr;
         c.port_handler = nullptr;
         init_chip_tables(c);
-        c.lfo_tmra = uint32_t(double(clock) / 64.0 * 1024.0 / c.sample_rate);
+        c.lfo_tmra = lfo_step_of(c);
         c.lfo_ctr = 0;
         c.timer_a = c.timer_b = nullptr;
         register_state(i);

@@ -338,6 +338,9 @@ void YM2610_postload()
         opn_bound_loaded(&chip->core);
 
         rearm_loaded_timers(chip->core.state);
+        // No write sets the chip busy: a loaded expiry would hold the busy
+        // flag up, and a program that waits for it, for as long as it says.
+        chip->core.state.busy_expire = 0;
         // The port-2 address is the byte written there.
         chip->address1 &= 0xFF;
 

@@ -110,6 +110,9 @@ void YM_DELTAT_postload(DeltaTUnit *u, const uint8_t *regs)
     u->acc = std::clamp(u->acc, -32768, 32767);
     u->next_leveling = std::clamp(u->next_leveling, -32768, 32767);
     u->adpcmd = std::clamp(u->adpcmd, ADPCMD_MIN, ADPCMD_MAX);
+    // The position between two nibbles is a fraction: a whole part would be
+    // nibbles decoded at once in the next sample.
+    u->cur_frac &= 0xFFFF;
     // With the volume at 0 the level write does not rescale the loaded output.
     u->volume = 0;
     for (int r = 1; r < 16; r++)

@@ -74,10 +74,10 @@ foreach(fault misspelt_config_row telling_row_differs choice_of_no_game short_na
   set_tests_properties(GameListGenerator.Refuses.${fault} PROPERTIES LABELS drivers)
 endforeach()
 
-# The save-state sweep over the boards' demo and test sets: one CTest entry
-# per board, so that they run side by side. The run keeps the sanitizer's
-# own SIGSEGV handler, so that no handler of the program's can hide a wild
-# access from its report.
+# The save-state sweep over the boards' demo and test sets: each board's rows
+# shared among a few CTest entries (board:parts), so that they run side by
+# side. The run keeps the sanitizer's own SIGSEGV handler, so that no handler
+# of the program's can hide a wild access from its report.
 add_executable(drivers_state_sweep ${CMAKE_CURRENT_LIST_DIR}/state_sweep.cpp)
 target_link_libraries(drivers_state_sweep PRIVATE kizo_drivers kizo_video kizo_cpus kizo_sound kizo_cps1kit
                       kizo_neogeokit kizo_testsupport kizo_osd_headless kizo_testsupport_headless
@@ -95,8 +95,14 @@ target_include_directories(drivers_state_probe PRIVATE ${CMAKE_SOURCE_DIR}/tests
 target_compile_definitions(drivers_state_probe PRIVATE NEOGEO_FIXTURES="${neogeo_fixture_dir}"
                            BOARD_PROGRAM_DIR="${board_prog_dir}")
 add_dependencies(drivers_state_probe neogeo_fixtures board_programs)
-foreach(board Cps1Demo Cps1QSoundDemo Cps2Demo NeoGeoBusiestScene)
-  add_test(NAME StateSweep.${board} COMMAND drivers_state_sweep --gtest_filter=StateSweep.${board})
-  set_tests_properties(StateSweep.${board} PROPERTIES LABELS drivers TIMEOUT 300
-                       ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:allow_user_segv_handler=0")
+foreach(board_parts Cps1Demo:6 Cps1QSoundDemo:2 Cps2Demo:2 NeoGeoBusiestScene:6)
+  string(REPLACE ":" ";" board_parts ${board_parts})
+  list(GET board_parts 0 board)
+  list(GET board_parts 1 parts)
+  math(EXPR last_part "${parts} - 1")
+  foreach(part RANGE ${last_part})
+    add_test(NAME StateSweep.${board}.${part} COMMAND drivers_state_sweep --gtest_filter=StateSweep.${board})
+    set_tests_properties(StateSweep.${board}.${part} PROPERTIES LABELS drivers TIMEOUT 300
+                         ENVIRONMENT "ASAN_OPTIONS=detect_leaks=1:allow_user_segv_handler=0;KIZO_SWEEP_PART=${part}/${parts}")
+  endforeach()
 endforeach()

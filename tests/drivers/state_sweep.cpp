@@ -1,15 +1,24 @@
 // Save states from hostile hands, on every board's demo or test set: a state
 // saved by the running game is loaded again with one element of one integer
 // entry of the registry (the first and the last of an array) set to a value
-// far outside anything the game writes, and a few frames are run. Under the
-// sanitizers nothing may read or write outside its memory and no arithmetic
-// may overflow; in any build nothing may die. Afterwards the good state still
-// loads every value as saved and runs as it ran before the sweep.
+// far outside anything the game writes, or to a small one it may not write
+// there, and a few frames are run. Under the sanitizers nothing may read or
+// write outside its memory and no arithmetic may overflow; in any build
+// nothing may die, and the frames may cost no more than a bounded multiple
+// of the good state's. Afterwards the good state still loads every value as
+// saved and runs as it ran before the sweep.
+//
+// A board's rows are shared among the parts that KIZO_SWEEP_PART names
+// ("part/parts", from 0; the whole sweep without it), so that the parts run
+// side by side.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -62,7 +71,50 @@ bool memory_entry(const StateRegistryEntry &e)
 // The entries swept: every integer one that is not memory contents.
 bool swept(const StateRegistryEntry &e) { return e.type != SS_DOUBLE && e.count > 0 && !memory_entry(e); }
 
-constexpr uint32_t hostile_values[] = {0x7fffffff, 0x80000000, 0xffffffff, 0xffff0000};
+// Far outside every range; and two small values, in range for an address or
+// a count, that put a base (the vectors' at 2 or 0x400) where nothing is.
+constexpr uint32_t hostile_values[] = {0x7fffffff, 0x80000000, 0xffffffff, 0xffff0000, 2, 0x400};
+
+// Frames run after each load: every job of a frame runs in them, and their
+// cost lies far above the clock's grain.
+constexpr int frames_per_row = 8;
+
+// What a row's load and frames may cost, as a multiple of what a load of the
+// good state and as many frames cost (the least of five measures). A value
+// that sets how much work a frame does (a step, a rate, the vectors' base) is
+// made again or bounded by the load, so a row costs about what the good
+// state costs; a row above the bound is measured twice more and its least
+// cost counts, so that only a cost it has every time fails it.
+constexpr double cost_bound = 20;
+constexpr int measures_of_a_costly_row = 3;
+constexpr int measures_of_the_good_state = 5;
+
+// The processor time this thread has used: the machine's other work does not
+// count in it as it would in a wall clock's time.
+double thread_seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
+
+// The share of the rows this process runs.
+struct SweepPart {
+    int part = 0, parts = 1;
+    bool valid = true;
+};
+
+SweepPart sweep_part()
+{
+    SweepPart p;
+    const char *text = std::getenv("KIZO_SWEEP_PART");
+    if (!text)
+        return p;
+    char rest = 0;
+    p.valid = std::sscanf(text, "%d/%d%c", &p.part, &p.parts, &rest) == 2 && p.parts > 0 && p.part >= 0 &&
+              p.part < p.parts;
+    return p;
+}
 
 // The row being run, named when the process dies on it: after the address
 // sanitizer's report, or on a fatal signal in a plain build (a report of the
@@ -133,10 +185,10 @@ struct Outcome {
 };
 
 Outcome run_good(const SweepBoard &board, MemStateFile &state, const std::vector<uint8_t> &good,
-                 const std::vector<StateRegistryEntry> &entries, int frames)
+                 const std::vector<StateRegistryEntry> &entries)
 {
     load(state, good);
-    board.run_frames(frames);
+    board.run_frames(frames_per_row);
     Outcome o{board.picture(), {}};
     const std::vector<uint8_t> after = saved(state);
     for (const StateRegistryEntry &e : entries) {
@@ -151,9 +203,23 @@ Outcome run_good(const SweepBoard &board, MemStateFile &state, const std::vector
     return o;
 }
 
-void sweep(const SweepBoard &board, int frames_before_save, int frames_per_row)
+// What a load of the file and the row's frames cost: the board's touch
+// comes after the load, as in every row.
+double cost_of(const SweepBoard &board, MemStateFile &state, const std::vector<uint8_t> &file)
+{
+    const double start = thread_seconds();
+    load(state, file);
+    board.touch();
+    board.run_frames(frames_per_row);
+    return thread_seconds() - start;
+}
+
+void sweep(const SweepBoard &board, int frames_before_save)
 {
     note_deaths();
+    const SweepPart part = sweep_part();
+    ASSERT_TRUE(part.valid) << "KIZO_SWEEP_PART is \"" << std::getenv("KIZO_SWEEP_PART")
+                            << "\", not a part and a count of parts such as 2/5";
     MemStateFile state;
     board.run_frames(frames_before_save);
     const std::vector<uint8_t> good = saved(state);
@@ -162,21 +228,29 @@ void sweep(const SweepBoard &board, int frames_before_save, int frames_per_row)
 
     load(state, good);
     ASSERT_TRUE(saved(state) == good) << "a load keeps every value of a good state";
-    const Outcome before = run_good(board, state, good, entries, frames_per_row);
+    const Outcome before = run_good(board, state, good, entries);
+    double good_cost = cost_of(board, state, good);
+    for (int i = 1; i < measures_of_the_good_state; i++)
+        good_cost = std::min(good_cost, cost_of(board, state, good));
+    ASSERT_GT(good_cost, 0.0) << "the thread's processor time does not move";
 
-    int rows = 0;
+    int rows = 0, entry_number = 0;
     std::vector<uint8_t> bad = good;
     for (const StateRegistryEntry &e : entries) {
-        if (!swept(e))
+        if (!swept(e) || entry_number++ % part.parts != part.part)
             continue;
         for (int element : {0, e.count - 1}) {
             for (uint32_t value : hostile_values) {
                 std::snprintf(current_row, sizeof current_row, "%s %d \"%s\"[%d] = 0x%x", e.module.c_str(),
                               e.instance, e.name.c_str(), element, value);
                 e.put(bad, element, value);
-                load(state, bad);
-                board.touch();
-                board.run_frames(frames_per_row);
+                double cost = cost_of(board, state, bad);
+                for (int i = 1; i < measures_of_a_costly_row && cost > cost_bound * good_cost; i++)
+                    cost = std::min(cost, cost_of(board, state, bad));
+                char ratio[16];
+                std::snprintf(ratio, sizeof ratio, "%.1f", cost / good_cost);
+                EXPECT_LE(cost, cost_bound * good_cost)
+                    << current_row << ": its frames cost " << ratio << " times the good state's";
                 rows++;
             }
             const size_t at = e.offset + size_t(element) * size_t(e.unit_bytes());
@@ -190,7 +264,7 @@ void sweep(const SweepBoard &board, int frames_before_save, int frames_per_row)
 
     load(state, good);
     EXPECT_TRUE(saved(state) == good) << "after the sweep a good state still loads every value";
-    const Outcome after = run_good(board, state, good, entries, frames_per_row);
+    const Outcome after = run_good(board, state, good, entries);
     EXPECT_TRUE(after.picture == before.picture) << "the good state draws what it drew before the sweep";
     EXPECT_TRUE(after.memory == before.memory) << "and leaves the memory as it did";
 }
@@ -215,7 +289,7 @@ void sweep_cps(const GameDriver &game, void (*touch)(), int frames_before_save)
     cps_run = &run;
     const SweepBoard board{[](int n) { ASSERT_TRUE(cps_run->run_frames(n)); }, [] { return cps_run->picture(); },
                            touch, {}};
-    sweep(board, frames_before_save, 2);
+    sweep(board, frames_before_save);
     cps_run = nullptr;
 }
 
@@ -276,9 +350,13 @@ TEST(StateSweep, NeoGeoBusiestScene)
     NeoGeoMachine m(driver_neobusy, KIZO_KIT_ROMS, 44100);
     m.depth = 32;  // the raster board's direct colours
     ASSERT_TRUE(m.start());
-    // The idle loop's count and the interrupted PC on the stack.
-    const std::vector<MovingBytes> moving = {{"neogeo", "ram", 0x000a, 0x000e}, {"neogeo", "ram", 0xf2f0, 0xf300}};
-    sweep(SweepBoard{NeoGeoMachine::run_frames, neogeo_picture, touch_neogeo_banks, moving}, 30, 2);
+    // The idle loop's count; the stacks, where the interrupts push the PC
+    // they interrupted and the registers they keep (the 68000's below
+    // 0x10f300, the Z80's below 0x10000).
+    const std::vector<MovingBytes> moving = {{"neogeo", "ram", 0x000a, 0x000e},
+                                             {"neogeo", "ram", 0xf2c0, 0xf300},
+                                             {"memory", "0000f800-0000ffff", 0x7f0, 0x800}};
+    sweep(SweepBoard{NeoGeoMachine::run_frames, neogeo_picture, touch_neogeo_banks, moving}, 30);
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "sound/audio_analysis.h"
 #include "support/png_picture.h"
 #include "support/state_memfile.h"
+#include "support/state_registry.h"
 
 namespace {
 
@@ -158,5 +159,50 @@ TEST_P(Cps1DemoSwappedState, RunsOnWithoutReachingPastTheWorkRam)
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, Cps1DemoSwappedState, ::testing::Values(uint8_t(0x02), uint8_t(0x03), uint8_t(0xff)));
+
+// A state saved while the phrase plays, loaded with a value that the load
+// makes again from the machine (the 68000's vectors lie at 0, the voices'
+// steps come from the chip's rate): the game's vblank handler runs once per
+// frame after the load and the phrase plays on at its pitch.
+struct DamagedDemoState {
+    const char *label;
+    const char *module;
+    int instances;  // the entry of instances 0 to this - 1
+    const char *entry;
+    uint32_t value;
+};
+
+class Cps1DemoDamagedState : public ::testing::TestWithParam<DamagedDemoState> {};
+
+TEST_P(Cps1DemoDamagedState, RunsAsTheSavedState)
+{
+    const DamagedDemoState &row = GetParam();
+    constexpr int RATE = 44100;
+    Cps1Run run(driver_cps1demo, RATE);
+    state_save_connect();
+    ASSERT_TRUE(run.start()) << run.failed << "\n" << run.log.text();
+    ASSERT_TRUE(run.run_frames(68));
+    MemStateFile state;
+    cpu_loadsave_schedule(1, 'a');
+    ASSERT_TRUE(run.run_frames(1));
+    for (int i = 0; i < row.instances; i++)
+        ASSERT_TRUE(state_put_value(state.data, row.module, i, row.entry, 0, row.value)) << row.entry << " " << i;
+    cpu_loadsave_schedule(2, 'a');
+    ASSERT_TRUE(run.run_frames(1));
+
+    const uint16_t vblanks = run.m68k_word(0xff0100);
+    const size_t from = run.audio.size();
+    ASSERT_TRUE(run.run_frames(15));
+    EXPECT_EQ(run.m68k_word(0xff0100), uint16_t(vblanks + 15)) << "one vblank interrupt per frame";
+    const std::vector<int16_t> phrase(run.audio.begin() + long(from), run.audio.end());
+    EXPECT_GT(level_db(phrase), 30.0);
+    EXPECT_NEAR(cents(pitch_hz(phrase, RATE), CPS1DEMO_OKI_TONE_HZ), 0.0, 25.0) << pitch_hz(phrase, RATE);
+}
+
+INSTANTIATE_TEST_SUITE_P(State, Cps1DemoDamagedState,
+                         ::testing::Values(DamagedDemoState{"VectorBaseTwo", "m68000", 1, "VBR", 2},
+                                           DamagedDemoState{"VectorBase0x400", "m68000", 1, "VBR", 0x400},
+                                           DamagedDemoState{"VoiceSteps", "ADPCM", 4, "source_step", 0x7fffffff}),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -311,4 +311,40 @@ const LoadedCount loaded_counts[] = {
 INSTANTIATE_TEST_SUITE_P(State, EepromLoadedCount, ::testing::ValuesIn(loaded_counts),
                          [](const auto &info) { return std::string(info.param.label); });
 
+// After a reset the device answers busy for five reads; a state file may
+// hold any number of reads still to wait: the load keeps it to those five,
+// so that no game waits for the device for ever.
+struct LoadedDelay {
+    const char *label;
+    uint32_t value;
+    std::string reads;  // the data-out line on the reads after the load
+};
+
+class EepromLoadedDelay : public ::testing::TestWithParam<LoadedDelay> {};
+
+TEST_P(EepromLoadedDelay, KeepsTheDeviceBusyNoLongerThanAReset)
+{
+    static const GameDriver game = {"src/drivers/cps1", &empty_driver, "pang3", "Game", "1995",
+                                    "Capcom", nullptr, nullptr, nullptr, nullptr, 0};
+    const LoadedDelay &row = GetParam();
+    const GameDriver *saved_game = Machine->gamedrv;
+    Machine->gamedrv = &game;
+    state_save_reset();
+    EEPROM_init(&cps1_eeprom_interface);
+    run("R S", 1);
+    MemStateFile f;
+    f.save();
+    ASSERT_TRUE(state_put_value(f.data, "eeprom", 0, "reset delay", 0, row.value));
+    ASSERT_EQ(f.load(), 0);
+    EXPECT_EQ(run("qqqqqqqq", 1), row.reads);
+    state_save_reset();
+    Machine->gamedrv = saved_game;
+}
+
+INSTANTIATE_TEST_SUITE_P(State, EepromLoadedDelay,
+                         ::testing::Values(LoadedDelay{"AsSaved", 5, "00000111"}, LoadedDelay{"Two", 2, "00111111"},
+                                           LoadedDelay{"FarPastAReset", 0x7fffffff, "00000111"},
+                                           LoadedDelay{"BelowZero", 0x80000000, "11111111"}),
+                         [](const auto &info) { return std::string(info.param.label); });
+
 }  // namespace

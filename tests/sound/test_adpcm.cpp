@@ -178,6 +178,19 @@ TEST(OkiDecode, TheFirstDecodedSampleStartsFromMinusTwo)
     EXPECT_EQ(out[2], int16_t(((-2 + 18 + 2) * 256) >> 4));  // step size 19 after +2: 19 / 8
 }
 
+// The frequency of a tone from its upward zero crossings, placed between
+// samples by interpolation; 0 with fewer than two crossings.
+double tone_hz(const std::vector<int16_t> &out, int rate)
+{
+    std::vector<double> crossings;
+    for (size_t i = 1; i < out.size(); i++)
+        if (out[i - 1] < 0 && out[i] >= 0)
+            crossings.push_back(double(i - 1) + double(-out[i - 1]) / double(out[i] - out[i - 1]));
+    if (crossings.size() < 2)
+        return 0;
+    return double(crossings.size() - 1) / ((crossings.back() - crossings.front()) / rate);
+}
+
 // A 1 kHz tone keeps its frequency through the codec and the resampling and
 // still looks like the source.
 TEST(OkiDecode, AOneKilohertzToneKeepsItsPitchAndShape)
@@ -188,15 +201,7 @@ TEST(OkiDecode, AOneKilohertzToneKeepsItsPitchAndShape)
     OkiMachine oki(rom.bytes, 44100);
     oki.write({0x81, 0x10});
     const std::vector<int16_t> out = OkiMachine::run(0, 21000);
-
-    // Upward zero crossings, placed between samples by interpolation.
-    std::vector<double> crossings;
-    for (size_t i = 1; i < out.size(); i++)
-        if (out[i - 1] < 0 && out[i] >= 0)
-            crossings.push_back(double(i - 1) + double(-out[i - 1]) / double(out[i] - out[i - 1]));
-    ASSERT_GT(crossings.size(), 400u);
-    const double hz = double(crossings.size() - 1) / ((crossings.back() - crossings.front()) / 44100.0);
-    EXPECT_NEAR(hz, 1000.0, 10.0);
+    EXPECT_NEAR(tone_hz(out, 44100), 1000.0, 10.0);
 
     // At the chip's own rate the output is the decoded signal one sample late.
     OkiMachine same_rate(rom.bytes, 7576);
@@ -555,6 +560,54 @@ INSTANTIATE_TEST_SUITE_P(State, OkiLoadedValue,
                                            LoadedVoice{"VolumePastTheTable", "ADPCM", "volume", 0x7fffffff, 0xf3},
                                            LoadedVoice{"SamplePastItsCount", "ADPCM", "sample", 0x7fffffff, 0xf2},
                                            LoadedVoice{"NumberPastTheTable", "OKIM6295", "command", 0x7fffffff, 0xf1}),
+                         [](const auto &info) { return std::string(info.param.label); });
+
+// The step is made from the chip's rate and the output rate after a load,
+// not taken from the file: a damaged step costs no more passes than a good
+// one and the phrase keeps its pitch; a state saved at another output rate
+// plays at the pitch it had; a rate the board set holds after the load.
+struct LoadedStep {
+    const char *label;
+    int saved_at;             // the output rate of the run that saves
+    uint32_t file_step;       // put into the file for voice 0; 0: as saved
+    int board_frequency;      // the chip's rate the board sets in both runs; 0: the record's
+    uint32_t source_step;     // after the load into a run at 44100 Hz
+    double hz;                // the 1 kHz phrase's pitch then
+};
+
+class OkiLoadedStep : public ::testing::TestWithParam<LoadedStep> {};
+
+TEST_P(OkiLoadedStep, IsMadeFromTheChipsRate)
+{
+    const LoadedStep &row = GetParam();
+    PhraseRom rom;
+    rom.add(1, encode(sine(1000, 7576, 3788)));
+    MemStateFile f;
+    {
+        OkiMachine saving(rom.bytes, row.saved_at);
+        if (row.board_frequency)
+            OKIM6295_set_frequency(0, row.board_frequency);
+        saving.write({0x81, 0x10});
+        OkiMachine::run(0, 100);
+        save_sound_state(f);
+        if (row.file_step) {
+            ASSERT_TRUE(state_put_value(f.data, "ADPCM", 0, "source_step", 0, row.file_step));
+        }
+    }
+    OkiMachine loading(rom.bytes, 44100);
+    if (row.board_frequency)
+        OKIM6295_set_frequency(0, row.board_frequency);
+    ASSERT_EQ(load_sound_state(f), 0);
+    for (int v = 0; v < 4; v++)
+        EXPECT_EQ(adpcm_voice(v)->source_step, row.source_step) << "voice " << v;
+    EXPECT_NEAR(tone_hz(OkiMachine::run(0, 15000), 44100), row.hz, row.hz / 100);
+}
+
+INSTANTIATE_TEST_SUITE_P(State, OkiLoadedStep,
+                         ::testing::Values(LoadedStep{"AsSaved", 44100, 0, 0, 2814, 1000},
+                                           LoadedStep{"DamagedStep", 44100, 0x01000000, 0, 2814, 1000},
+                                           LoadedStep{"SavedAtAnotherRate", 22050, 0, 0, 2814, 1000},
+                                           LoadedStep{"RateTheBoardSet", 44100, 0x01000000, 6061, 2251, 800}),
                          [](const auto &info) { return std::string(info.param.label); });
 
 // ---- plain voices ------------------------------------------------------------------------------------------

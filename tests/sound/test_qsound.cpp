@@ -371,7 +371,8 @@ TEST(QSoundState, ADamagedStateIsPlayedWithoutFault)
     put32(62, 0x7fffffff);                                        // pitch
     put32(78, 0x7fffffff);                                        // volume
     ASSERT_EQ(load_sound_state(f), 0);
-    ASSERT_EQ(qsound_channel(0)->pitch, 0x7fffffff);
+    // The step is kept to what the pitch register can give at this rate.
+    ASSERT_EQ(qsound_channel(0)->pitch, int(float(0xffff) * qsound_frequency_ratio()));
     ASSERT_EQ(qsound_channel(0)->key_on, 1);
     const QSoundMachine::Output o = QSoundMachine::run(64);
     for (int i = 1; i < 64; i++)

@@ -18,6 +18,7 @@
 #include "sound/ym2151intf.h"
 #include "sound_machine.h"
 #include "support/state_memfile.h"
+#include "support/state_registry.h"
 
 namespace {
 
@@ -689,6 +690,86 @@ TEST(YM2151State, ALoadedStatePlaysOnAsTheSavedOneDid)
     Core::render(0, 3000);
     ASSERT_EQ(file.load(), 0);
     EXPECT_EQ(Core::render(0, 10000), after_save);
+}
+
+// The values the chip works out from its registers and its rates (each
+// operator's phase step, detune and envelope rates, the LFO's and the noise's
+// steps) are worked out again on a load, whatever the file holds; values
+// that stand for a register no state holds (the LFO's rate) are kept to what
+// a write of it gives, and a position to what lies within one step. Saved
+// where the row's damage is kept to (the fastest LFO), the chip plays on
+// exactly as saved.
+struct DamagedYm2151 {
+    const char *label;
+    std::vector<std::pair<int, int>> writes;  // after the busy patch, before the save
+    bool every_operator;                // the entries of all 32 operators, else the chip's
+    std::vector<const char *> entries;
+    uint32_t value;
+    uint32_t kept_bits;                 // bits of the saved value the damage leaves
+    friend std::ostream &operator<<(std::ostream &os, const DamagedYm2151 &c) { return os << c.label; }
+};
+
+class YM2151DamagedState : public ::testing::TestWithParam<DamagedYm2151> {};
+
+TEST_P(YM2151DamagedState, PlaysOnAsTheSavedOneDid)
+{
+    const DamagedYm2151 &row = GetParam();
+    Core core;
+    MemStateFile file;
+    busy_patch(0);
+    Core::write(0, row.writes);
+    Core::render(0, 5000);
+    file.save();
+    const std::vector<int16_t> after_save = Core::render(0, 10000);
+
+    const std::vector<StateRegistryEntry> entries = state_registry_entries();
+    auto damage = [&](const std::string &module, const char *name) {
+        const StateRegistryEntry *e = state_registry_find(entries, module, 0, name);
+        ASSERT_NE(e, nullptr) << module << " " << name;
+        uint32_t saved = 0;
+        for (int b = 0; b < 4; b++)
+            saved |= uint32_t(file.data[e->offset + size_t(b)]) << (8 * b);
+        e->put(file.data, 0, (row.value & ~row.kept_bits) | (saved & row.kept_bits));
+    };
+    for (int op = 0; op < (row.every_operator ? 32 : 1); op++) {
+        char module[32];
+        std::snprintf(module, sizeof module, "YM2151.op%02i", op);
+        for (const char *name : row.entries)
+            damage(row.every_operator ? module : "YM2151.registers", name);
+    }
+    ASSERT_EQ(file.load(), 0);
+    EXPECT_EQ(Core::render(0, 10000), after_save);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    State, YM2151DamagedState,
+    ::testing::Values(
+        DamagedYm2151{"OperatorSteps", {}, true, {"freq", "dt1", "dltaAR", "dltaD1", "dltaD2", "dltaRR"}, 0x7fffffff, 0},
+        DamagedYm2151{"KeyCodeIndex", {}, true, {"kc_i"}, 0x7fffffff, 0x3F},  // its low bits hold the key fraction
+        DamagedYm2151{"LfoStep", {}, false, {"lfo_tmra"}, 0x7fffffff, 0},
+        DamagedYm2151{"NoiseStep", {}, false, {"noise_f"}, 2, 0},
+        DamagedYm2151{"NoisePositionPastAStep", {}, false, {"noise_p"}, 0xffff0000, 0xFFFF},
+        DamagedYm2151{"LfoPeriodBelowTheShortest", {{0x18, 0xFF}}, false, {"lfo_ovr"}, 2, 0},
+        // On the sawtooth, whose value is the LFO's phase.
+        DamagedYm2151{"LfoIncrementPastTheLargest", {{0x18, 0xFF}, {0x1B, 0x00}}, false, {"lfo_ctra"}, 0x7fffffff, 0}),
+    [](const auto &info) { return std::string(info.param.label); });
+
+// A state saved at one output rate plays at its pitch at another: the phase
+// steps come from the running chip's tables.
+TEST(YM2151State, AStateSavedAtAnotherRatePlaysAtItsPitch)
+{
+    MemStateFile file;
+    {
+        Core at_half(1, RATE / 2);
+        Core::write(0, patch_regs(7, 24));
+        Core::write(0, {{0x08, 0x40}});
+        Core::render(0, 2000);
+        file.save();
+    }
+    Core core;
+    ASSERT_EQ(file.load(), 0);
+    const double f = pitch_hz(Core::render(0, RATE / 2), RATE);
+    EXPECT_NEAR(cents(f, 440.0), 0.0, 3.0) << "measured " << f << " Hz";
 }
 
 // Every byte of the chip's state damaged: the loaded values are kept inside

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -687,10 +688,33 @@ const LoadedYm2610 loaded_ym2610[] = {
     {"DeltaTMidpoint",         "YM2610",     "DeltaT.next_leveling", 0, 0x80000000, [] { return int64_t(ym0().deltat.next_leveling); }, -32768},
     {"DeltaTStep",             "YM2610",     "DeltaT.adpcmd", 0, 0x80000000, [] { return int64_t(ym0().deltat.adpcmd); }, 127},
     {"DeltaTSlope",            "YM2610",     "DeltaT.resample_step", 0, 0x7fffffff, [] { return int64_t(ym0().deltat.resample_step); }, 0x7fffffff},
+    // A phase step is kept to the step of the highest frequency number in block 7.
+    {"PhaseStepPastTheFastest", "YM2610.CH1", "phasestep", 0, 0x7fffffff, [] { return int64_t(ym0().channels[1].freq_step) - ym0().core.fnum_steps[2047]; }, 0},
+    {"ChannelThreePhaseStep",  "YM2610",     "slot3fc",  1, 0xffffffff, [] { return int64_t(ym0().core.ch3_step[1]) - ym0().core.fnum_steps[2047]; }, 0},
+    // The positions between two nibbles keep their fraction only.
+    {"AdpcmANibbleFraction",   "YM2610.CH0", "step",     0, 0x7fffffff, [] { return int64_t(ym0().adpcma[0].cur_frac); }, 0xffff},
+    {"DeltaTNibbleFraction",   "YM2610",     "DeltaT.step", 0, 0xffff0000, [] { return int64_t(ym0().deltat.cur_frac); }, 0},
 };
 // clang-format on
 
 INSTANTIATE_TEST_SUITE_P(State, Ym2610LoadedValue, ::testing::ValuesIn(loaded_ym2610),
                          [](const auto &info) { return std::string(info.param.label); });
+
+// No write makes the chip busy, so no state holds a busy time: one in a file
+// (a time of another run, or any number) leaves the status free after the
+// load, and a program that waits for it goes on.
+TEST(Ym2610, ALoadedBusyTimeLeavesTheStatusFree)
+{
+    Ym ym;
+    MemStateFile f;
+    f.save();
+    const std::vector<StateRegistryEntry> entries = state_registry_entries();
+    const StateRegistryEntry *e = state_registry_find(entries, "YM2610", 0, "BusyExpire");
+    ASSERT_NE(e, nullptr);
+    const double far_ahead = 1e9;
+    std::memcpy(f.data.data() + e->offset, &far_ahead, sizeof far_ahead);
+    ASSERT_EQ(f.load(), 0);
+    EXPECT_EQ(YM2610_read(0, 0) & 0x80, 0);
+}
 
 }  // namespace

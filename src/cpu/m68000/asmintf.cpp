@@ -152,6 +152,10 @@ void m68000_postload()
 {
     R.sr_high = (R.sr >> 8) & 0xff;
     set_ccr(R.sr);
+    // The 68000 has no vector base register: its vectors lie at 0 whatever
+    // the file holds. Only the 68010's MOVEC can move them.
+    if (R.cpu_version == 0)
+        R.vbr = 0;
 }
 
 void m68000_init()

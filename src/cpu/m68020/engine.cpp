@@ -341,5 +341,9 @@ void m68k_postload()
     // add up to, so that the next slice's count cannot overflow.
     c.int_level &= 0x700;
     c.int_cycles = std::clamp(c.int_cycles, 0, 0xffff);
+    // The 68000 has no vector base register (MOVEC is the 68010's): its
+    // vectors lie at 0 whatever the file holds.
+    if (c.cpu_type == CPU_TYPE_000)
+        c.vbr = 0;
     m68k_memory.changepc(c.pc & c.address_mask);
 }

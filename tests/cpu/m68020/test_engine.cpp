@@ -315,6 +315,42 @@ INSTANTIATE_TEST_SUITE_P(State, M68020LoadedValue,
                                            LoadedEngine{"CyclesBelowZero", "INT_CYCLES", 0x80000000, 0x300, 0}),
                          [](const auto &info) { return std::string(info.param.label); });
 
+// The vector base a state file holds loads as it is on the models that have
+// the register, and as 0 on the 68000, which has none: the next interrupt
+// goes through the vectors at 0 there.
+struct LoadedVbr {
+    unsigned model;
+    uint32_t vbr;  // after loading 0x400
+};
+
+class M68020LoadedVbr : public ::testing::TestWithParam<LoadedVbr> {};
+
+TEST_P(M68020LoadedVbr, IsZeroOnlyOnTheModelWithoutIt)
+{
+    const LoadedVbr &row = GetParam();
+    m68020test::Machine m(row.model, "exceptions");
+    register_core_state();
+    m68k_set_int_ack_callback(holding_ack);
+    ack_result = M68K_INT_ACK_AUTOVECTOR;
+    m.at("illegal_at");
+    MemStateFile f;
+    f.save();
+    ASSERT_TRUE(state_put_value(f.data, "m68020", 0, "VBR", 0, 0x400));
+    ASSERT_EQ(f.load(), 0);
+    EXPECT_EQ(m68k_cpu.vbr, row.vbr);
+    poke32(0x400 + 4 * 27, 0x3000);  // level 3's vector on the moved table
+    m68k_set_reg(M68K_REG_SR, 0x2000);
+    m68k_set_irq(3);
+    EXPECT_EQ(m68k_cpu.pc, row.vbr ? 0x3000u : handler_of(27));
+    state_save_reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(State, M68020LoadedVbr,
+                         ::testing::Values(LoadedVbr{M68K_CPU_TYPE_68000, 0}, LoadedVbr{M68K_CPU_TYPE_68010, 0x400},
+                                           LoadedVbr{M68K_CPU_TYPE_68EC020, 0x400},
+                                           LoadedVbr{M68K_CPU_TYPE_68020, 0x400}),
+                         [](const auto &info) { return model_name(info.param.model); });
+
 TEST(M68020Contexts, TwoCpusTakeTurnsWithTheLiveRecord)
 {
     m68020test::Machine m(M68K_CPU_TYPE_68020, "exceptions");
