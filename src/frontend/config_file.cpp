@@ -594,6 +594,7 @@ void forget_the_file()
         close(copy_fd);
     copy_fd = -1;
     remove_the_copy();
+    copy_name.clear();
     selected.clear();
     writable = false;
     changed = false;
@@ -709,8 +710,8 @@ void config_select_file(const char *name)
         selected = target;
         writable = kept;
         if (writable && !learn_the_library_forms(copy_name)) {
-            std::printf("Warning: the lines of %s could not be told apart; no settings are saved to it\n", name);
-            errorlog_write("Warning: the lines of %s could not be told apart; no settings are saved to it\n", name);
+            std::printf("Warning: the working copy of %s could not be read back; no settings are saved to it\n", name);
+            errorlog_write("Warning: the working copy of %s could not be read back; no settings are saved to it\n", name);
             writable = false;
         }
     } else {
