@@ -472,6 +472,9 @@ TEST_P(KizoCfgSavesEveryChange, EachKeyUnderItsOwnHeading)
     const size_t marked = expected.rfind(mark, 0) == 0 ? mark.size() : 0;
     EXPECT_EQ(saved.substr(0, marked), expected.substr(0, marked));
     EXPECT_EQ(first_line_not_kept(expected.substr(marked), saved.substr(marked)), "") << testing::PrintToString(saved);
+    if (c.key && !c.value[0]) {
+        EXPECT_EQ(saved.find(c.key), std::string::npos) << saved;
+    }
     if (c.from_complete) {
         EXPECT_EQ(saved, expected) << "only the line of the changed key differs";
     }
