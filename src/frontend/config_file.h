@@ -13,10 +13,11 @@ void config_system_stop();
 int config_system_started();
 
 // Selects the configuration file; a file that does not exist reads as empty.
-// A file holding bytes that would hang the library's parser is moved aside
-// to the same name with ".bad" added, with a message, and reads as empty.
-// Anything but a regular file (a device, a FIFO) reads as empty and is never
-// written, with a message.
+// Every option reads as the bytes the file holds, and a save keeps every
+// line the run did not change byte for byte. A file with a NUL byte is read
+// but never written, with a message that names its line. Anything but a
+// regular file (a device, a FIFO) reads as empty and is never written, with
+// a message.
 void config_select_file(const char *name);
 // Writes the file now when a key was added, changed or cleared, through
 // these functions or by the library itself (a joystick calibration); a key

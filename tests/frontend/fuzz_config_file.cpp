@@ -1,11 +1,10 @@
 // Fuzz target for kizo.cfg: every input is the configuration file of a run.
-// The configuration library parses it (once the check for byte runs that
-// would hang its parser has let it through), the option readers take every
-// option from it, with the float limits and conversions, and the library
-// writes it back. A hang shows as libFuzzer's timeout.
+// The configuration library parses it, the option readers take every option
+// from it, with the float limits and conversions, and the library writes it
+// back, its lines then matched with the file's own. A hang shows as
+// libFuzzer's timeout.
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 
 #include "base/fileio.h"
@@ -41,7 +40,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // Two names in turn, so that each input is a newly selected file.
     static const std::string names[2] = {fuzzfile::path("cfg/kizo_a.cfg"), fuzzfile::path("cfg/kizo_b.cfg")};
     const std::string &name = names[inputs++ % 2];
-    std::remove((name + ".bad").c_str());
     if (!fuzzfile::put(name, data, size))
         return 0;
     config_select_file(name.c_str());

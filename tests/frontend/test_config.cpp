@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
@@ -15,6 +17,9 @@
 #include <string>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <utility>
 #include <vector>
 
 #include "base/fileio.h"
@@ -347,21 +352,90 @@ TEST_F(Options, AFileThatHoldsEveryKeyIsNotWritten)
 
 // ---- every change is saved, each key under the heading it belongs to ------------------------
 
+// The lines of a text, each with its "\n".
+std::vector<std::string> lines_of(const std::string &text)
+{
+    std::vector<std::string> out;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find('\n', at), text.size() - 1) + 1;
+        out.push_back(text.substr(at, end - at));
+        at = end;
+    }
+    return out;
+}
+
+// The first line of a text that another does not hold in the same order,
+// byte for byte with its line end; empty when it holds them all.
+std::string first_line_not_kept(const std::string &text, const std::string &in)
+{
+    const std::vector<std::string> lines = lines_of(in);
+    auto at = lines.begin();
+    for (const std::string &line : lines_of(text)) {
+        at = std::find(at, lines.end(), line);
+        if (at == lines.end())
+            return line;
+        ++at;
+    }
+    return "";
+}
+
+// A text with the line of a key ("key = ...") given a value, in the line's
+// own line end, or taken out for an empty value.
+std::string with_key(const std::string &text, const std::string &key, const std::string &value)
+{
+    std::string out;
+    for (const std::string &line : lines_of(text)) {
+        if (line.rfind(key + " = ", 0) != 0)
+            out += line;
+        else if (!value.empty())
+            out += key + " = " + value + (line.size() >= 2 && line[line.size() - 2] == '\r' ? "\r\n" : "\n");
+    }
+    return out;
+}
+
+// A first run's kizo.cfg with an empty line after its top section too, as
+// between its other sections.
+std::string set_apart(const std::string &complete)
+{
+    std::string out;
+    bool apart = false;
+    for (size_t i = 0; i < complete.size(); i++) {
+        out += complete[i];
+        if (!apart && complete[i] == '\n' && complete.compare(i + 1, 1, "[") == 0) {
+            out += '\n';
+            apart = true;
+        }
+    }
+    return out;
+}
+
+std::string every_high_byte()
+{
+    std::string bytes;
+    for (int b = 0x80; b <= 0xff; b++)
+        bytes += char(b);
+    return bytes;
+}
+
 struct SavedChangeCase {
     const char *label;
-    const char *file;      // kizo.cfg before the run
-    const char *cleared;   // a key of section "config" the run clears, or none
+    std::string file;                      // kizo.cfg before the run
+    const char *key = nullptr;             // a key of section "config" the run sets, or none
+    const char *value = "";                // its new text; empty: the run clears it
+    std::array<const char *, 3> read{};    // a section, key and the text the run reads there, or none
+    // Makes the file from the one a first run leaves, which holds every key.
+    std::string (*from_complete)(const std::string &) = nullptr;
 };
 
 class KizoCfgSavesEveryChange : public Options, public ::testing::WithParamInterface<SavedChangeCase> {
 protected:
     // A run's readers over the file: the recording folder first, then every
-    // option, with the key cleared before them.
-    void run_readers(const char *cleared)
+    // option, with the key set before them.
+    void run_readers(const char *key = nullptr, const char *value = "")
     {
         config_select_file(file.c_str());
-        if (cleared)
-            config_set_string("config", cleared, "");
+        if (key)
+            config_set_string("config", key, value);
         char prog[] = "kizo";
         char *argv[] = {prog, nullptr};
         get_inp_dir();
@@ -369,38 +443,89 @@ protected:
     }
 };
 
-// The run saves without a word, and the next run reads every key back under
-// its own heading: it finds none missing, so it writes nothing.
+// The run saves without a word, with every line of the user's own kept byte
+// for byte but the one it changed, and the next run reads every key back
+// under its own heading: it finds none missing, so it writes nothing.
 TEST_P(KizoCfgSavesEveryChange, EachKeyUnderItsOwnHeading)
 {
     const SavedChangeCase &c = GetParam();
-    std::ofstream(file) << c.file;
+    std::string before = c.file;
+    if (c.from_complete) {
+        run_readers();
+        config_flush();
+        before = c.from_complete(file_text(file));
+    }
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << before;
     testing::internal::CaptureStdout();
-    run_readers(c.cleared);
+    run_readers(c.key, c.value);
+    if (c.read[1]) {
+        EXPECT_STREQ(config_get_string(c.read[0], c.read[1], "(none)"), c.read[2]) << "read as it was written";
+    }
     config_flush();
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
     EXPECT_EQ(log.text().find("not read back whole"), std::string::npos) << log.text();
     const std::string saved = file_text(file);
-    EXPECT_NE(saved.find("[tweaked]\n"), std::string::npos) << saved;
-    if (c.cleared) {
-        EXPECT_EQ(saved.find(c.cleared), std::string::npos) << saved;
+    EXPECT_NE(saved.find("[tweaked]"), std::string::npos) << saved;
+    const std::string expected = c.key ? with_key(before, c.key, c.value) : before;
+    // A byte-order mark is the file's, before every line.
+    const std::string mark = "\xef\xbb\xbf";
+    const size_t marked = expected.rfind(mark, 0) == 0 ? mark.size() : 0;
+    EXPECT_EQ(saved.substr(0, marked), expected.substr(0, marked));
+    EXPECT_EQ(first_line_not_kept(expected.substr(marked), saved.substr(marked)), "") << testing::PrintToString(saved);
+    if (c.key && !c.value[0]) {
+        EXPECT_EQ(saved.find(c.key), std::string::npos) << saved;
+    }
+    if (c.from_complete) {
+        EXPECT_EQ(saved, expected) << "only the line of the changed key differs";
     }
 
-    run_readers(nullptr);
+    run_readers();
     config_flush();
     EXPECT_EQ(file_text(file), saved);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Options, KizoCfgSavesEveryChange,
-    ::testing::Values(SavedChangeCase{"AnEmptyConfigHeading", "[config]\n", nullptr},
-                      SavedChangeCase{"AnEmptyDirectoryHeading", "[directory]\n", nullptr},
-                      SavedChangeCase{"AnEmptyTweakedHeading", "[tweaked]\n", nullptr},
-                      SavedChangeCase{"AHeadingTwice", "[config]\n[config]\n", nullptr},
-                      SavedChangeCase{"SectionsWithoutAnEmptyLineBetween",
-                                      "[config]\nsamplerate = 11025\n[directory]\nhi = SCORES\n", nullptr},
-                      SavedChangeCase{"AClearedKey", "[config]\nolder = 1\n", "older"}),
+    ::testing::Values(
+        SavedChangeCase{"AnEmptyConfigHeading", "[config]\n"},
+        SavedChangeCase{"AnEmptyDirectoryHeading", "[directory]\n"},
+        SavedChangeCase{"AnEmptyTweakedHeading", "[tweaked]\n"},
+        SavedChangeCase{"AHeadingTwice", "[config]\n[config]\n"},
+        SavedChangeCase{"ATweakedHeadingThenAConfigHeading", "[tweaked]\n[config]\n"},
+        SavedChangeCase{"SectionsWithoutAnEmptyLineBetween",
+                        "[config]\nsamplerate = 11025\n[directory]\nhi = SCORES\n"},
+        SavedChangeCase{"AClearedKey", "[config]\nolder = 1\n", "older"},
+        SavedChangeCase{"ACrlfFileWithOneKeyChanged", "", "samplerate", "22050", {},
+                        [](const std::string &complete) {
+                            std::string crlf;
+                            for (const char ch : set_apart(complete))
+                                crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+                            return crlf;
+                        }},
+        SavedChangeCase{"AFileEndingInAnEmptyLine", "", "samplerate", "22050", {},
+                        [](const std::string &complete) { return set_apart(complete) + "\n"; }},
+        // Bytes of any encoding, and a file whose heading the library cannot read.
+        SavedChangeCase{"ALatinOneRomPath", "[directory]\nrompath = ROMS/jos\xe9/roms;.;ROMS\n", nullptr, "",
+                        {"directory", "rompath", "ROMS/jos\xe9/roms;.;ROMS"}},
+        SavedChangeCase{"ALatinOneKey", "[config]\ncaf\xe9 = 1\n", nullptr, "", {"config", "caf\xe9", "1"}},
+        SavedChangeCase{"ALatinOneHeading", "[caf\xe9]\nk = v\n", nullptr, "", {"caf\xe9", "k", "v"}},
+        SavedChangeCase{"CodePage1252Quotes", "[config]\ncheatfile = \x93mine\x94 \x96 CHEAT.DAT\n", nullptr, "",
+                        {"config", "cheatfile", "\x93mine\x94 \x96 CHEAT.DAT"}},
+        SavedChangeCase{"EveryHighByteInOneValue", "[config]\ncheatfile = " + every_high_byte() + "\n"},
+        SavedChangeCase{"AByteOrderMarkBeforeTheFirstHeading", "\xef\xbb\xbf[config]\nsamplerate = 11025\n", nullptr,
+                        "", {"config", "samplerate", "11025"}},
+        SavedChangeCase{"AHeadingWithNoClosingBracket", "[config\nsamplerate = 11025\n"}),
     [](const auto &info) { return std::string(info.param.label); });
+
+// The 128 bytes from 0x80 up read as they are, in any order; a line that
+// holds them all, in the order of the file, is read whole.
+TEST_F(Options, EveryHighByteReadsAsItIs)
+{
+    const std::string bytes = every_high_byte();
+    read("[config]\ncheatfile = " + bytes + "\n[directory]\nhi = " + std::string(bytes.rbegin(), bytes.rend()) + "\n", {});
+    EXPECT_EQ(std::string(cheatfile), bytes);
+    EXPECT_EQ(std::string(hidir), std::string(bytes.rbegin(), bytes.rend()));
+}
 
 // Where /proc is not mounted the library's copy is a private file in the
 // temporary folder, never beside kizo.cfg; the settings are saved all the
@@ -430,6 +555,60 @@ TEST_F(Options, WithoutProcTheCopyIsAPrivateFileInTheTemporaryFolder)
     EXPECT_NE(saved.find("samplerate = 11025\n"), std::string::npos) << saved;
     EXPECT_NE(saved.find("scanlines = yes\n"), std::string::npos) << saved;
     EXPECT_EQ(names_in(temporary), std::vector<std::string>{}) << "the copy is gone";
+}
+
+// Where /proc is not mounted and TMPDIR names a folder that is not there,
+// no copy can be made: the settings are read, nothing is saved, and the
+// console says so.
+TEST_F(Options, WithoutProcOrATemporaryFolderTheConsoleSaysNothingIsSaved)
+{
+    const fs::path missing = folder / "missing";
+    const char *tmpdir = std::getenv("TMPDIR");
+    const std::string saved_tmpdir = tmpdir ? tmpdir : "";
+    setenv("TMPDIR", missing.c_str(), 1);
+    config_refuse_proc_names(1);
+    const std::string old = "[config]\nsamplerate = 11025\n";
+    testing::internal::CaptureStdout();
+    read(old, {});
+    config_flush();
+    const std::string out = testing::internal::GetCapturedStdout();
+    config_refuse_proc_names(0);
+    if (tmpdir)
+        setenv("TMPDIR", saved_tmpdir.c_str(), 1);
+    else
+        unsetenv("TMPDIR");
+
+    EXPECT_EQ(out, "Warning: no working copy could be made in " + missing.string() +
+                       ": No such file or directory; no settings are saved to " + file.string() + "\n");
+    EXPECT_EQ(run_options.samplerate, 11025);
+    EXPECT_EQ(file_text(file), old);
+}
+
+// The copy in the temporary folder goes when the program ends, as the
+// settings are saved at its exit.
+TEST_F(Options, WithoutProcTheCopyIsGoneWhenTheProgramEnds)
+{
+    const fs::path temporary = folder / "temporary";
+    fs::create_directory(temporary);
+    std::ofstream(file) << "[config]\nsamplerate = 11025\n";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        setenv("TMPDIR", temporary.c_str(), 1);
+        config_refuse_proc_names(1);
+        config_select_file(file.c_str());
+        char prog[] = "kizo";
+        char *argv[] = {prog, nullptr};
+        read_options(1, argv, 0, "");
+        const bool copied = names_in(temporary).size() == 1;
+        std::exit(copied ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 3) << "the copy was made in the temporary folder";
+    EXPECT_EQ(names_in(temporary), std::vector<std::string>{}) << "the copy is gone";
+    EXPECT_NE(file_text(file).find("scanlines = yes\n"), std::string::npos) << "saved at the exit";
 }
 
 // A kizo.cfg that is no regular file (a device, a FIFO, a folder, or a link
@@ -526,57 +705,68 @@ TEST_F(Options, NotANumberTakesTheDefaultAndOtherValuesKeepTheLimits)
     }
 }
 
-// Byte runs that the library's parser decodes into a character it never
-// finishes encoding (the test's timeout catches a hang), and their nearest
-// harmless neighbours, which must be read as before.
-TEST_F(Options, BytesThatWouldHangTheParserSetTheFileAside)
+// Byte runs that the library's parser, reading the file as UTF-8, once
+// decoded into a character it never finished encoding, and their nearest
+// neighbours: each reads and is saved as it is (the test's timeout catches
+// a hang).
+TEST_F(Options, BytesThatWouldHangTheParserAreReadAndKept)
 {
-    struct Case {
-        std::string bytes;
-        bool hostile;
+    const std::string cases[] = {
+        "\xfd\x80\x9a\x9a\x9e\x92",
+        "\xfd\x80\x80\x80\x80\x80",
+        "\xfd\xbf\xbf\xbf\xbf\xbf",
+        "\xfe\x81\x80\x80\x80\x80\x80",
+        "\xfe\xbd\xbf\xbf\xbf\xbf\xbf",
+        "\xff\x80\x81\x80\x80\x80\x80\x80",
+        "\xff\xbf\xbd\xbf\xbf\xbf\xbf\xbf",
+        "\xfc\xbf\xbf\xbf\xbf\xbf",            // payload below 2^30
+        "\xfd\x80\x80\x80\x80",                // cut short
+        "\xfd\x80\x80\x80\x80z\x80",          // broken by a letter
+        "\xfe\x80\x80\x80\x80\x80\x80",
+        "\xfe\x82\x80\x80\x80\x80\x80",        // bit 31 set: a negative value
+        "\xff\x80\x82\x80\x80\x80\x80\x80",
+        "\xf4\x8f\xbf\xbf \xc3\xa9 \xe2\x82\xac",  // valid UTF-8
     };
-    const Case cases[] = {
-        {"\xfd\x80\x9a\x9a\x9e\x92", true},
-        {"\xfd\x80\x80\x80\x80\x80", true},
-        {"\xfd\xbf\xbf\xbf\xbf\xbf", true},
-        {"\xfe\x81\x80\x80\x80\x80\x80", true},
-        {"\xfe\xbd\xbf\xbf\xbf\xbf\xbf", true},
-        {"\xff\x80\x81\x80\x80\x80\x80\x80", true},
-        {"\xff\xbf\xbd\xbf\xbf\xbf\xbf\xbf", true},
-        {"\xfc\xbf\xbf\xbf\xbf\xbf", false},            // payload below 2^30
-        {"\xfd\x80\x80\x80\x80", false},                // cut short
-        {"\xfd\x80\x80\x80\x80z\x80", false},          // broken by a letter
-        {"\xfe\x80\x80\x80\x80\x80\x80", false},
-        {"\xfe\x82\x80\x80\x80\x80\x80", false},        // bit 31 set: a negative value
-        {"\xff\x80\x82\x80\x80\x80\x80\x80", false},
-        {"\xf4\x8f\xbf\xbf \xc3\xa9 \xe2\x82\xac", false},  // valid UTF-8
-    };
-    for (const Case &c : cases) {
-        // Anywhere in the file: here in a comment line before the settings.
-        // A cut sequence may take line ends with it; blank lines absorb that.
-        const std::string contents = "# " + c.bytes + "\n\n\n\n\n\n\n\n[config]\nsamplerate = 11025\ncheatfile = \xc3\xa9t\xc3\xa9.dat\n";
+    for (const std::string &bytes : cases) {
+        // In a comment line before the settings, and in a value.
+        const std::string contents = "# " + bytes + "\n\n[config]\nsamplerate = 11025\ncheatfile = " + bytes + ".dat\n";
+        SCOPED_TRACE(testing::PrintToString(bytes));
         testing::internal::CaptureStdout();
         read(contents, {});
+        const std::string saved = written();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(run_options.samplerate, 11025);
+        EXPECT_EQ(std::string(cheatfile), bytes + ".dat");
+        EXPECT_EQ(first_line_not_kept(contents, saved), "") << "kept as it was";
+        EXPECT_NE(saved.find("scanlines = yes\n"), std::string::npos) << "the missing keys added";
+        EXPECT_EQ(names_in(folder), std::vector<std::string>{file.filename().string()}) << "nothing set aside";
+        fs::remove(file);
+    }
+}
+
+// The library's texts end at a NUL byte, so a line that holds one could not
+// be written back: the file is read, never written, and the user is told
+// which line it is.
+TEST_F(Options, AKizoCfgWithANulByteIsKeptAsItWasAndItsLineNamed)
+{
+    using namespace std::string_literals;
+    const std::pair<std::string, int> cases[] = {
+        {"[config]\nsamplerate = 11025\n\0\0\0[after]\nk = 1\n"s, 3},
+        {"[config]\nscan\0lines = no\n"s, 2},
+        {"\0"s, 1},
+    };
+    for (const auto &[contents, line] : cases) {
+        SCOPED_TRACE(line);
+        testing::internal::CaptureStdout();
+        read(contents, {});
+        config_set_string("config", "samplerate", "22050");
+        config_flush();
         const std::string out = testing::internal::GetCapturedStdout();
-        const fs::path aside = file.string() + ".bad";
-        SCOPED_TRACE(testing::PrintToString(c.bytes));
-        if (c.hostile) {
-            EXPECT_EQ(run_options.samplerate, 44100) << "the defaults";
-            EXPECT_EQ(std::string(cheatfile), "CHEAT.DAT");
-            ASSERT_TRUE(fs::exists(aside));
-            std::ifstream in(aside, std::ios::binary);
-            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), contents) << "kept as it was";
-            const std::string message =
-                "Warning: " + file.string() + " could not be read and is kept as " + aside.string() + "\n";
-            EXPECT_EQ(out, message);
-            EXPECT_NE(log.text().find(message), std::string::npos);
-            EXPECT_NE(written().find("samplerate = 44100\n"), std::string::npos) << "a fresh file";
-        } else {
-            EXPECT_EQ(run_options.samplerate, 11025);
-            EXPECT_EQ(std::string(cheatfile), "\xc3\xa9t\xc3\xa9.dat") << "valid UTF-8 read as before";
-            EXPECT_FALSE(fs::exists(aside));
-            EXPECT_EQ(out, "");
-        }
+        EXPECT_EQ(out, "Warning: line " + std::to_string(line) + " of " + file.string() +
+                           " holds a NUL byte, which cannot be kept; no settings are saved to it\n");
+        EXPECT_EQ(file_text(file), contents);
+        EXPECT_EQ(names_in(folder), std::vector<std::string>{file.filename().string()});
+        fs::remove(file);
     }
 }
 

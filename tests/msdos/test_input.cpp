@@ -21,6 +21,9 @@
 #include "support/capture.h"
 #include "support/temp_dir.h"
 
+#define ALLEGRO_NO_MAGIC_MAIN
+#include <allegro.h>
+
 // The program of this test has no games: its list is empty.
 const GameDriver *const drivers[] = {nullptr};
 
@@ -277,12 +280,14 @@ TEST_F(Input, CalibrationVisitsJoysticksThatAskForIt)
 }
 
 // The end of a calibration on Allegro's joystick: the library writes it into
-// kizo.cfg with its own setters, and it is there for the next start.
+// kizo.cfg with its own setters, and it is there for the next start; the
+// user's own lines stay as they were, whatever their bytes.
 TEST_F(Input, AnEndedCalibrationIsInKizoCfgAtTheNextStart)
 {
     TempWorkDir dir;
     ASSERT_FALSE(dir.path().empty());
-    std::ofstream("kizo.cfg") << "[config]\njoystick = none\n";
+    const std::string mine = "[config]\r\njoystick = none\r\ncheatfile = caf\xe9.dat\r\n";
+    std::ofstream("kizo.cfg") << mine;
     ASSERT_EQ(config_system_start(0), 0);
     config_select_file("kizo.cfg");
     input_device = &allegro_input_device;
@@ -290,12 +295,29 @@ TEST_F(Input, AnEndedCalibrationIsInKizoCfgAtTheNextStart)
     config_system_stop();
     std::ifstream in("kizo.cfg");
     const std::string saved{std::istreambuf_iterator<char>(in), {}};
-    EXPECT_NE(saved.find("[joystick]\njoytype = "), std::string::npos) << saved;
+    EXPECT_EQ(saved.substr(0, mine.size()), mine);
+    EXPECT_NE(saved.find("[joystick]\r\njoytype = "), std::string::npos) << saved;
 
     ASSERT_EQ(config_system_start(0), 0);
     config_select_file("kizo.cfg");
     EXPECT_EQ(config_has_key("joystick", "joytype"), 1);
     config_system_stop();
+}
+
+// The library makes its joystick names and descriptions, its calibration
+// prompts and its messages from its English texts, in the text format the
+// settings are read in: each reads as the library wrote it, as its message
+// where no joystick is there shows.
+TEST_F(Input, TheLibrarysJoystickTextsReadAsItWroteThem)
+{
+    ASSERT_EQ(config_system_start(0), 0);
+    const int installed = allegro_input_device.install_joystick(JOY_TYPE_AUTODETECT);
+    const std::string message = allegro_error;
+    allegro_input_device.remove_joystick();
+    config_system_stop();
+    if (installed == 0)
+        GTEST_SKIP() << "a joystick is there";
+    EXPECT_EQ(message, "No joysticks found");
 }
 
 TEST_F(Input, AnalogStickAndTypedCharacters)

@@ -130,6 +130,47 @@ TEST(ProgramFiles, AKizoCfgLinkedToAFileNotMadeYetIsSavedThroughTheLink)
     EXPECT_TRUE(contains(f.read("settings/kizo.cfg"), "[config]\n")) << f.read("settings/kizo.cfg");
 }
 
+// A kizo.cfg written by hand in another encoding: the ROM folder it names
+// in Latin-1 is the folder the game is found in, and every line the user
+// wrote is saved as it was, with the missing keys added. One with a NUL
+// byte is read, left as it was and its line named.
+TEST(ProgramFiles, AKizoCfgWrittenByHandKeepsItsBytes)
+{
+    using namespace std::string_literals;
+    struct Case {
+        const char *label;
+        std::string file;
+        const char *line;   // printed, or none
+        bool saved;         // with the missing keys added
+    };
+    const Case cases[] = {
+        {"LatinOne", "[directory]\r\nrompath = jos\xe9/roms\r\n# caf\xe9\r\n"s, nullptr, true},
+        {"NulByte", "[directory]\nrompath = jos\xe9/roms\n\0\n"s,
+         "Warning: line 3 of kizo.cfg holds a NUL byte, which cannot be kept; no settings are saved to it\n", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        ProgramFolder f;
+        fs::create_directory(f / "jos\xe9");
+        fs::rename(f / "ROMS", f / "jos\xe9/roms");
+        f.write("kizo.cfg", c.file);
+        const ProgramResult r = f.run(KIZO_TESTGAMES, {"tparent"}, {{"KIZO_FRAMES", "3"}});
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+        EXPECT_TRUE(fs::exists(f / "CFG/tparent.cfg")) << "the game ran";
+        EXPECT_EQ(contains(r.out, "kizo.cfg"), c.line != nullptr) << r.out;
+        if (c.line) {
+            EXPECT_TRUE(contains(r.out, c.line)) << r.out;
+        }
+        const std::string saved = f.read("kizo.cfg");
+        if (c.saved) {
+            EXPECT_TRUE(contains(saved, c.file)) << saved;
+            EXPECT_TRUE(contains(saved, "scanlines = yes\r\n")) << saved;
+        } else {
+            EXPECT_EQ(saved, c.file);
+        }
+    }
+}
+
 // ---- the settings files of an ordinary user ---------------------------------------------------------
 
 // Runs the test games as an ordinary user, in a folder that user owns.
