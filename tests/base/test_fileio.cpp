@@ -32,6 +32,36 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A limit on the size of the files this process writes, as a full disk sets
+// one: over it a write fails with EFBIG, SIGXFSZ being ignored while the
+// object lives. Lifted, and the signal's handling given back, at its end.
+class FileSizeLimit {
+public:
+    FileSizeLimit()
+    {
+        struct sigaction ignore{};
+        ignore.sa_handler = SIG_IGN;
+        sigaction(SIGXFSZ, &ignore, &saved_);
+        getrlimit(RLIMIT_FSIZE, &unlimited_);
+    }
+    ~FileSizeLimit()
+    {
+        lift();
+        sigaction(SIGXFSZ, &saved_, nullptr);
+    }
+    bool set(rlim_t bytes)
+    {
+        rlimit limit = unlimited_;
+        limit.rlim_cur = bytes;
+        return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    bool lift() { return setrlimit(RLIMIT_FSIZE, &unlimited_) == 0; }
+
+private:
+    struct sigaction saved_{};
+    rlimit unlimited_{};
+};
+
 class FileLayer : public ::testing::Test {
 protected:
     void SetUp() override
@@ -486,19 +516,12 @@ TEST_F(FileLayer, ARecordingWhoseLastBytesDoNotFitFailsItsClose)
     FakeFileHandle *f = osd_fopen("take", nullptr, OSD_FILETYPE_INPUTLOG, 1);
     ASSERT_NE(f, nullptr);
     ASSERT_EQ(osd_fwrite(f, "0123456789", 10), 10) << "held by the stream";
-    struct sigaction ignore{}, saved{};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &saved);
-    struct rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    const rlimit unlimited = limit;
-    limit.rlim_cur = 4;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    FileSizeLimit limit;
+    ASSERT_TRUE(limit.set(4));
     errno = 0;
     const int closed = osd_fclose_checked(f);
     const int error = errno;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
-    sigaction(SIGXFSZ, &saved, nullptr);
+    ASSERT_TRUE(limit.lift());
     EXPECT_EQ(closed, -1);
     EXPECT_EQ(error, EFBIG);
     EXPECT_EQ(file_text("INP/take.inp"), "0123");
@@ -675,13 +698,7 @@ TEST_F(FileLayer, AFileWrittenInPlaceHoldsTheNewBytesOrIsLeftUntouched)
         {0, RLIM_INFINITY, true},
         {8192, 4096, false},
     };
-    // Over the limit a write fails with EFBIG once this signal is ignored.
-    struct sigaction ignore{}, saved{};
-    ignore.sa_handler = SIG_IGN;
-    sigaction(SIGXFSZ, &ignore, &saved);
-    struct rlimit limit{};
-    getrlimit(RLIMIT_FSIZE, &limit);
-    const rlimit unlimited = limit;
+    FileSizeLimit limit;
     for (const auto &c : cases) {
         SCOPED_TRACE(c.length);
         put(target, text(old));
@@ -692,16 +709,14 @@ TEST_F(FileLayer, AFileWrittenInPlaceHoldsTheNewBytesOrIsLeftUntouched)
         osd_fail_temporary_with(0);
         ASSERT_NE(f, nullptr);
         osd_fwrite(f, data.data(), int(data.size()));
-        limit.rlim_cur = c.file_size_limit;
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+        ASSERT_TRUE(limit.set(c.file_size_limit));
         const int closed = osd_fclose_checked(f);
-        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &unlimited), 0);
+        ASSERT_TRUE(limit.lift());
         EXPECT_EQ(closed, c.written ? 0 : -1);
         EXPECT_TRUE(file_text(target) == (c.written ? data : old));
         EXPECT_EQ(fs::file_size(target), c.written ? data.size() : old.size());
         EXPECT_EQ(inode_of(target), before);
     }
-    sigaction(SIGXFSZ, &saved, nullptr);
     EXPECT_NE(log.text().find("the old file is kept"), std::string::npos) << log.text();
 }
 

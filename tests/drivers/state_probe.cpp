@@ -83,20 +83,6 @@ int neogeo_frame_with_sound()
     return 0;
 }
 
-// The whole frame as the plain board draws it from the machine's state.
-std::vector<uint8_t> neogeo_picture()
-{
-    osd_bitmap *bitmap = Machine->scrbitmap;
-    const rectangle &v = Machine->visible_area;
-    neogeo_render(bitmap, v);
-    std::vector<uint8_t> bytes;
-    for (int y = v.min_y; y <= v.max_y; y++) {
-        const uint8_t *row = reinterpret_cast<const uint8_t *>(bitmap->row<uint32_t>(y));
-        bytes.insert(bytes.end(), row + 4 * v.min_x, row + 4 * (v.max_x + 1));
-    }
-    return bytes;
-}
-
 // The latches' sets: a sound program that selects bank 1 once and then
 // copies what it reads into its RAM over and over (bank 0 starts with 0xb0,
 // bank 1 with 0xb1), and a 68000 that waits or (cps1_latches.s) sets the
@@ -181,7 +167,7 @@ void probe_neogeo()
     m.depth = 32;  // the raster board's direct colours
     ASSERT_TRUE(m.start());
     scheduler_services.frame_update = neogeo_frame_with_sound;
-    const ProbeBoard board{NeoGeoMachine::run_frames, neogeo_picture, [] { return neogeo_audio; }};
+    const ProbeBoard board{NeoGeoMachine::run_frames, neogeo_test::plain_picture, [] { return neogeo_audio; }};
     probe(board);
 }
 

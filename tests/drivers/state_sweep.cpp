@@ -317,21 +317,6 @@ TEST(StateSweep, Cps2Demo) { sweep_cps(driver_cps2demo, touch_cps2_eeprom, 12); 
 
 // ---- the Neo-Geo board: the kit's busiest scene -----------------------------------------------------
 
-// The whole frame as the plain board draws it: the raster board's bands fall
-// where the processors' overrun puts the interrupts, which a load moves.
-std::vector<uint8_t> neogeo_picture()
-{
-    osd_bitmap *bitmap = Machine->scrbitmap;
-    const rectangle &v = Machine->visible_area;
-    neogeo_render(bitmap, v);
-    std::vector<uint8_t> bytes;
-    for (int y = v.min_y; y <= v.max_y; y++) {
-        const uint8_t *row = reinterpret_cast<const uint8_t *>(bitmap->row<uint32_t>(y));
-        bytes.insert(bytes.end(), row + 4 * v.min_x, row + 4 * (v.max_x + 1));
-    }
-    return bytes;
-}
-
 // A read of each of the Z80's four bank windows and of the 68000's program bank.
 void touch_neogeo_banks()
 {
@@ -356,7 +341,7 @@ TEST(StateSweep, NeoGeoBusiestScene)
     const std::vector<MovingBytes> moving = {{"neogeo", "ram", 0x000a, 0x000e},
                                              {"neogeo", "ram", 0xf2c0, 0xf300},
                                              {"memory", "0000f800-0000ffff", 0x7f0, 0x800}};
-    sweep(SweepBoard{NeoGeoMachine::run_frames, neogeo_picture, touch_neogeo_banks, moving}, 30);
+    sweep(SweepBoard{NeoGeoMachine::run_frames, neogeo_test::plain_picture, touch_neogeo_banks, moving}, 30);
 }
 
 }  // namespace

@@ -194,14 +194,6 @@ struct WavFullDisk {
 
 class DemoProgramWavOnAFullDisk : public ::testing::TestWithParam<WavFullDisk> {};
 
-uint32_t little_endian(const std::string &bytes, size_t at, int size)
-{
-    uint32_t v = 0;
-    for (int i = size - 1; i >= 0; i--)
-        v = v << 8 | uint8_t(bytes[at + size_t(i)]);
-    return v;
-}
-
 TEST_P(DemoProgramWavOnAFullDisk, IsToldAndItsHeaderGivesWhatTheFileHolds)
 {
     const WavFullDisk &c = GetParam();
@@ -221,9 +213,9 @@ TEST_P(DemoProgramWavOnAFullDisk, IsToldAndItsHeaderGivesWhatTheFileHolds)
     if (c.kept == 0)
         return;
     EXPECT_EQ(file.substr(0, 4), "RIFF");
-    EXPECT_EQ(little_endian(file, 4, 4), file.size() - 8) << "the RIFF size";
-    EXPECT_EQ(little_endian(file, 40, 4), file.size() - 44) << "the data size";
-    EXPECT_EQ((file.size() - 44) % little_endian(file, 32, 2), 0u) << "whole sample frames";
+    EXPECT_EQ(wav_field(file, 4, 4), file.size() - 8) << "the RIFF size";
+    EXPECT_EQ(wav_field(file, 40, 4), file.size() - 44) << "the data size";
+    EXPECT_EQ((file.size() - 44) % wav_field(file, 32, 2), 0u) << "whole sample frames";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sound, DemoProgramWavOnAFullDisk,

@@ -3,6 +3,7 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // The frequency of a periodic signal from its upward zero crossings,
@@ -41,4 +42,13 @@ inline std::vector<int16_t> stereo_side(const std::vector<int16_t> &interleaved,
     for (size_t i = 2 * begin + size_t(side); i < interleaved.size(); i += 2)
         out.push_back(interleaved[i]);
     return out;
+}
+
+// A field of a WAV file's header: size bytes at offset at, low byte first.
+inline uint32_t wav_field(const std::string &file, size_t at, int size)
+{
+    uint32_t v = 0;
+    for (int i = size - 1; i >= 0; i--)
+        v = v << 8 | uint8_t(file[at + size_t(i)]);
+    return v;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chipplay/chipplay.h"
+#include "sound/audio_analysis.h"
 
 namespace {
 
@@ -85,14 +86,6 @@ TEST(ChipplayRender, RefusesAPortOrAChipThatDoesNotExist)
     EXPECT_EQ(error, "unknown chip nochip");
 }
 
-uint32_t le(const std::string &b, size_t at, int bytes)
-{
-    uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; i--)
-        v = v << 8 | uint8_t(b[at + size_t(i)]);
-    return v;
-}
-
 TEST(ChipplayWav, WritesA16BitPcmFile)
 {
     ChipplayOutput out;
@@ -107,20 +100,20 @@ TEST(ChipplayWav, WritesA16BitPcmFile)
     std::remove(path.c_str());
     ASSERT_EQ(b.size(), 44u + 8u);
     EXPECT_EQ(b.substr(0, 4), "RIFF");
-    EXPECT_EQ(le(b, 4, 4), 36u + 8u);
+    EXPECT_EQ(wav_field(b, 4, 4), 36u + 8u);
     EXPECT_EQ(b.substr(8, 8), "WAVEfmt ");
-    EXPECT_EQ(le(b, 20, 2), 1u);           // PCM
-    EXPECT_EQ(le(b, 22, 2), 2u);           // channels
-    EXPECT_EQ(le(b, 24, 4), 44100u);
-    EXPECT_EQ(le(b, 28, 4), 44100u * 4);   // bytes per second
-    EXPECT_EQ(le(b, 32, 2), 4u);           // bytes per frame
-    EXPECT_EQ(le(b, 34, 2), 16u);
+    EXPECT_EQ(wav_field(b, 20, 2), 1u);           // PCM
+    EXPECT_EQ(wav_field(b, 22, 2), 2u);           // channels
+    EXPECT_EQ(wav_field(b, 24, 4), 44100u);
+    EXPECT_EQ(wav_field(b, 28, 4), 44100u * 4);   // bytes per second
+    EXPECT_EQ(wav_field(b, 32, 2), 4u);           // bytes per frame
+    EXPECT_EQ(wav_field(b, 34, 2), 16u);
     EXPECT_EQ(b.substr(36, 4), "data");
-    EXPECT_EQ(le(b, 40, 4), 8u);
-    EXPECT_EQ(le(b, 44, 2), 1u);
-    EXPECT_EQ(le(b, 46, 2), 0xFFFEu);
-    EXPECT_EQ(le(b, 48, 2), 0x1234u);
-    EXPECT_EQ(le(b, 50, 2), 0x8000u);
+    EXPECT_EQ(wav_field(b, 40, 4), 8u);
+    EXPECT_EQ(wav_field(b, 44, 2), 1u);
+    EXPECT_EQ(wav_field(b, 46, 2), 0xFFFEu);
+    EXPECT_EQ(wav_field(b, 48, 2), 0x1234u);
+    EXPECT_EQ(wav_field(b, 50, 2), 0x8000u);
 
     EXPECT_FALSE(chipplay_write_wav(::testing::TempDir() + "no/such/folder/x.wav", out, error));
     EXPECT_NE(error.find("cannot create"), std::string::npos);

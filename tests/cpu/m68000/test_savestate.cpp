@@ -16,9 +16,9 @@ using namespace m68ktest;
 
 namespace {
 
-TEST(M68000SaveState, RoundTripRestoresARunningProgram)
+// A registry that holds the core's entries alone, under tag 1.
+void register_the_core()
 {
-    m68ktest::Machine m("engine");
     ::Machine->gamedrv = nullptr;
     ::Machine->sample_rate = 0;
     state_save_reset();
@@ -26,6 +26,12 @@ TEST(M68000SaveState, RoundTripRestoresARunningProgram)
     activecpu = 0;
     m68000_state_register("m68000");
     activecpu = -1;
+}
+
+TEST(M68000SaveState, RoundTripRestoresARunningProgram)
+{
+    m68ktest::Machine m("engine");
+    register_the_core();
 
     m68000_set_reg(M68K_PC, m.sym("busy"));
     m68000_set_reg(M68K_SR, 0x2715);
@@ -65,13 +71,7 @@ TEST_P(M68000LoadedVbr, PutsTheVectorsWhereTheModelHasThem)
 {
     const LoadedVbr &row = GetParam();
     m68ktest::Machine m("engine");
-    ::Machine->gamedrv = nullptr;
-    ::Machine->sample_rate = 0;
-    state_save_reset();
-    state_save_set_current_tag(1);
-    activecpu = 0;
-    m68000_state_register("m68000");
-    activecpu = -1;
+    register_the_core();
     m68000_regs.cpu_version = row.cpu_version;
     m68000_set_reg(M68K_PC, m.sym("nops"));
     MemStateFile f;

@@ -75,6 +75,22 @@ inline std::vector<uint8_t> placeholder_bios(bool variant_a)
 // Byte of bank b of the sound program's 0x8000 window that the Z80 sends back.
 constexpr uint8_t bank_marker(int b) { return uint8_t(0xa1 + 2 * b); }
 
+// The whole frame as the plain board draws it from the machine's state, its
+// visible area's pixels row by row: the raster board's bands fall where the
+// processors' overrun puts the interrupts, which a state load moves.
+inline std::vector<uint8_t> plain_picture()
+{
+    osd_bitmap *bitmap = Machine->scrbitmap;
+    const rectangle &v = Machine->visible_area;
+    neogeo_render(bitmap, v);
+    std::vector<uint8_t> bytes;
+    for (int y = v.min_y; y <= v.max_y; y++) {
+        const uint8_t *row = reinterpret_cast<const uint8_t *>(bitmap->row<uint32_t>(y));
+        bytes.insert(bytes.end(), row + 4 * v.min_x, row + 4 * (v.max_x + 1));
+    }
+    return bytes;
+}
+
 }  // namespace neogeo_test
 
 class NeoGeoMachine {
