@@ -688,7 +688,9 @@ void config_select_file(const char *name)
     // The library's texts end at a NUL byte: a line that holds one would
     // not be written back as it is, so the file is read but never written.
     if (const size_t nul = text.find('\0'); nul != std::string::npos) {
-        const long line = 1 + std::count(text.begin(), text.begin() + long(nul), '\n');
+        long line = 1;
+        for (const Line &before : lines_of(text.substr(0, nul)))
+            line += before.end.empty() ? 0 : 1;
         std::printf("Warning: line %ld of %s holds a NUL byte, which cannot be kept; no settings are saved to it\n",
                     line, name);
         errorlog_write("Warning: line %ld of %s holds a NUL byte, which cannot be kept; no settings are saved to it\n",

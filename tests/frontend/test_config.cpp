@@ -754,6 +754,8 @@ TEST_F(Options, AKizoCfgWithANulByteIsKeptAsItWasAndItsLineNamed)
         {"[config]\nsamplerate = 11025\n\0\0\0[after]\nk = 1\n"s, 3},
         {"[config]\nscan\0lines = no\n"s, 2},
         {"\0"s, 1},
+        {"[config]\r\n\r\nscan\0lines = no\r\n"s, 3},
+        {"[config]\rsamplerate = 11025\r\0\r"s, 3},
     };
     for (const auto &[contents, line] : cases) {
         SCOPED_TRACE(line);
