@@ -130,28 +130,6 @@ struct WavWriter {
 };
 WavWriter wav;
 
-// Writes the bytes at offset (or, at -1, where the file stands): how many
-// reached the file; errno tells why the rest did not.
-size_t write_reaching(int fd, const void *data, size_t size, off_t offset = -1)
-{
-    const char *p = static_cast<const char *>(data);
-    size_t done = 0;
-    while (done < size) {
-        errno = 0;
-        const ssize_t n = offset < 0 ? write(fd, p + done, size - done)
-                                     : pwrite(fd, p + done, size - done, offset + off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            if (errno == 0)
-                errno = EIO;
-            break;
-        }
-        done += size_t(n);
-    }
-    return done;
-}
-
 void wav_fail(int error)
 {
     if (wav.failed)
@@ -175,7 +153,7 @@ void wav_take_published()
         seal_mix(wav.chunk.data(), n);
         if (!wav.failed) {
             const size_t size = size_t(n) * wav.channels * sizeof(int16_t);
-            const size_t reached = write_reaching(fileno(wav.file), wav.chunk.data(), size);
+            const size_t reached = osd_write_fully(fileno(wav.file), wav.chunk.data(), size);
             wav.bytes += uint32_t(reached);
             if (reached != size)
                 wav_fail(errno);
@@ -236,7 +214,7 @@ int wav_open(seal_audio_info *info)
     // A header that does not fit fails as any later write: the run goes on.
     uint8_t header[44];
     wav_header(header, wav.rate, wav.channels, 0);
-    if (write_reaching(fileno(wav.file), header, sizeof header) != sizeof header)
+    if (osd_write_fully(fileno(wav.file), header, sizeof header) != sizeof header)
         wav_fail(errno);
     return 0;
 }
@@ -254,7 +232,7 @@ void wav_close()
     // A stream (a FIFO, a terminal) keeps the header it began with, which
     // gives no length. A file ends after the whole sample frames it holds;
     // one that cannot hold its header holds nothing.
-    if (write_reaching(fd, header, sizeof header, 0) == sizeof header) {
+    if (osd_write_fully(fd, header, sizeof header, 0) == sizeof header) {
         if (regular && ftruncate(fd, off_t(sizeof header + data)) != 0)
             wav_fail(errno);
     } else if (errno != ESPIPE) {

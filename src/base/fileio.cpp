@@ -270,6 +270,26 @@ FILE *osd_fopen_output(const char *path)
     return f;
 }
 
+size_t osd_write_fully(int fd, const void *data, size_t size, off_t offset)
+{
+    const char *p = static_cast<const char *>(data);
+    size_t done = 0;
+    while (done < size) {
+        errno = 0;
+        const ssize_t n = offset < 0 ? write(fd, p + done, size - done)
+                                     : pwrite(fd, p + done, size - done, offset + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (errno == 0)
+                errno = EIO;
+            break;
+        }
+        done += size_t(n);
+    }
+    return done;
+}
+
 namespace {
 
 // The folder a path's last part sits in.
@@ -539,15 +559,10 @@ int finish_in_place(FakeFileHandle *f, bool (*check)(const std::string &))
                 touched = true;
         }
     }
-    for (size_t at = 0; !error && at < size;) {
+    if (!error && size > 0) {
         touched = true;
-        const ssize_t n = pwrite(fd, f->pending + at, size - at, off_t(at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            error = n < 0 ? errno : EIO;
-        else
-            at += size_t(n);
+        if (osd_write_fully(fd, f->pending, size, 0) != size)
+            error = errno;
     }
     if (!error) {
         touched = true;

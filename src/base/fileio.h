@@ -150,6 +150,10 @@ FILE *osd_fopen_regular(const char *path);
 // as any stream, so that a slow reader still gets every byte; a terminal or
 // a device is written as it is.
 FILE *osd_fopen_output(const char *path);
+// Writes size bytes to a descriptor at offset (at -1, where the file stands),
+// again after an interrupted call: how many reached the file; errno says why
+// the rest did not (EIO where the system gave no reason).
+size_t osd_write_fully(int fd, const void *data, size_t size, off_t offset = -1);
 // Test seam: the n-th osd_fwrite from now on (1: the next one) writes half
 // its bytes and reports the shortfall, as a full disk does; 0 disarms it.
 void osd_fail_write_at(int n);

@@ -505,15 +505,7 @@ void set_sections_apart(std::vector<Line> &text)
 // Writes a text over the start of a file.
 bool write_whole(int fd, const std::string &text)
 {
-    for (size_t at = 0; at < text.size();) {
-        const ssize_t n = pwrite(fd, text.data() + at, text.size() - at, off_t(at));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        at += size_t(n);
-    }
-    return true;
+    return osd_write_fully(fd, text.data(), text.size(), 0) == text.size();
 }
 
 // The library's form of each line it holds: it writes the text it was given

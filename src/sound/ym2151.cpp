@@ -225,6 +225,13 @@ void init_chip_tables(Chip &c)
 // What the LFO's timer advances by per output sample.
 uint32_t lfo_step_of(const Chip &c) { return uint32_t(double(c.clock) / 64.0 * 1024.0 / c.sample_rate); }
 
+// The key code's index into the frequency table, with the key fraction of
+// kf_from (an index that holds it) in its low bits.
+uint32_t key_code_index(uint32_t kc, uint32_t kf_from) { return ((kc - (kc >> 2)) * 64 + 768) | (kf_from & 0x3F); }
+
+// The detune step of an operator for its key code and DT1.
+void calc_dt1(const Chip &c, Operator &op) { op.dt1 = c.dt1_freq[(op.kc >> 2) + op.dt1_i]; }
+
 void calc_freq(const Chip &c, Operator &op)
 {
     op.freq = (uint32_t(op.dt1) + c.freq[op.kc_i + op.dt2]) * op.mul >> 1;
@@ -594,8 +601,7 @@ void sanitise_loaded(Chip &c)
         op.fb_c = std::clamp(op.fb_c, -8168, 8168);
         op.fb_p = std::clamp(op.fb_p, -8168, 8168);
         op.dt1_i = at_most(op.dt1_i, 7 * 32) & ~31u;
-        // The key code's index, with the key fraction in its low bits.
-        op.kc_i = ((op.kc - (op.kc >> 2)) * 64 + 768) | (op.kc_i & 0x3F);
+        op.kc_i = key_code_index(op.kc, op.kc_i);
         op.dt2 = at_most(op.dt2, dt2_steps[3]);
         op.mul = std::clamp(op.mul, 1u, 30u);
         op.tl = at_most(op.tl, 0x7F << 3);
@@ -609,7 +615,7 @@ void sanitise_loaded(Chip &c)
         op.d1r = at_most(op.d1r, 94);
         op.d2r = at_most(op.d2r, 94);
         op.rr = at_most(op.rr, 94);
-        op.dt1 = c.dt1_freq[(op.kc >> 2) + op.dt1_i];
+        calc_dt1(c, op);
         calc_freq(c, op);
         calc_attack(c, op);
         calc_rates(c, op);
@@ -722,7 +728,7 @@ void YM2151_write_reg(int chip, int r, int v)
             const bool changed = dt1_i != op.dt1_i || mul != op.mul;
             if (dt1_i != op.dt1_i) {
                 op.dt1_i = dt1_i;
-                op.dt1 = c.dt1_freq[(op.kc >> 2) + op.dt1_i];
+                calc_dt1(c, op);
             }
             op.mul = mul;
             if (changed)
@@ -787,11 +793,11 @@ void YM2151_write_reg(int chip, int r, int v)
             const uint32_t kc = field(v, 0, 7);
             if (kc == ops[0]->kc)
                 break;
-            const uint32_t kc_i = ((kc - (kc >> 2)) * 64 + 768) | (ops[0]->kc_i & 0x3F);
+            const uint32_t kc_i = key_code_index(kc, ops[0]->kc_i);
             for (Operator *op : ops) {
                 op->kc = kc;
                 op->kc_i = kc_i;
-                op->dt1 = c.dt1_freq[(kc >> 2) + op->dt1_i];
+                calc_dt1(c, *op);
                 calc_freq(c, *op);
                 calc_attack(c, *op);
                 calc_rates(c, *op);

@@ -38,13 +38,18 @@ bool read_value(uint16_t *value)
     return true;
 }
 
+void tell_failure(int error)
+{
+    std::printf("The recording %s could not be written: %s\n", recording.name.c_str(),
+                std::strerror(error ? error : EIO));
+    std::fflush(stdout);
+}
+
 void stop_recording(FakeFileHandle *f, int error)
 {
     recording.failed = true;
     record_file = nullptr;
-    std::printf("The recording %s could not be written: %s\n", recording.name.c_str(),
-                std::strerror(error ? error : EIO));
-    std::fflush(stdout);
+    tell_failure(error);
     if (osd_fcut(f, recording.whole) != 0)
         errorlog_write("Error: %s could not be cut back to its last whole frame: %s\n", recording.name.c_str(),
                        std::strerror(errno));
@@ -81,12 +86,8 @@ void inputport_record_close(FakeFileHandle *f)
 {
     if (f && !recording.failed && osd_fflush(f) != 0)
         stop_recording(f, errno);
-    if (osd_fclose_checked(f) != 0 && !recording.failed) {
-        const int error = errno;
-        std::printf("The recording %s could not be written: %s\n", recording.name.c_str(),
-                    std::strerror(error ? error : EIO));
-        std::fflush(stdout);
-    }
+    if (osd_fclose_checked(f) != 0 && !recording.failed)
+        tell_failure(errno);
     if (record_file == f)
         record_file = nullptr;
     recording = Recording{};
